@@ -1,0 +1,36 @@
+# Warnings, sanitizers and shared settings for the project's own targets.
+add_library(hc_options INTERFACE)
+target_compile_options(hc_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+if(HC_WERROR)
+  target_compile_options(hc_options INTERFACE -Werror)
+endif()
+if(HC_DEV_LOG)
+  target_compile_definitions(hc_options INTERFACE HC_DEV_LOG=1)
+endif()
+target_compile_definitions(hc_options INTERFACE GLM_FORCE_XYZW_ONLY=1 GLM_ENABLE_EXPERIMENTAL=1
+)
+
+if(HC_SANITIZE)
+  set(HC_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(${HC_SAN_FLAGS})
+  add_link_options(${HC_SAN_FLAGS})
+endif()
+
+# hc_add_library(NAME DIRS... DEPS ...): a static library from every .cpp under the dirs.
+function(hc_add_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    # An empty layer still needs one translation unit.
+    set(stub "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp")
+    file(WRITE "${stub}" "// empty layer\n")
+    list(APPEND sources "${stub}")
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE hc_options)
+endfunction()

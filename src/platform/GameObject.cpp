@@ -1,0 +1,295 @@
+#include "platform/GameObject.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/Errors.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+
+namespace platform {
+
+namespace {
+struct ConstructionState {
+    int depth = 0;
+    std::vector<Weak<GameObject>> created;
+};
+ConstructionState& Construction() {
+    static ConstructionState state;
+    return state;
+}
+
+template <class F>
+void Guarded(Component* c, const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Debug::LogException(e, c);
+    }
+    (void)what;
+}
+}  // namespace
+
+namespace detail {
+bool InConstruction() { return Construction().depth > 0; }
+void NoteCreated(GameObject* object) {
+    if (InConstruction()) Construction().created.emplace_back(object);
+}
+void NoteComponentAdded(GameObject* object) {
+    if (InConstruction()) Construction().created.emplace_back(object);
+}
+}  // namespace detail
+
+ConstructionScope::ConstructionScope() { ++Construction().depth; }
+
+ConstructionScope::~ConstructionScope() {
+    auto& state = Construction();
+    if (--state.depth > 0) return;
+    // Objects are listed in creation order, so parents come before their children.
+    auto created = std::move(state.created);
+    state.created.clear();
+    for (auto& weak : created) {
+        GameObject* object = weak.Get();
+        if (!object || !object->_pendingReconcile) continue;
+        object->_pendingReconcile = false;
+        bool active = object->activeInHierarchy();
+        for (std::size_t i = 0; i < object->_components.size(); ++i)
+            object->ReconcileComponent(object->_components[i].get(), active);
+    }
+}
+
+GameObject::GameObject(std::string name) : _name(std::move(name)) { _pendingReconcile = detail::InConstruction(); }
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::CreateInScene(std::string name, Scene& scene) {
+    std::unique_ptr<GameObject> object(new GameObject(std::move(name)));
+    GameObject* raw = object.get();
+    raw->_transform = std::make_unique<Transform>();
+    raw->_transform->_gameObject = raw;
+    raw->_scene = &scene;
+    scene._roots.push_back(std::move(object));
+    detail::NoteCreated(raw);
+    return raw;
+}
+
+void GameObject::Adopt(std::unique_ptr<GameObject> object, Transform* parent) {
+    GameObject* raw = object.get();
+    if (parent) {
+        GameObject* p = parent->gameObject();
+        raw->_parent = p;
+        p->_children.push_back(std::move(object));
+    } else {
+        Scene& scene = Engine::Current().scenes().CreationTarget();
+        raw->_scene = &scene;
+        scene._roots.push_back(std::move(object));
+    }
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* g = this; g; g = g->_parent)
+        if (!g->_activeSelf || g->_destroying) return false;
+    return true;
+}
+
+Scene* GameObject::scene() const {
+    const GameObject* g = this;
+    while (g->_parent) g = g->_parent;
+    return g->_scene;
+}
+
+void GameObject::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    _activeSelf = active;
+    if (detail::InConstruction()) {
+        _pendingReconcile = true;
+        detail::NoteCreated(this);
+        return;
+    }
+    Reconcile();
+}
+
+void GameObject::Reconcile() {
+    bool parentActive = _parent ? _parent->activeInHierarchy() : true;
+    ReconcileTree(this, parentActive);
+}
+
+void GameObject::ReconcileTree(GameObject* object, bool parentActive) {
+    Weak<GameObject> self(object);
+    bool active = parentActive && object->_activeSelf && !object->_destroying;
+    auto reconcileComponents = [&] {
+        for (std::size_t i = 0; i < object->_components.size(); ++i) {
+            if (!self) return;
+            object->ReconcileComponent(object->_components[i].get(), object->activeInHierarchy());
+        }
+    };
+    auto reconcileChildren = [&] {
+        std::vector<Weak<GameObject>> children;
+        children.reserve(object->_children.size());
+        for (auto& c : object->_children) children.emplace_back(c.get());
+        for (auto& weakChild : children) {
+            GameObject* child = weakChild.Get();
+            if (!child || child->_parent != object) continue;  // moved away by a callback
+            ReconcileTree(child, object->activeInHierarchy());
+        }
+    };
+    // Enabling goes parent first; disabling children first.
+    if (active) {
+        reconcileComponents();
+        if (self) reconcileChildren();
+    } else {
+        reconcileChildren();
+        if (self) reconcileComponents();
+    }
+}
+
+void GameObject::ReconcileComponent(Component* c, bool activeInHierarchy) {
+    if (c->_destroyed) return;
+    if (activeInHierarchy && !c->_awoken) {
+        c->_awoken = true;
+        Guarded(c, "Awake", [c] { c->Awake(); });
+        activeInHierarchy = this->activeInHierarchy();
+    }
+    bool desired = activeInHierarchy && c->_enabled && !c->_destroyRequested && !c->_destroyed;
+    if (desired && !c->_enabledState) {
+        c->_enabledState = true;
+        if (Engine::HasCurrent()) Engine::Current().RegisterEnabled(c);
+        Guarded(c, "OnEnable", [c] { c->OnEnable(); });
+    } else if (!desired && c->_enabledState) {
+        c->_enabledState = false;
+        if (Engine::HasCurrent()) Engine::Current().UnregisterEnabled(c);
+        c->_routines.Clear();
+        Guarded(c, "OnDisable", [c] { c->OnDisable(); });
+    }
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->_gameObject = this;
+    if (raw->_listensToTransform) ++_transformListeners;
+    _components.push_back(std::move(component));
+    if (detail::InConstruction()) {
+        _pendingReconcile = true;
+        detail::NoteComponentAdded(this);
+        return;
+    }
+    ReconcileComponent(raw, activeInHierarchy());
+}
+
+GameObject* GameObject::FindChild(const std::string& name) const {
+    for (auto& c : _children)
+        if (c->_name == name) return c.get();
+    return nullptr;
+}
+
+void GameObject::Destroy(GameObject* object) {
+    if (!object || object->_destroyRequested) return;
+    object->_destroyRequested = true;
+    Engine::Current().QueueDestroy(object);
+}
+
+void GameObject::Destroy(Component* component) {
+    if (!component) return;
+    if (auto* t = dynamic_cast<Transform*>(component)) {
+        Destroy(t->gameObject());
+        return;
+    }
+    if (component->_destroyRequested) return;
+    component->_destroyRequested = true;
+    Engine::Current().QueueDestroy(component);
+}
+
+void GameObject::DestroyImmediate(GameObject* object) {
+    if (!object) return;
+    DestroyNow(object);
+}
+
+void GameObject::DestroyNow(GameObject* object) {
+    Weak<GameObject> weak(object);
+    object->_destroyRequested = true;
+    object->_destroying = true;
+    ReconcileTree(object, false);  // every component under it is disabled, children first
+    if (!weak) return;
+    object->CallOnDestroyRecursive();
+    if (!weak) return;
+    object->ClearAnchorsRecursive();
+    auto owned = object->DetachFromOwner();
+    owned.reset();
+}
+
+void GameObject::DestroyComponentNow(Component* c) {
+    GameObject* owner = c->_gameObject;
+    owner->ReconcileComponent(c, owner->activeInHierarchy());
+    if (c->_awoken && !c->_destroyed) {
+        c->_destroyed = true;
+        Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
+    }
+    c->_destroyed = true;
+    if (c->_listensToTransform) --owner->_transformListeners;
+    auto it = std::find_if(owner->_components.begin(), owner->_components.end(),
+                           [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    if (it != owner->_components.end()) {
+        c->ClearAnchor();
+        owner->_components.erase(it);
+    }
+}
+
+void GameObject::CallOnDestroyRecursive() {
+    std::vector<Weak<GameObject>> children;
+    children.reserve(_children.size());
+    for (auto& c : _children) children.emplace_back(c.get());
+    for (auto& w : children)
+        if (auto* child = w.Get()) child->CallOnDestroyRecursive();
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i].get();
+        if (c->_destroyed) continue;
+        c->_destroyed = true;
+        if (c->_awoken) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
+    }
+    _transform->_destroyed = true;
+}
+
+void GameObject::ClearAnchorsRecursive() {
+    for (auto& child : _children) child->ClearAnchorsRecursive();
+    for (auto& c : _components) c->ClearAnchor();
+    _transform->ClearAnchor();
+    ClearAnchor();
+}
+
+std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
+    std::vector<std::unique_ptr<GameObject>>* owner = nullptr;
+    if (_parent)
+        owner = &_parent->_children;
+    else if (_scene)
+        owner = &_scene->_roots;
+    if (!owner) return nullptr;
+    auto it = std::find_if(owner->begin(), owner->end(),
+                           [this](const std::unique_ptr<GameObject>& p) { return p.get() == this; });
+    if (it == owner->end()) return nullptr;
+    std::unique_ptr<GameObject> self = std::move(*it);
+    owner->erase(it);
+    _parent = nullptr;
+    _scene = nullptr;
+    return self;
+}
+
+void GameObject::DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    GameObject* root = object;
+    while (root->_parent) root = root->_parent;
+    Scene& persistent = Engine::Current().scenes().PersistentScene();
+    if (root->_scene == &persistent) return;
+    auto owned = root->DetachFromOwner();
+    if (!owned) return;
+    owned->_scene = &persistent;
+    persistent._roots.push_back(std::move(owned));
+}
+
+void GameObject::NotifyTransformChanged() {
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i].get();
+        if (c->_listensToTransform && !c->_destroyed) c->OnTransformChanged();
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,164 @@
+#pragma once
+// Coroutine tasks.
+//   Task<T>       a move-only coroutine that owns its frame. It starts when it is awaited (or run as
+//                 a routine) and runs synchronously until it first suspends, so a chain of tasks that
+//                 never waits completes within the call. co_await it to get its result (or its
+//                 exception). Destroying a suspended task cancels it: the frame and everything it
+//                 awaits are destroyed, never resumed.
+//   StartRoutine  runs a Task<> as a fire-and-forget routine and returns the Subscription that
+//                 cancels it; an exception that escapes the routine is logged as unhandled and ends it.
+// Awaitables that need the frame loop (next frame, delays, conditions, a stream's first value) are in
+// platform/Async.h. Cancelling a routine from inside itself is safe: the frame goes once control
+// leaves it.
+#include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "platform/Coroutine.h"
+#include "platform/Reactive.h"
+
+namespace platform {
+
+template <class T = void>
+class Task;
+
+namespace detail {
+
+// One running routine: the root frame, and whether code of it is on the stack right now.
+struct RoutineState {
+    coro::coroutine_handle<> root;
+    int running = 0;
+    bool cancelRequested = false;
+};
+
+// The routine whose code is running now (empty outside routines). Awaiters take it when they
+// suspend, so that they resume their coroutine as part of the same routine.
+std::shared_ptr<RoutineState>& CurrentRoutine();
+
+// Resumes `handle` as part of `routine`; finishes a cancellation requested meanwhile.
+void ResumeInRoutine(std::shared_ptr<RoutineState> routine, coro::coroutine_handle<> handle);
+void CancelRoutine(const std::shared_ptr<RoutineState>& routine);
+void ReportUnhandled(std::exception_ptr error);
+
+struct PromiseBase {
+    coro::coroutine_handle<> continuation;
+    std::exception_ptr error;
+    bool observed = false;
+
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    struct FinalAwaiter {
+        bool await_ready() noexcept { return false; }
+        template <class P>
+        coro::coroutine_handle<> await_suspend(coro::coroutine_handle<P> h) noexcept {
+            auto next = h.promise().continuation;
+            if (next) return next;
+            return coro::noop_coroutine();
+        }
+        void await_resume() noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void unhandled_exception() noexcept { error = std::current_exception(); }
+};
+
+template <class T>
+struct TaskPromise : PromiseBase {
+    std::optional<T> value;
+    Task<T> get_return_object() noexcept;
+    template <class U>
+    void return_value(U&& v) {
+        value.emplace(std::forward<U>(v));
+    }
+};
+
+template <>
+struct TaskPromise<void> : PromiseBase {
+    Task<void> get_return_object() noexcept;
+    void return_void() noexcept {}
+};
+
+}  // namespace detail
+
+template <class T>
+class [[nodiscard]] Task {
+public:
+    using promise_type = detail::TaskPromise<T>;
+    using Handle = coro::coroutine_handle<promise_type>;
+
+    Task() = default;
+    explicit Task(Handle h) : _handle(h) {}
+    Task(Task&& other) noexcept : _handle(std::exchange(other._handle, {})) {}
+    Task& operator=(Task&& other) noexcept {
+        if (this != &other) {
+            Release();
+            _handle = std::exchange(other._handle, {});
+        }
+        return *this;
+    }
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+    ~Task() { Release(); }
+
+    bool Valid() const { return static_cast<bool>(_handle); }
+    // True once it ran to its end (a task that was never started is not done).
+    bool IsDone() const { return !_handle || _handle.done(); }
+    bool Failed() const { return _handle && _handle.done() && _handle.promise().error; }
+
+    auto operator co_await() & noexcept { return Awaiter{_handle}; }
+    auto operator co_await() && noexcept { return Awaiter{_handle}; }
+
+    // The result of a finished task (rethrows its exception).
+    decltype(auto) Result() {
+        auto& p = _handle.promise();
+        p.observed = true;
+        if (p.error) std::rethrow_exception(p.error);
+        if constexpr (!std::is_void_v<T>) return (*p.value);
+    }
+
+private:
+    struct Awaiter {
+        Handle handle;
+        bool await_ready() const noexcept { return !handle || handle.done(); }
+        coro::coroutine_handle<> await_suspend(coro::coroutine_handle<> awaiting) noexcept {
+            handle.promise().continuation = awaiting;
+            return handle;  // start (or go on with) the awaited task
+        }
+        decltype(auto) await_resume() {
+            auto& p = handle.promise();
+            p.observed = true;
+            if (p.error) std::rethrow_exception(p.error);
+            if constexpr (!std::is_void_v<T>) return std::move(*p.value);
+        }
+    };
+
+    void Release() {
+        if (!_handle) return;
+        auto& p = _handle.promise();
+        if (_handle.done() && p.error && !p.observed) detail::ReportUnhandled(p.error);
+        p.continuation = {};
+        _handle.destroy();
+        _handle = {};
+    }
+
+    Handle _handle;
+};
+
+namespace detail {
+template <class T>
+Task<T> TaskPromise<T>::get_return_object() noexcept {
+    return Task<T>(coro::coroutine_handle<TaskPromise<T>>::from_promise(*this));
+}
+inline Task<void> TaskPromise<void>::get_return_object() noexcept {
+    return Task<void>(coro::coroutine_handle<TaskPromise<void>>::from_promise(*this));
+}
+}  // namespace detail
+
+// A task that has already finished.
+inline Task<> CompletedTask() { co_return; }
+
+// Runs `routine` as a fire-and-forget routine. The returned Subscription cancels it when disposed.
+Subscription StartRoutine(Task<> routine);
+// The same, with the cancellation held in `lifetime`.
+inline void StartRoutine(DisposableBag& lifetime, Task<> routine) { lifetime.Add(StartRoutine(std::move(routine))); }
+
+}  // namespace platform

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/Reactive.h"
+
+using namespace platform;
+
+TEST(Signal, SubscriberAddedDuringDispatchIsCalledFromTheNextFire) {
+    Signal<int> s;
+    std::vector<int> calls;
+    Subscription late;
+    auto first = s.Subscribe([&](int v) {
+        calls.push_back(v);
+        if (!late.IsActive()) late = s.Subscribe([&](int w) { calls.push_back(100 + w); });
+    });
+    s.Fire(1);
+    EXPECT_EQ(calls, (std::vector<int>{1}));
+    s.Fire(2);
+    EXPECT_EQ(calls, (std::vector<int>{1, 2, 102}));
+}
+
+TEST(Signal, SubscriberRemovedDuringDispatchIsNotCalledAgain) {
+    Signal<> s;
+    std::vector<std::string> calls;
+    Subscription second;
+    auto first = s.Subscribe([&] {
+        calls.push_back("a");
+        second.Dispose();
+    });
+    second = s.Subscribe([&] { calls.push_back("b"); });
+    auto third = s.Subscribe([&] { calls.push_back("c"); });
+    s.Fire();
+    s.Fire();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "c", "a", "c"}));
+    EXPECT_EQ(s.SubscriberCount(), 2u);
+}
+
+TEST(Signal, HandlerThatUnsubscribesItselfAndThrowingHandlerLeaveTheListIntact) {
+    Signal<int> s;
+    int calls = 0;
+    Subscription self;
+    self = s.Subscribe([&](int) {
+        ++calls;
+        self.Dispose();
+    });
+    auto thrower = s.Subscribe([&](int v) {
+        if (v == 1) throw std::runtime_error("boom");
+    });
+    auto counter = s.Subscribe([&](int) { ++calls; });
+    EXPECT_THROW(s.Fire(1), std::runtime_error);
+    EXPECT_EQ(calls, 1);
+    s.Fire(2);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(s.SubscriberCount(), 2u);
+}
+
+TEST(Signal, SubscriptionOutlivingTheSignalIsHarmless) {
+    Subscription sub;
+    {
+        Signal<int> s;
+        sub = s.Subscribe([](int) {});
+    }
+    sub.Dispose();
+    EXPECT_FALSE(sub.IsActive());
+}
+
+TEST(ObservableValue, DeliversCurrentValueThenOnlyRealChanges) {
+    ObservableValue<int> v(3);
+    std::vector<int> seen;
+    auto sub = v.Subscribe([&](int x) { seen.push_back(x); });
+    v.Set(3);
+    v.Set(4);
+    v.Set(4);
+    v.SetAndForceNotify(4);
+    EXPECT_EQ(seen, (std::vector<int>{3, 4, 4}));
+}
+
+TEST(Stream, FirstDeliversOnceAndEndsTheUpstreamSubscription) {
+    Signal<int> s;
+    std::vector<int> seen;
+    bool completed = false;
+    auto sub = s.AsStream().Where([](int x) { return x > 1; }).First().Subscribe(
+        [&](int x) { seen.push_back(x); }, [&] { completed = true; });
+    s.Fire(1);
+    s.Fire(2);
+    s.Fire(3);
+    EXPECT_EQ(seen, (std::vector<int>{2}));
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(s.SubscriberCount(), 0u);
+}
+
+TEST(Stream, FirstOfObservableValueCompletesDuringSubscribe) {
+    ObservableValue<int> v(7);
+    int got = 0;
+    auto sub = v.AsStream().First().Subscribe([&](int x) { got = x; });
+    EXPECT_EQ(got, 7);
+    EXPECT_EQ(v.SubscriberCount(), 0u);
+}
+
+TEST(DisposableBag, ClearEndsEverythingAndKeepsWhatIsAddedMeanwhile) {
+    Signal<> s;
+    DisposableBag bag;
+    int calls = 0;
+    bag.Add(s.Subscribe([&] { ++calls; }));
+    bag.AddAction([&] { bag.Add(s.Subscribe([&] { calls += 10; })); });
+    bag.Clear();
+    s.Fire();
+    EXPECT_EQ(calls, 0);  // the one added during Clear was cleared in the same call
+    EXPECT_TRUE(bag.Empty());
+}
