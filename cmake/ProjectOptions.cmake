@@ -16,13 +16,21 @@ if(HC_SANITIZE)
   add_link_options(${HC_SAN_FLAGS})
 endif()
 
-# hc_add_library(NAME DIRS... DEPS ...): a static library from every .cpp under the dirs.
+# hc_add_library(NAME [FLAT] DIRS... DEPS ...): a static library from every .cpp under the dirs
+# (FLAT: only the dirs themselves, not their subfolders; EXCLUDE: subfolders built elsewhere).
 function(hc_add_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "FLAT" "" "DIRS;DEPS;EXCLUDE" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+    if(ARG_FLAT)
+      file(GLOB found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+    else()
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+    endif()
     list(APPEND sources ${found})
+  endforeach()
+  foreach(dir IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
   endforeach()
   if(NOT sources)
     # An empty layer still needs one translation unit.
