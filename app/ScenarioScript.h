@@ -1,0 +1,33 @@
+#pragma once
+// Scenario scripts for the headless runner: one command a line, `SECONDS COMMAND [ARGS]`, `#`
+// starts a comment. SECONDS is game time since the first level became ready.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace hc::app {
+
+struct ScriptCommand {
+    enum class Kind { Start, Swipe, Drag, Tap, Quit };
+    double at = 0;          // game seconds since the first level became ready
+    Kind kind = Kind::Start;
+    glm::ivec2 direction{0, 0};   // swipe: screen direction, +y up
+    glm::vec2 from{0, 0}, to{0, 0};  // drag and tap, screen pixels
+    double duration = 0;     // drag
+    int line = 0;
+};
+
+// A script or command-line problem; the message names the file and line.
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses a whole script; commands come back sorted by time (stable for equal times).
+std::vector<ScriptCommand> ParseScript(const std::string& text, const std::string& fileName);
+std::vector<ScriptCommand> LoadScript(const std::string& path);
+
+}  // namespace hc::app
