@@ -1,0 +1,96 @@
+#pragma once
+// The persistent key-value store: integers and strings under case-sensitive string keys, one
+// SQLite file per user (table prefs(key TEXT PRIMARY KEY, value); integers as INTEGER, strings as
+// TEXT). Every write is its own committed transaction in WAL mode, so a process killed right after
+// a write finds the value on the next start and never a damaged file.
+//   PrefsStore   one open store (a file or memory). Reads of a missing key, or of a key that holds
+//                the other type, return the caller's default.
+//   PlayerPrefs  the process-wide store the game uses (see the bottom of this file).
+// A file that is not a database, or a damaged one, is renamed aside with a ".damaged-<n>" suffix,
+// a warning is logged and a fresh store is created; if no file can be opened at all the store runs
+// in memory and logs an error. Write failures are logged, never thrown. Main thread only.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+class PrefsStore {
+public:
+    // Opens (or creates) the store in `file`, creating missing parent folders.
+    static std::unique_ptr<PrefsStore> OpenFile(const std::filesystem::path& file);
+    // A store that lives only as long as the object (for tests and as a last resort).
+    static std::unique_ptr<PrefsStore> InMemory();
+
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    void SetInt(std::string_view key, int value);
+    void SetString(std::string_view key, std::string_view value);
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+    // Writes are already committed; this also folds the write-ahead log into the main file.
+    void Save();
+
+    // The file behind the store; empty in memory (also after falling back to memory).
+    const std::filesystem::path& path() const { return _path; }
+    bool inMemory() const { return _path.empty(); }
+    // Where a damaged file was moved on opening, if that happened.
+    const std::optional<std::filesystem::path>& movedAsideTo() const { return _movedAside; }
+
+private:
+    PrefsStore() = default;
+    bool OpenDatabase(const std::string& file);
+    void CloseDatabase();
+    // Runs a one-statement write in its own transaction; logs failures.
+    void Write(sqlite3_stmt* statement, std::string_view what, std::string_view key);
+    sqlite3_stmt* Prepare(const char* sql);
+
+    sqlite3* _db = nullptr;
+    sqlite3_stmt* _select = nullptr;
+    sqlite3_stmt* _upsert = nullptr;
+    sqlite3_stmt* _delete = nullptr;
+    sqlite3_stmt* _deleteAll = nullptr;
+    std::filesystem::path _path;
+    std::optional<std::filesystem::path> _movedAside;
+    struct Failure {
+        std::string message;
+        bool damaged = false;  // the file is not a readable store of ours (not a failure to reach it)
+    } _failure;
+};
+
+// The default location of the store: $XDG_DATA_HOME/<app>/prefs.sqlite, else
+// ~/.local/share/<app>/prefs.sqlite, else ./<app>-prefs.sqlite when no home is known.
+std::filesystem::path DefaultPrefsPath(std::string_view appName);
+// The store file for a run: the value of "--store FILE" (or "--store=FILE") among the arguments
+// if given, else DefaultPrefsPath(appName).
+std::filesystem::path PrefsPathFromArgs(int argc, const char* const* argv, std::string_view appName);
+
+// The process-wide store. Until Use() is called it is an in-memory store.
+namespace PlayerPrefs {
+void Use(std::unique_ptr<PrefsStore> store);
+PrefsStore& Store();
+
+inline int GetInt(std::string_view key, int defaultValue = 0) { return Store().GetInt(key, defaultValue); }
+inline std::string GetString(std::string_view key, std::string_view defaultValue = {}) {
+    return Store().GetString(key, defaultValue);
+}
+inline void SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
+inline void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+inline bool HasKey(std::string_view key) { return Store().HasKey(key); }
+inline void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+inline void DeleteAll() { Store().DeleteAll(); }
+inline void Save() { Store().Save(); }
+}  // namespace PlayerPrefs
+
+}  // namespace platform
