@@ -1,0 +1,245 @@
+#pragma once
+// Systems: components that hold the behaviour for up to five info classes.
+//
+//   class SMovement : public BaseSystem<PlayerInfo, EnemyInfo>, public ISystemWithFixedUpdate {
+//       Task<> OnSystemEnable() override;                 // await contracts
+//       void OnInfoRegistered(PlayerInfo* info) override; // once per active registered player
+//       void OnInfoRemoved(PlayerInfo* info) override;
+//       void OnFixedUpdate(InfoList<PlayerInfo> players, InfoList<EnemyInfo> enemies) override;
+//   };
+//
+// Hooks a system overrides: OnCreate (at creation; the registry is not known yet), OnSystemEnable
+// (the asynchronous enable step), OnSystemDisable, OnInfoRegistered(Ti*) / OnInfoRemoved(Ti*) per
+// class, and -- with the matching marker ISystemWithUpdate / ISystemWithFixedUpdate /
+// ISystemWithLateUpdate -- OnUpdate(dt, lists...), OnFixedUpdate(lists...), OnLateUpdate(). The
+// lists are the registry's live lists, one per class in the order of the type arguments. The engine
+// handlers are final: a system cannot replace them.
+//
+// Lifecycle: each enable sets Initialized false and starts OnSystemEnable(); when it completes,
+// Initialized becomes true and the system is Ready. Infos already registered (on active objects) are
+// handed over in list order -- at once when OnSystemEnable() finished synchronously, else when it
+// completes; infos registered later are handed over as they come (after the enable step, in the order
+// they waited). Removals reach the system only while it is Ready. Per-frame calls run only while Ready.
+// Disabling calls OnSystemDisable() and ends the registry subscriptions and LifetimeDisposables; it
+// also cancels a pending OnSystemEnable() (it is never resumed), so a system disabled while enabling
+// stays not Ready. A system disabled while Ready keeps its per-frame calls until it is enabled again
+// or destroyed. Errors raised by a hook are logged and do not keep other infos or systems from being
+// told. Do not register or remove infos of a class from a hook that iterates its list.
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <tuple>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "core/Infos.h"
+#include "core/UpdateProvider.h"
+#include "platform/Log.h"
+#include "platform/Reactive.h"
+#include "platform/Task.h"
+
+namespace tarnwick::common {
+
+// Markers: a system class that derives from one gets the matching per-frame call.
+struct ISystemWithUpdate {};
+struct ISystemWithFixedUpdate {};
+struct ISystemWithLateUpdate {};
+
+template <class... Ts>
+class BaseSystem;
+
+namespace detail {
+template <class T>
+class InfoHooks {
+protected:
+    virtual ~InfoHooks() = default;
+    virtual void OnInfoRegistered(T* info) {}
+    virtual void OnInfoRemoved(T* info) {}
+
+private:
+    template <class...>
+    friend class ::tarnwick::common::BaseSystem;
+    void CallRegistered(T* info) { OnInfoRegistered(info); }
+    void CallRemoved(T* info) { OnInfoRemoved(info); }
+};
+
+// Runs a hook; an error is logged as unhandled instead of ending the caller's dispatch.
+template <class F>
+void RunHook(F&& hook, const platform::Object* context) {
+    try {
+        hook();
+    } catch (const std::exception& e) {
+        platform::Debug::Write(platform::LogType::Exception, std::string("Unhandled exception in system: ") + e.what(),
+                               context);
+    }
+}
+}  // namespace detail
+
+class BaseSystemCore : public UpdatableBehaviour {
+public:
+    // Everything bound to the enabled period; cleared when the system is disabled.
+    platform::DisposableBag LifetimeDisposables;
+
+    bool IsInitialized() const { return _initialized.Value(); }
+    // Current value first, then changes.
+    platform::Stream<bool> Initialized() const { return _initialized.AsStream(); }
+
+protected:
+    virtual platform::Task<> OnSystemEnable() { return platform::CompletedTask(); }
+    virtual void OnCreate() {}
+    virtual void OnSystemDisable() {}
+    virtual void OnLateUpdate() {}
+
+    void Awake() final;
+    void OnEnable() final;
+    void OnDisable() final;
+    void OnDestroy() final;
+    void Start() final {}
+    void Update() final {}
+    void FixedUpdate() final {}
+
+    void OnProviderUpdate(float dt) final;
+    void OnProviderFixedUpdate() final;
+    void OnProviderLateUpdate() final;
+
+    // Changes on every enable and disable; waits placed in an earlier period compare it and drop out.
+    std::uint64_t Period() const { return _period; }
+    // Runs `action` once Initialized first becomes true, unless `lifetime` is cleared first or the
+    // enabled period ends.
+    void WhenInitialized(platform::DisposableBag& lifetime, std::function<void()> action);
+
+private:
+    // Filled in by BaseSystem<Ts...>.
+    virtual void AttachRegistry() = 0;
+    virtual void EnableInfos() = 0;
+    virtual void DispatchUpdate(float dt) = 0;
+    virtual void DispatchFixedUpdate() = 0;
+
+    platform::Task<> OnSystemEnableWithErrorHandling();
+
+    platform::ObservableValue<bool> _initialized{false};
+    std::uint64_t _period = 0;
+    bool _withUpdate = false;
+    bool _withFixedUpdate = false;
+    bool _withLateUpdate = false;
+};
+
+template <class... Ts>
+class BaseSystem : public BaseSystemCore, public detail::InfoHooks<Ts>... {
+    static_assert(sizeof...(Ts) <= 5, "a system names at most five info classes");
+    static_assert((std::is_base_of_v<BaseInfoCore, Ts> && ...), "system type arguments must be infos");
+
+public:
+    // The registry (null for a system without info classes, or once the registry is gone).
+    Infos* InfosContainer() const { return _infosContainer.Get(); }
+    // The live list of one of the system's classes.
+    template <class T>
+    InfoList<T> ListOf() const {
+        constexpr std::size_t index = IndexOf<T>();
+        static_assert(index < sizeof...(Ts), "T is not one of the system's info classes");
+        return InfoList<T>(_infosContainer ? _lists[index] : nullptr);
+    }
+
+protected:
+    virtual void OnUpdate(float dt, InfoList<Ts>... lists) {}
+    virtual void OnFixedUpdate(InfoList<Ts>... lists) {}
+
+private:
+    template <class T>
+    static constexpr std::size_t IndexOf() {
+        std::size_t index = 0;
+        bool found = false;
+        ((found = found || std::is_same_v<T, Ts>, index += found ? 0 : 1), ...);
+        return index;
+    }
+    static bool Names(std::type_index type) { return ((type == std::type_index(typeid(Ts))) || ...); }
+
+    void AttachRegistry() final {
+        if constexpr (sizeof...(Ts) > 0) {
+            Infos* registry = Singleton<Infos>::Instance();
+            _infosContainer = registry;
+            if (registry) _lists = {&registry->GetInfosOfType(std::type_index(typeid(Ts)))...};
+        }
+    }
+
+    void EnableInfos() final {
+        if constexpr (sizeof...(Ts) > 0) {
+            if (!_infosContainer) return;
+            EnableFirstThenRest(std::index_sequence_for<Ts...>{});
+        }
+    }
+
+    template <std::size_t... I>
+    void EnableFirstThenRest(std::index_sequence<I...>) {
+        using Types = std::tuple<Ts...>;
+        WalkExisting<std::tuple_element_t<0, Types>>();
+        Infos* registry = _infosContainer.Get();
+        LifetimeDisposables.Add(registry->NewInfoAdded.Subscribe(
+            [this](const std::type_index& type, BaseInfoCore* const& info) { OnInfoAdded(type, info); }));
+        LifetimeDisposables.Add(registry->InfoRemoved.Subscribe(
+            [this](const std::type_index& type, BaseInfoCore* const& info) { OnInfoGone(type, info); }));
+        ((I > 0 ? WalkExisting<std::tuple_element_t<I, Types>>() : void()), ...);
+    }
+
+    // Hands every active registered info of T to the system (now, or once it is initialized).
+    template <class T>
+    void WalkExisting() {
+        std::vector<platform::Weak<T>> snapshot;
+        for (T* info : ListOf<T>()) snapshot.emplace_back(info);
+        for (auto& weak : snapshot) {
+            T* info = weak.Get();
+            if (!info || !info->IsRegistered() || !info->gameObject()->activeInHierarchy()) continue;
+            if (IsInitialized()) {
+                Registered(info);
+                continue;
+            }
+            platform::Weak<T> handle(info);
+            WhenInitialized(info->LifetimeDisposables, [this, handle] {
+                T* target = handle.Get();
+                if (target && target->gameObject()->activeInHierarchy()) Registered(target);
+            });
+        }
+    }
+
+    void OnInfoAdded(std::type_index type, BaseInfoCore* info) {
+        if (!Names(type)) return;
+        if (IsInitialized()) {
+            HandOver(type, info);
+            return;
+        }
+        platform::Weak<BaseInfoCore> handle(info);
+        WhenInitialized(info->LifetimeDisposables, [this, type, handle] {
+            if (BaseInfoCore* target = handle.Get()) HandOver(type, target);
+        });
+    }
+
+    // An added info of one of the system's classes, on an active object, goes to its hook.
+    void HandOver(std::type_index type, BaseInfoCore* info) {
+        if (!info->gameObject()->activeInHierarchy()) return;
+        ((type == std::type_index(typeid(Ts)) ? Registered(static_cast<Ts*>(info)) : void()), ...);
+    }
+
+    void OnInfoGone(std::type_index type, BaseInfoCore* info) {
+        if (!IsInitialized()) return;
+        ((type == std::type_index(typeid(Ts)) ? Removed(static_cast<Ts*>(info)) : void()), ...);
+    }
+
+    template <class T>
+    void Registered(T* info) {
+        detail::RunHook([&] { static_cast<detail::InfoHooks<T>*>(this)->CallRegistered(info); }, this);
+    }
+    template <class T>
+    void Removed(T* info) {
+        detail::RunHook([&] { static_cast<detail::InfoHooks<T>*>(this)->CallRemoved(info); }, this);
+    }
+
+    void DispatchUpdate(float dt) final { OnUpdate(dt, ListOf<Ts>()...); }
+    void DispatchFixedUpdate() final { OnFixedUpdate(ListOf<Ts>()...); }
+
+    platform::Weak<Infos> _infosContainer;
+    std::array<const InfoStorage*, sizeof...(Ts)> _lists{};
+};
+
+}  // namespace tarnwick::common

@@ -1,0 +1,84 @@
+#include "core/Container.h"
+
+#include <algorithm>
+
+#include "core/TypeName.h"
+#include "platform/Errors.h"
+
+namespace tarnwick::common {
+
+Container::Container() : _core(std::make_shared<Core>()) {}
+Container::~Container() = default;
+
+platform::DisposableBag Container::Register(std::shared_ptr<Contract<>> contract) {
+    if (!contract) throw platform::ArgumentNullError("contract");
+    const Contract<>& object = *contract;
+    return Register(std::move(contract), std::type_index(typeid(object)));
+}
+
+platform::DisposableBag Container::Register(std::shared_ptr<Contract<>> contract, std::type_index type) {
+    platform::DisposableBag handle;
+    handle.Add(RegisterLocal(std::move(contract), type));
+    return handle;
+}
+
+platform::Subscription Container::RegisterLocal(std::shared_ptr<Contract<>> contract, std::type_index type) {
+    if (!contract) throw platform::ArgumentNullError("contract");
+    auto& entries = _core->contracts;
+    bool taken = std::any_of(entries.begin(), entries.end(), [&](const Entry& e) {
+        return e.type == type || e.contract == contract;
+    });
+    if (taken) throw platform::InvalidOperationError("Current type " + FullTypeName(type) + " of contract is exists in container");
+    entries.push_back({type, contract});
+    std::weak_ptr<Core> weak = _core;
+    // The handle outlives nothing: it unregisters whatever is stored under `type` when disposed.
+    auto handle = platform::Subscription::FromAction([weak, type] {
+        if (auto core = weak.lock()) {
+            auto& list = core->contracts;
+            list.erase(std::remove_if(list.begin(), list.end(), [&](const Entry& e) { return e.type == type; }),
+                       list.end());
+        }
+    });
+    _core->newContract.Fire(contract);
+    return handle;
+}
+
+void Container::Unregister(std::type_index type) {
+    auto& list = _core->contracts;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const Entry& e) { return e.type == type; }), list.end());
+}
+
+std::shared_ptr<Contract<>> Container::Find(const Core& core, std::type_index type) {
+    for (const auto& e : core.contracts)
+        if (e.type == type) return e.contract;
+    return nullptr;
+}
+
+std::shared_ptr<Contract<>> Container::Resolve(std::type_index type) const { return Find(*_core, type); }
+
+platform::Stream<std::shared_ptr<Contract<>>> Container::NewContracts() const {
+    std::weak_ptr<Core> weak = _core;
+    return platform::Stream<std::shared_ptr<Contract<>>>(
+        [weak](platform::Stream<std::shared_ptr<Contract<>>>::OnNext next,
+               platform::Stream<std::shared_ptr<Contract<>>>::OnCompleted) {
+            auto core = weak.lock();
+            if (!core) return platform::Subscription();
+            return core->newContract.Subscribe(std::move(next));
+        });
+}
+
+void Container::Dispose() { _core->contracts.clear(); }
+
+std::size_t Container::Count() const { return _core->contracts.size(); }
+
+Container& App::Common() {
+    static Container container;
+    return container;
+}
+
+Container& Modules::All() {
+    static Container container;
+    return container;
+}
+
+}  // namespace tarnwick::common

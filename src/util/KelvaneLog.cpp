@@ -1,0 +1,130 @@
+#include "util/KelvaneLog.h"
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+
+namespace kelvane::utils {
+
+namespace {
+struct BufferState {
+    ExtendedStack<KelvaneLog::Message> messages{KelvaneLog::c_BufferSize};
+    bool handlingEnabled = false;
+    platform::LogType filter = platform::LogType::Error;
+    bool guiEnabled = false;
+    platform::Subscription handling;
+    platform::Weak<KelvaneLog> instance;
+};
+BufferState& State() {
+    static BufferState state;
+    return state;
+}
+
+#ifdef HC_DEV_LOG
+constexpr bool kGateOpen = true;
+#else
+constexpr bool kGateOpen = false;
+#endif
+}  // namespace
+
+std::string KelvaneLog::Message::ToString() const {
+    return std::string("[") + platform::LogTypeName(Type) + "] " + Condition + " : " + StackTrace;
+}
+
+std::string KelvaneLog::Message::ToColoredString() const {
+    const char* color = "gray";
+    switch (Type) {
+        case platform::LogType::Error: color = "red"; break;
+        case platform::LogType::Warning: color = "yellow"; break;
+        case platform::LogType::Exception: color = "red"; break;
+        default: color = "gray"; break;
+    }
+    return std::string("<color=") + color + ">" + ToString() + "</color>";
+}
+
+void KelvaneLog::CheckLog(LogAction action) {
+    if constexpr (kGateOpen) action();
+}
+
+bool KelvaneLog::IsGateOpen() { return kGateOpen; }
+
+void KelvaneLog::Log(std::string_view message) {
+    auto action = [&] { platform::Debug::Log(message); };
+    CheckLog(action);
+}
+void KelvaneLog::Log(std::string_view message, const platform::Object* context) {
+    auto action = [&] { platform::Debug::Log(message, context); };
+    CheckLog(action);
+}
+void KelvaneLog::LogWarning(std::string_view message) {
+    auto action = [&] { platform::Debug::LogWarning(message); };
+    CheckLog(action);
+}
+void KelvaneLog::LogWarning(std::string_view message, const platform::Object* context) {
+    auto action = [&] { platform::Debug::LogWarning(message, context); };
+    CheckLog(action);
+}
+void KelvaneLog::LogError(std::string_view message) {
+    auto action = [&] { platform::Debug::LogError(message); };
+    CheckLog(action);
+}
+void KelvaneLog::LogError(std::string_view message, const platform::Object* context) {
+    auto action = [&] { platform::Debug::LogError(message, context); };
+    CheckLog(action);
+}
+void KelvaneLog::LogException(const std::exception& error) {
+    auto action = [&] { platform::Debug::LogException(error); };
+    CheckLog(action);
+}
+void KelvaneLog::LogException(std::exception_ptr error) {
+    auto action = [&] { platform::Debug::LogException(error); };
+    CheckLog(action);
+}
+
+void KelvaneLog::Init() {
+    auto& state = State();
+    if (state.instance) return;
+    auto& scenes = platform::Engine::Current().scenes();
+    auto* object = platform::GameObject::CreateInScene("KelvaneLog [Created in runtime]", scenes.PersistentScene());
+    state.instance = object->AddComponent<KelvaneLog>();
+    state.messages = ExtendedStack<Message>(c_BufferSize);
+    SetHandlingEnabled(true);
+    state.filter = platform::LogType::Error;
+    state.guiEnabled = false;
+    // A dev build keeps the engine output, where the open gate writes.
+    if constexpr (!kGateOpen) platform::Debug::SetOutputEnabled(false);
+}
+
+void KelvaneLog::SetHandlingEnabled(bool enabled) {
+    auto& state = State();
+    state.handlingEnabled = enabled;
+    state.handling.Dispose();
+    if (enabled)
+        state.handling = platform::Debug::LogMessageReceived().Subscribe(
+            [](const std::string& condition, const std::string& stackTrace, const platform::LogType& type) {
+                HandleLog(condition, stackTrace, type);
+            });
+}
+
+bool KelvaneLog::HandlingEnabled() { return State().handlingEnabled; }
+void KelvaneLog::SetLogFilter(platform::LogType type) { State().filter = type; }
+platform::LogType KelvaneLog::LogFilter() { return State().filter; }
+bool KelvaneLog::GUIEnabled() { return State().guiEnabled; }
+
+void KelvaneLog::HandleLog(const std::string& condition, const std::string& stackTrace, platform::LogType type) {
+    auto& state = State();
+    const bool keep = type == platform::LogType::Exception || static_cast<int>(type) <= static_cast<int>(state.filter);
+    if (keep) state.messages.Push(Message{type, condition, stackTrace});
+}
+
+void KelvaneLog::Clear() { State().messages.Clear(); }
+
+void KelvaneLog::RemoveAll(const std::function<bool(const Message&)>& predicate) {
+    State().messages.RemoweAll(predicate);
+}
+
+const ExtendedStack<KelvaneLog::Message>& KelvaneLog::CurrentMessages() { return State().messages; }
+
+void KelvaneLog::OnDestroy() { SetHandlingEnabled(false); }
+
+}  // namespace kelvane::utils

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Container.h"
+#include "core/Contract.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Reactive.h"
+#include "platform/Task.h"
+
+using namespace tarnwick::common;
+using platform::DisposableBag;
+using platform::Engine;
+using platform::GameObject;
+using platform::Task;
+
+namespace {
+
+struct CData : Contract<CData> {
+    int initialized = 0;
+    void Initialize() override { ++initialized; }
+};
+struct CGame : Contract<CGame> {};
+// A subclass of a contract: found by the waiting paths of CData, never by its exact key.
+struct CDataEx : CData {};
+
+class Manager : public platform::Component {};
+
+struct ContainerTest : ::testing::Test {
+    Engine engine;
+    Container container;
+    Manager* manager = GameObject::Create("MData")->AddComponent<Manager>();
+};
+
+TEST_F(ContainerTest, ResolveIsNullBeforeAndTheManagersContractAfterRegistration) {
+    EXPECT_EQ(container.Resolve<CData>(), nullptr);
+    auto contract = ContractExtension::Get<CData>(manager, "");
+    auto handle = container.Register(contract);
+    EXPECT_EQ(container.Resolve<CData>(), ContractExtension::Get<CData>(manager, ""));
+    handle.Clear();
+    EXPECT_EQ(container.Resolve<CData>(), nullptr);
+}
+
+TEST_F(ContainerTest, DuplicateTypeOrObjectIsRefusedAndChangesNothing) {
+    auto first = std::make_shared<CData>();
+    auto handle = container.Register(first);
+    auto second = std::make_shared<CData>();
+    try {
+        (void)container.Register(second);
+        FAIL() << "expected InvalidOperationError";
+    } catch (const platform::InvalidOperationError& e) {
+        EXPECT_STREQ(e.what(), "Current type (anonymous namespace)::CData of contract is exists in container");
+    }
+    EXPECT_EQ(container.Resolve<CData>(), first);
+    // One object under a second key.
+    EXPECT_THROW((void)container.RegisterAs<CGame>(first), platform::InvalidOperationError);
+    EXPECT_EQ(container.Resolve<CGame>(), nullptr);
+    EXPECT_EQ(container.Count(), 1u);
+}
+
+TEST_F(ContainerTest, NullArgumentsNameTheArgument) {
+    try {
+        (void)container.Register(nullptr);
+        FAIL();
+    } catch (const platform::ArgumentNullError& e) {
+        EXPECT_EQ(e.ArgumentName(), "contract");
+    }
+    try {
+        (void)Contract<CData>::Get(static_cast<const platform::Component*>(nullptr));
+        FAIL();
+    } catch (const platform::ArgumentNullError& e) {
+        EXPECT_EQ(e.ArgumentName(), "component");
+    }
+    EXPECT_THROW((void)Contract<CData>::TryGet(static_cast<const GameObject*>(nullptr)), platform::ArgumentNullError);
+}
+
+TEST_F(ContainerTest, HandleUnregistersOnceAndALaterRegistrationReachesStreams) {
+    auto first = std::make_shared<CData>();
+    auto handle = container.RegisterLocal(first, typeid(CData));
+    std::vector<std::shared_ptr<CData>> streamed;
+    auto sub = container.ResolveStream<CData>().Subscribe([&](const std::shared_ptr<CData>& c) { streamed.push_back(c); });
+    ASSERT_EQ(streamed.size(), 1u);  // the stored one first
+    auto second = std::make_shared<CData>();
+    EXPECT_THROW((void)container.Register(second), platform::InvalidOperationError);
+    handle.Dispose();
+    auto secondHandle = container.Register(second);
+    handle.Dispose();  // a second disposal must not remove the new entry
+    EXPECT_EQ(container.Resolve<CData>(), second);
+    EXPECT_EQ(streamed, (std::vector<std::shared_ptr<CData>>{first, second}));
+}
+
+TEST_F(ContainerTest, ExactKeyForImmediatePathsSubclassForWaitingPaths) {
+    auto derived = std::make_shared<CDataEx>();
+    auto handle = container.Register(derived);  // stored under CDataEx
+    EXPECT_EQ(container.Resolve<CData>(), nullptr);
+    int firstValues = 0, completions = 0;
+    auto pending = container.ResolveFirst<CData>().Subscribe([&](const auto&) { ++firstValues; }, [&] { ++completions; });
+    EXPECT_EQ(firstValues, 0);
+    handle.Clear();
+    auto again = container.Register(std::make_shared<CDataEx>());
+    EXPECT_EQ(firstValues, 1);
+    EXPECT_EQ(completions, 1);
+    again.Clear();
+    (void)container.Register(std::make_shared<CDataEx>());  // the first-value stream has ended
+    EXPECT_EQ(firstValues, 1);
+    container.Dispose();
+}
+
+Task<> AwaitInto(Container& container, std::shared_ptr<CData>& out) { out = co_await container.ResolveAsync<CData>(); }
+
+TEST_F(ContainerTest, ResolveAsyncWaitersShareTheContractAndLateOnesDoNotSuspend) {
+    std::shared_ptr<CData> a, b, late;
+    auto ra = platform::StartRoutine(AwaitInto(container, a));
+    auto rb = platform::StartRoutine(AwaitInto(container, b));
+    EXPECT_EQ(a, nullptr);
+    auto contract = ContractExtension::Get<CData>(manager);
+    auto handle = container.Register(contract);
+    EXPECT_EQ(a, contract);
+    EXPECT_EQ(b, contract);
+    auto rl = platform::StartRoutine(AwaitInto(container, late));
+    EXPECT_EQ(late, contract);  // completed inside StartRoutine
+    EXPECT_FALSE(rl.IsActive());
+}
+
+TEST_F(ContainerTest, CancelledWaiterIsNeverResumed) {
+    std::shared_ptr<CData> got;
+    auto routine = platform::StartRoutine(AwaitInto(container, got));
+    routine.Dispose();
+    auto handle = container.Register(std::make_shared<CData>());
+    EXPECT_EQ(got, nullptr);
+}
+
+TEST_F(ContainerTest, GetReturnsOneContractPerOwnerAndIdentifier) {
+    auto c = Contract<CData>::Get(manager);
+    EXPECT_EQ(c->initialized, 1);
+    EXPECT_EQ(c->Target(), manager->gameObject());
+    EXPECT_EQ(Contract<CData>::Get(manager->gameObject()), c);
+    EXPECT_EQ(ContractExtension::TryGet<CData>(manager), c);
+    auto sub = c->GetSub("other");
+    EXPECT_NE(sub, c);
+    EXPECT_EQ(Contract<CData>::Get(manager, "other"), sub);
+    // A contract made with a bare target has no identifier, so Get never hands it out.
+    auto bare = Contract<CData>::Create(manager->gameObject());
+    EXPECT_FALSE(bare->Identifier().has_value());
+    EXPECT_EQ(Contract<CData>::Get(manager), c);
+    c->Dispose();
+    auto fresh = Contract<CData>::Get(manager);
+    EXPECT_NE(fresh, c);
+    EXPECT_EQ(fresh->initialized, 1);
+    for (auto& x : {fresh, sub, bare}) x->Dispose();
+}
+
+TEST_F(ContainerTest, ADestroyedOwnersContractIsNotInheritedByANewOwner) {
+    auto* go = GameObject::Create("first");
+    auto old = Contract<CGame>::Get(go);
+    GameObject::DestroyImmediate(go);
+    EXPECT_EQ(old->Target(), nullptr);
+    auto* next = GameObject::Create("second");  // may reuse the freed address
+    auto fresh = Contract<CGame>::Get(next);
+    EXPECT_NE(fresh, old);
+    old->Dispose();
+    fresh->Dispose();
+}
+
+TEST_F(ContainerTest, AddToBindsToTheTargetsLifetime) {
+    platform::Signal<> ping;
+    int calls = 0;
+    auto contract = Contract<CGame>::Get(manager);
+    AddTo(ping.Subscribe([&] { ++calls; }), *contract);
+    ping.Fire();
+    GameObject::DestroyImmediate(manager->gameObject());
+    ping.Fire();
+    EXPECT_EQ(calls, 1);
+    // Without a live scene object the subscription ends at once.
+    AddTo(ping.Subscribe([&] { ++calls; }), *contract);
+    ping.Fire();
+    EXPECT_EQ(calls, 1);
+    contract->Dispose();
+}
+
+TEST(AppContainersTest, CommonAndModulesAreTwoProcessWideContainers) {
+    EXPECT_EQ(&App::Common(), &App::Common());
+    EXPECT_NE(static_cast<void*>(&App::Common()), static_cast<void*>(&Modules::All()));
+}
+
+}  // namespace
