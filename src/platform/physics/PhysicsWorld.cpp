@@ -1,0 +1,289 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/Errors.h"
+#include "platform/GameObject.h"
+#include "platform/Transform.h"
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace platform {
+
+namespace {
+struct WorldOfEngine {
+    Engine* engine;
+    std::unique_ptr<PhysicsWorld> world;
+};
+// A batch of at least this many colliders moved at once counts towards a tree rebuild.
+constexpr std::size_t kBulkMove = 64;
+
+std::vector<WorldOfEngine>& Worlds() {
+    static std::vector<WorldOfEngine> worlds;
+    return worlds;
+}
+
+// Broadphase candidates of a ray, narrowed to the colliders the query accepts.
+class RayCandidates final : public btBroadphaseRayCallback {
+public:
+    RayCandidates(const glm::vec3& origin, const glm::vec3& direction, float length, std::int32_t mask,
+                  QueryTriggerInteraction triggers, const PhysicsWorld::RayVisitor& visit)
+        : _origin(origin), _direction(direction), _length(length), _mask(mask), _triggers(triggers), _visit(visit) {
+        for (int axis = 0; axis < 3; ++axis) {
+            m_rayDirectionInverse[axis] = direction[axis] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / direction[axis];
+            m_signs[axis] = m_rayDirectionInverse[axis] < 0.0f;
+        }
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (object->getUserIndex() == bullet::kOwnerCollider) {
+            Consider(*static_cast<Collider*>(object->getUserPointer()));
+        } else if (object->getUserIndex() == bullet::kOwnerBody) {
+            for (Collider* c : static_cast<Rigidbody*>(object->getUserPointer())->AttachedColliders()) Consider(*c);
+        }
+        return true;
+    }
+
+private:
+    void Consider(Collider& collider) {
+        if (!LayerMask::Contains(_mask, collider.gameObject()->layer())) return;
+        if (collider.isTrigger() && _triggers == QueryTriggerInteraction::Ignore) return;
+        float distance = 0;
+        glm::vec3 normal(0.0f);
+        if (!collider.IntersectRay(_origin, _direction, _length, distance, normal)) return;
+        _length = _visit(collider, distance, normal);
+    }
+
+    glm::vec3 _origin, _direction;
+    float _length;
+    std::int32_t _mask;
+    QueryTriggerInteraction _triggers;
+    const PhysicsWorld::RayVisitor& _visit;
+};
+}  // namespace
+
+PhysicsWorld& PhysicsWorld::Current() {
+    if (!Engine::HasCurrent()) throw InvalidOperationError("The physics world needs a running engine");
+    Engine& engine = Engine::Current();
+    auto& worlds = Worlds();
+    for (auto& entry : worlds)
+        if (entry.engine == &engine) return *entry.world;
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        // The engine going away is still current while its shutdown hooks run.
+        Engine::AddShutdownHook([] {
+            auto& list = Worlds();
+            Engine* ending = &Engine::Current();
+            auto it = std::find_if(list.begin(), list.end(), [ending](const WorldOfEngine& e) { return e.engine == ending; });
+            if (it == list.end()) return;
+            auto world = std::move(it->world);
+            list.erase(it);
+        });
+    }
+    worlds.push_back({&engine, std::make_unique<PhysicsWorld>(engine)});
+    return *worlds.back().world;
+}
+
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : _engine(engine),
+      _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+      _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
+      _broadphase(std::make_unique<btDbvtBroadphase>()),
+      _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      _dynamics(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                                          _configuration.get())) {
+    _dynamics->setGravity(bullet::ToBt(_gravity));
+    // Resting static colliders keep their bounds until they are moved (see UpdateAabb).
+    _dynamics->setForceUpdateAllAabbs(false);
+    _stepSubscription = engine.OnPhysicsStep().Subscribe([this](float seconds) { Step(seconds); });
+    _frameSubscription = engine.OnUpdateTick().Subscribe([this](float) { InterpolateBodies(); });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Whatever is still registered stays alive with its component; it just leaves the world.
+    for (Rigidbody* body : _bodies) {
+        if (body->_body) _dynamics->removeRigidBody(body->_body.get());
+        for (Collider* c : body->_colliders) c->_body = nullptr;
+        body->_colliders.clear();
+        body->_world = nullptr;
+    }
+    for (Collider* c : _colliders) {
+        if (c->_object) _dynamics->removeCollisionObject(c->_object.get());
+        c->_world = nullptr;
+        c->_body = nullptr;
+    }
+}
+
+void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
+    _gravity = gravity;
+    _dynamics->setGravity(bullet::ToBt(gravity));
+    for (Rigidbody* body : _bodies) body->ApplySettings();
+}
+
+void PhysicsWorld::Add(Collider* collider) {
+    if (collider->_world == this) return;
+    collider->_world = this;
+    collider->_worldIndex = _colliders.size();
+    _colliders.push_back(collider);
+    auto* body = collider->GetComponent<Rigidbody>();
+    if (body && body->_world == this) {
+        body->Attach(collider);
+        return;
+    }
+    collider->SyncFromTransform();
+    collider->BuildStandaloneObject();
+    AddStatic(collider->_object.get(), collider->_isTrigger);
+}
+
+void PhysicsWorld::Remove(Collider* collider) {
+    if (collider->_world != this) return;
+    if (collider->_body) {
+        collider->_body->Detach(collider);
+    } else if (collider->_object) {
+        RemoveObject(collider->_object.get());
+    }
+    collider->_object.reset();
+    collider->_shape.reset();
+    const std::size_t index = collider->_worldIndex;
+    _colliders[index] = _colliders.back();
+    _colliders[index]->_worldIndex = index;
+    _colliders.pop_back();
+    collider->_world = nullptr;
+}
+
+void PhysicsWorld::Add(Rigidbody* body) {
+    if (body->_world == this) return;
+    body->_world = this;
+    body->_worldIndex = _bodies.size();
+    _bodies.push_back(body);
+    body->CreateBody();
+    std::vector<Collider*> own;
+    body->gameObject()->GetComponents(own);
+    for (Collider* c : own)
+        if (c->_world == this && !c->_body) {
+            if (c->_object) RemoveObject(c->_object.get());
+            c->_object.reset();
+            c->_shape.reset();
+            c->_body = body;
+            body->_colliders.push_back(c);
+        }
+    body->RebuildShape();
+}
+
+void PhysicsWorld::Remove(Rigidbody* body) {
+    if (body->_world != this) return;
+    if (body->_body && body->_body->isInWorld()) _dynamics->removeRigidBody(body->_body.get());
+    auto carried = std::move(body->_colliders);
+    body->_colliders.clear();
+    const std::size_t index = body->_worldIndex;
+    _bodies[index] = _bodies.back();
+    _bodies[index]->_worldIndex = index;
+    _bodies.pop_back();
+    body->_world = nullptr;
+    // Its colliders stay in the world as static ones.
+    for (Collider* c : carried) {
+        c->_body = nullptr;
+        c->_shape.reset();
+        c->SyncFromTransform();
+        c->BuildStandaloneObject();
+        AddStatic(c->_object.get(), c->_isTrigger);
+    }
+}
+
+void PhysicsWorld::QueueSync(Collider* collider) {
+    if (collider->_queuedForSync) return;
+    collider->_queuedForSync = true;
+    _syncQueue.emplace_back(collider);
+}
+
+void PhysicsWorld::AddStatic(btCollisionObject* object, bool trigger) {
+    object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                              (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    const int group = trigger ? btBroadphaseProxy::SensorTrigger : btBroadphaseProxy::StaticFilter;
+    // Statics never pair with statics; the step then only looks at the moving bodies.
+    _dynamics->addCollisionObject(object, group, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    object->forceActivationState(ISLAND_SLEEPING);
+    UpdateAabb(object);  // with Bullet's contact threshold, so touching rays reach the exact test
+    ++_treeChanges;
+}
+
+void PhysicsWorld::RemoveObject(btCollisionObject* object) { _dynamics->removeCollisionObject(object); }
+
+void PhysicsWorld::UpdateAabb(btCollisionObject* object) { _dynamics->updateSingleAabb(object); }
+
+void PhysicsWorld::RebalanceIfNeeded() {
+    // Bullet rebalances its tree only while it steps bodies; a level built or moved in bulk leaves
+    // it lopsided, which makes every ray several times dearer. Rebuild it after many insertions or
+    // bulk moves; the odd object moving each frame (a pushed enemy) never triggers it.
+    const std::size_t threshold = std::max<std::size_t>(64, _colliders.size() / 8);
+    if (_treeChanges < threshold) return;
+    _broadphase->optimize();
+    _treeChanges = 0;
+}
+
+void PhysicsWorld::SyncTransforms() {
+    while (!_syncQueue.empty()) {
+        auto queue = std::move(_syncQueue);
+        _syncQueue.clear();
+        if (queue.size() >= kBulkMove) _treeChanges += queue.size();
+        for (auto& weak : queue) {
+            Collider* c = weak.Get();
+            if (!c) continue;
+            c->_queuedForSync = false;
+            if (c->_world == this && c->_syncedVersion != c->transform()->WorldVersion()) c->SyncFromTransform();
+        }
+    }
+    RebalanceIfNeeded();
+}
+
+void PhysicsWorld::Step(float seconds) {
+    _fixedClock = _stepped ? _fixedClock + seconds : static_cast<double>(_engine.time().time);
+    _stepped = true;
+    SyncTransforms();
+    if (_bodies.empty() || seconds <= 0) return;
+    for (Rigidbody* body : _bodies) body->BeforeStep();
+    _dynamics->stepSimulation(seconds, 0);  // one step of exactly `seconds`
+    // A body's transform write may disable or destroy components; walk a snapshot by handle.
+    std::vector<Weak<Rigidbody>> bodies(_bodies.begin(), _bodies.end());
+    for (auto& weak : bodies)
+        if (Rigidbody* body = weak.Get(); body && body->_world == this) body->AfterStep();
+}
+
+void PhysicsWorld::InterpolateBodies() {
+    if (_bodies.empty() || !_stepped) return;
+    const float step = _engine.time().fixedDeltaTime;
+    if (step <= 0) return;
+    const float alpha = static_cast<float>(std::clamp((_engine.GameTime() - _fixedClock) / step, 0.0, 1.0));
+    std::vector<Weak<Rigidbody>> bodies(_bodies.begin(), _bodies.end());
+    for (auto& weak : bodies)
+        if (Rigidbody* body = weak.Get(); body && body->_world == this) body->Interpolate(alpha);
+}
+
+float PhysicsWorld::ReachFrom(const glm::vec3& origin) const {
+    if (_dynamics->getNumCollisionObjects() == 0) return 0.0f;
+    btVector3 lo, hi;
+    _broadphase->getBroadphaseAabb(lo, hi);
+    glm::vec3 far(0.0f);
+    for (int axis = 0; axis < 3; ++axis)
+        far[axis] = std::max(std::fabs(origin[axis] - lo[axis]), std::fabs(origin[axis] - hi[axis]));
+    return glm::length(far) + 1.0f;
+}
+
+void PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, float length,
+                           std::int32_t layerMask, QueryTriggerInteraction triggers, const RayVisitor& visit) {
+    if (_dynamics->getNumCollisionObjects() == 0) return;
+    // The broadphase needs a ray of some length; a zero-length query still finds a surface at 0.
+    const float reach = std::max(length, 1e-3f);
+    RayCandidates candidates(origin, direction, length, layerMask, triggers, visit);
+    candidates.m_lambda_max = reach;
+    _broadphase->rayTest(bullet::ToBt(origin), bullet::ToBt(origin + direction * reach), candidates);
+}
+
+}  // namespace platform
