@@ -1,0 +1,58 @@
+#include "managers/config/ConfigTypes.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "platform/Errors.h"
+
+namespace kelvane::hypercasual {
+namespace {
+
+template <class E, std::size_t N>
+std::string_view Find(const EnumName<E> (&names)[N], E value) {
+    for (const auto& entry : names)
+        if (entry.value == value) return entry.name;
+    return "?";
+}
+
+}  // namespace
+
+std::string_view NameOf(SoundType value) { return Find(kSoundTypeNames, value); }
+std::string_view NameOf(MusicType value) { return Find(kMusicTypeNames, value); }
+std::string_view NameOf(Quality value) { return Find(kQualityNames, value); }
+std::string_view NameOf(GeneralDownsample value) { return Find(kGeneralDownsampleNames, value); }
+std::string_view NameOf(AntiAliasing value) { return Find(kAntiAliasingNames, value); }
+std::string_view NameOf(TargetFps value) { return Find(kTargetFpsNames, value); }
+
+int CollectionConfig::GetSkinItemPrice(int unlockedSkinItemsNumber) const {
+    int n = static_cast<int>(skinPrices.size());
+    int index = std::min(unlockedSkinItemsNumber, n - 1);
+    if (index < 0 || index >= n)
+        throw platform::OutOfRangeError(
+            fmt::format("Skin price index {} is out of range (the page lists {} prices)", index, n));
+    return skinPrices[static_cast<std::size_t>(index)];
+}
+
+float UpgradesConfig::GetUpgradedItemValue(int id, int level) const {
+    if (id < 0 || id >= static_cast<int>(upgrades.size()))
+        throw platform::OutOfRangeError(
+            fmt::format("Upgrade id {} is out of range ({} upgrades configured)", id, upgrades.size()));
+    const UpgradeItem& item = upgrades[static_cast<std::size_t>(id)];
+    return item.baseValue + item.upgradeStep * static_cast<float>(level);
+}
+
+const QualityData& QualityConfig::Preset(Quality quality) const {
+    auto it = qualitySettingsDict.find(std::string(NameOf(quality)));
+    if (it == qualitySettingsDict.end())
+        throw platform::OutOfRangeError(fmt::format("No quality preset \"{}\" is configured", NameOf(quality)));
+    return it->second;
+}
+
+const VibrationInfo* VibrationsConfig::Find(std::int32_t id) const {
+    for (const auto& entry : Vibrations)
+        if (entry.id == id) return &entry;
+    return nullptr;
+}
+
+}  // namespace kelvane::hypercasual
