@@ -1,0 +1,63 @@
+#pragma once
+// Off-screen colour buffers and the values the renderer publishes to every shader.
+//   RenderTexture  a described buffer (size, depth bits, colour format, samples, filtering); the
+//                  GL renderer allocates it on first use and keys its cache on id().
+//   ShaderGlobals  named global textures and vectors ("_InputSampler0", "_InputSampler0Size", ...).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <glm/vec4.hpp>
+
+namespace platform {
+
+enum class RenderTextureFormat { ARGB32, ARGBHalf, Depth };
+enum class FilterMode { Point, Bilinear, Trilinear };
+
+struct RenderTextureDesc {
+    int width = 256;   // pixels
+    int height = 256;  // pixels
+    int depthBits = 24;
+    RenderTextureFormat format = RenderTextureFormat::ARGB32;
+    int msaaSamples = 1;  // 1, 2, 4 or 8
+    bool useMipMap = false;
+    FilterMode filterMode = FilterMode::Bilinear;
+    std::string name;
+};
+
+class RenderTexture;
+using RenderTexturePtr = std::shared_ptr<RenderTexture>;
+
+class RenderTexture {
+public:
+    // Sizes below 1 pixel and sample counts other than 1, 2, 4, 8 are errors.
+    explicit RenderTexture(RenderTextureDesc desc);
+    static RenderTexturePtr Create(RenderTextureDesc desc) { return std::make_shared<RenderTexture>(std::move(desc)); }
+
+    const RenderTextureDesc& desc() const { return _desc; }
+    int width() const { return _desc.width; }
+    int height() const { return _desc.height; }
+    const std::string& name() const { return _desc.name; }
+    // Unique per texture for the process; the renderer's cache key.
+    std::uint64_t id() const { return _id; }
+
+private:
+    RenderTextureDesc _desc;
+    std::uint64_t _id;
+};
+
+namespace ShaderGlobals {
+void SetTexture(const std::string& name, RenderTexturePtr texture);
+// Null when never set (or set to null).
+RenderTexturePtr GetTexture(const std::string& name);
+void SetVector(const std::string& name, const glm::vec4& value);
+// (0,0,0,0) when never set.
+glm::vec4 GetVector(const std::string& name);
+const std::map<std::string, RenderTexturePtr>& Textures();
+const std::map<std::string, glm::vec4>& Vectors();
+// Forgets every global (between tests, or when the renderer restarts).
+void Clear();
+}  // namespace ShaderGlobals
+
+}  // namespace platform
