@@ -48,3 +48,37 @@ TEST(ScenarioScript, ErrorsNameTheFileAndLine) {
         }
     }
 }
+
+#include "app/CommandLine.h"
+
+TEST(CommandLine, ReadsEveryOption) {
+    const auto o = hc::app::ParseCommandLine({"--headless", "--level", "a.json", "--seed", "42", "--dt", "0.02", "--max-seconds", "30",
+                                              "--script", "s.txt", "--trace", "-", "--size", "300x600", "--screenshot", "x.png", "--at", "2"});
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.levelFile.value(), "a.json");
+    EXPECT_EQ(o.seed.value(), 42u);
+    EXPECT_DOUBLE_EQ(o.dt, 0.02);
+    EXPECT_EQ(o.trace.value(), "-");
+    EXPECT_EQ(o.width, 300);
+    EXPECT_EQ(o.height, 600);
+    EXPECT_DOUBLE_EQ(o.at, 2);
+}
+
+TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--dt", "0"}, "--dt needs a positive number, not \"0\""},
+        {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295, not \"-1\""},
+        {{"--size", "10x"}, "--size needs WIDTHxHEIGHT between 64 and 8192, not \"10x\""},
+        {{"--level"}, "--level needs a value"},
+        {{"--fly"}, "unknown argument \"--fly\""},
+        {{"--level", "a", "--levels", "b"}, "--level and --levels cannot be combined"},
+    };
+    for (const auto& [args, message] : cases) {
+        try {
+            hc::app::ParseCommandLine(args);
+            ADD_FAILURE() << message;
+        } catch (const hc::app::UsageError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
+}
