@@ -1,0 +1,143 @@
+#include "platform/ui/UiTraversal.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+
+namespace platform::ui::detail {
+
+namespace {
+
+struct WalkState {
+    Canvas* canvas = nullptr;
+    bool canvasHasRaycaster = false;
+    float alpha = 1;
+    bool blocks = true;
+    bool clipped = false;
+    Rect clip;
+};
+
+bool HasRaycaster(const Canvas* canvas) {
+    auto* r = canvas ? canvas->GetComponent<GraphicRaycaster>() : nullptr;
+    return r && r->isActiveAndEnabled();
+}
+
+// Scene order, then sibling indices from the root: the order objects appear in the hierarchy.
+std::vector<std::size_t> HierarchyKey(const GameObject* object, const std::vector<Scene*>& scenes) {
+    std::vector<std::size_t> key;
+    const GameObject* g = object;
+    for (; g->parent(); g = g->parent()) key.push_back(g->transform()->GetSiblingIndex());
+    key.push_back(g->transform()->GetSiblingIndex());
+    std::size_t sceneIndex = scenes.size();
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+        if (scenes[i] == g->scene()) sceneIndex = i;
+    key.push_back(sceneIndex);
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+// What the ancestors of a canvas unit (above its own object) contribute.
+WalkState InheritedState(Canvas* canvas) {
+    WalkState state;
+    state.canvas = canvas;
+    state.canvasHasRaycaster = HasRaycaster(canvas);
+    GameObject* parent = canvas->gameObject()->parent();
+    if (parent) {
+        state.alpha = CanvasGroup::EffectiveAlpha(parent);
+        state.blocks = CanvasGroup::AllowsRaycasts(parent);
+        for (GameObject* g = parent; g; g = g->parent()) {
+            auto* mask = g->GetComponent<RectMask2D>();
+            if (!mask || !mask->enabled()) continue;
+            const Rect r = mask->screenClipRect();
+            state.clip = state.clipped ? state.clip.Intersect(r) : r;
+            state.clipped = true;
+        }
+    }
+    return state;
+}
+
+void Walk(GameObject* object, WalkState state, bool unitRoot, std::vector<TraversedGraphic>& out) {
+    if (!object->activeSelf() || object->IsDestroyRequested()) return;
+    if (!unitRoot) {
+        if (auto* nested = object->GetComponent<Canvas>()) {
+            if (!nested->enabled() || nested->overrideSorting()) return;  // hidden, or drawn on its own
+            state.canvas = nested;
+            state.canvasHasRaycaster = HasRaycaster(nested);
+        }
+    }
+    for (auto& c : object->Components()) {
+        if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->enabled()) {
+            if (group->ignoreParentGroups()) {
+                state.alpha = 1;
+                state.blocks = true;
+            }
+            state.alpha *= group->alpha();
+            state.blocks = state.blocks && group->blocksRaycasts();
+        } else if (auto* mask = dynamic_cast<RectMask2D*>(c.get()); mask && mask->enabled()) {
+            const Rect r = mask->screenClipRect();
+            state.clip = state.clipped ? state.clip.Intersect(r) : r;
+            state.clipped = true;
+        }
+    }
+    for (auto& c : object->Components()) {
+        auto* graphic = dynamic_cast<Graphic*>(c.get());
+        if (!graphic || !graphic->isActiveAndEnabled()) continue;
+        TraversedGraphic item;
+        item.graphic = graphic;
+        item.canvas = state.canvas;
+        item.groupAlpha = state.alpha;
+        item.raycastable = graphic->raycastTarget() && state.blocks && state.canvasHasRaycaster;
+        item.clipped = state.clipped;
+        item.clip = state.clip;
+        out.push_back(item);
+    }
+    for (std::size_t i = 0; i < object->ChildCount(); ++i) Walk(object->Child(i), state, false, out);
+}
+
+bool AncestorCanvasesEnabled(const Canvas* canvas) {
+    for (GameObject* g = canvas->gameObject()->parent(); g; g = g->parent())
+        if (auto* c = g->GetComponent<Canvas>(); c && !c->enabled()) return false;
+    return true;
+}
+
+}  // namespace
+
+void TraverseCanvases(std::vector<TraversedCanvas>& canvases, std::vector<TraversedGraphic>& graphics) {
+    canvases.clear();
+    graphics.clear();
+    struct Unit {
+        Canvas* canvas;
+        int order;
+        std::vector<std::size_t> key;
+    };
+    std::vector<Unit> units;
+    std::vector<Scene*> scenes;
+    if (Engine::HasCurrent()) scenes = Engine::Current().scenes().LoadedScenes();
+    for (auto& weak : EnabledCanvases()) {
+        Canvas* c = weak.Get();
+        if (!c || !c->isActiveAndEnabled() || c->IsDestroyRequested()) continue;
+        if (!c->isRootCanvas() && !c->overrideSorting()) continue;
+        if (!AncestorCanvasesEnabled(c)) continue;
+        units.push_back({c, c->sortingOrder(), HierarchyKey(c->gameObject(), scenes)});
+    }
+    std::sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.key < b.key;
+    });
+    for (auto& u : units) {
+        TraversedCanvas tc;
+        tc.canvas = u.canvas;
+        tc.sortingOrder = u.order;
+        tc.first = graphics.size();
+        Walk(u.canvas->gameObject(), InheritedState(u.canvas), true, graphics);
+        tc.count = graphics.size() - tc.first;
+        canvases.push_back(tc);
+    }
+}
+
+}  // namespace platform::ui::detail

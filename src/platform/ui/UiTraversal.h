@@ -1,0 +1,38 @@
+#pragma once
+// Internal: the enabled canvases, and one pass over them that lists every drawable graphic in draw
+// order (back to front) with what its ancestors contribute. Shared by pointer rays and the draw list.
+#include <cstddef>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/ui/Rect.h"
+
+namespace platform::ui {
+class Canvas;
+class Graphic;
+}  // namespace platform::ui
+
+namespace platform::ui::detail {
+
+std::vector<Weak<Canvas>>& EnabledCanvases();
+
+struct TraversedGraphic {
+    Graphic* graphic = nullptr;
+    Canvas* canvas = nullptr;   // the nearest canvas (a nested one without override included)
+    float groupAlpha = 1;       // product of the canvas groups above
+    bool raycastable = false;   // raycastTarget, groups block rays, nearest canvas has a raycaster
+    bool clipped = false;
+    Rect clip;                  // screen pixels, when clipped
+};
+
+struct TraversedCanvas {
+    Canvas* canvas = nullptr;   // a root canvas or a nested one with overrideSorting
+    int sortingOrder = 0;
+    std::size_t first = 0;      // its graphics in the graphics list
+    std::size_t count = 0;
+};
+
+// Both lists are cleared and refilled; canvases in draw order (sorting order, then hierarchy order).
+void TraverseCanvases(std::vector<TraversedCanvas>& canvases, std::vector<TraversedGraphic>& graphics);
+
+}  // namespace platform::ui::detail

@@ -1,0 +1,163 @@
+#include "UiFixture.h"
+
+using namespace uitest;
+
+namespace {
+
+void ExpectRect(const Rect& actual, const Rect& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
+    EXPECT_NEAR(actual.width, expected.width, 1e-3f);
+    EXPECT_NEAR(actual.height, expected.height, 1e-3f);
+}
+
+struct LayoutCase {
+    const char* name;
+    glm::vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    float scaleFactor;
+    Rect expected;  // screen pixels on 1080 x 1920
+};
+
+struct RectMathTest : UiTest, ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(RectMathTest, AnchorsPivotAndOffsetsGiveTheScreenRectangle) {
+    const auto& c = GetParam();
+    Canvas* canvas = MakeCanvas("canvas", 0, c.scaleFactor);
+    auto* go = GameObject::Create<RectTransform>("box", canvas->transform());
+    Rt(go)->SetLayout(c.anchorMin, c.anchorMax, c.pivot, c.anchoredPosition, c.sizeDelta);
+    ExpectRect(Rt(go)->screenRect(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RectMathTest,
+    ::testing::Values(
+        LayoutCase{"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, 1, {490, 935, 100, 50}},
+        LayoutCase{"centredScaled", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, 2, {440, 910, 200, 100}},
+        LayoutCase{"bottomLeftScaled", {0, 0}, {0, 0}, {0, 0}, {15, 25}, {100, 100}, 2, {30, 50, 200, 200}},
+        LayoutCase{"topRightInset", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 50}, 1, {1020, 1860, 50, 50}},
+        LayoutCase{"horizontalStretch", {0, 0.5f}, {1, 0.5f}, {0.5f, 0}, {0, 0}, {-100, 80}, 1, {50, 960, 980, 80}},
+        LayoutCase{"fullStretchHalfScale", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, 0.5f, {0, 0, 1080, 1920}},
+        LayoutCase{"offCentrePivot", {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0}, {100, 0}, {200, 100}, 1, {440, 960, 200, 100}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiTest, OffsetsAreTheCornersDistancesFromTheirAnchors) {
+    Canvas* canvas = MakeCanvas("canvas");
+    auto* rt = Rt(GameObject::Create<RectTransform>("panel", canvas->transform()));
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetOffsetMin({10, 20});
+    rt->SetOffsetMax({-30, -40});
+    ExpectRect(rt->screenRect(), {10, 20, 1040, 1860});
+    EXPECT_EQ(rt->offsetMin(), glm::vec2(10, 20));
+    EXPECT_EQ(rt->offsetMax(), glm::vec2(-30, -40));
+    EXPECT_EQ(rt->sizeDelta(), glm::vec2(-40, -60));
+}
+
+TEST_F(UiTest, ScalerModesPickTheScaleFactor) {
+    struct Case {
+        ScaleMode mode;
+        glm::vec2 reference;
+        float match;
+        int width, height;
+        float expected;
+    };
+    const Case cases[] = {
+        {ScaleMode::ScaleWithScreenSize, {1080, 1920}, 0, 540, 960, 0.5f},
+        {ScaleMode::ScaleWithScreenSize, {1080, 1920}, 1, 1080, 3840, 2.0f},
+        {ScaleMode::ScaleWithScreenSize, {1080, 1920}, 0.5f, 2160, 1920, std::sqrt(2.0f)},
+        {ScaleMode::ConstantPixelSize, {1080, 1920}, 0, 400, 400, 1.0f},
+    };
+    Canvas* canvas = MakeCanvas("canvas");
+    auto* scaler = canvas->GetComponent<CanvasScaler>();
+    for (const auto& c : cases) {
+        scaler->SetUiScaleMode(c.mode);
+        scaler->SetReferenceResolution(c.reference);
+        scaler->SetMatchWidthOrHeight(c.match);
+        Screen::SetSize(c.width, c.height);
+        EXPECT_NEAR(canvas->scaleFactor(), c.expected, 1e-4f) << c.width << "x" << c.height;
+        // The canvas always covers the whole screen, whatever its scale.
+        ExpectRect(canvas->rectTransform()->screenRect(), {0, 0, float(c.width), float(c.height)});
+    }
+    EXPECT_THROW(scaler->SetScaleFactor(0), OutOfRangeError);
+    EXPECT_THROW(scaler->SetReferenceResolution({0, 10}), OutOfRangeError);
+}
+
+TEST_F(UiTest, ChildrenFollowTheirAnchorsWhenTheParentOrTheScreenChanges) {
+    Canvas* canvas = MakeCanvas("canvas");
+    GameObject* panel = MakeRect("panel", canvas->transform(), {0, 0}, {400, 300});
+    auto* stretched = Rt(GameObject::Create<RectTransform>("fill", panel->transform()));
+    stretched->SetAnchors({0, 0}, {1, 1});
+    stretched->SetOffsetMin({10, 10});
+    stretched->SetOffsetMax({-10, -10});
+    GameObject* corner = MakeRect("corner", panel->transform(), {-5, -5}, {20, 20}, {1, 1}, {1, 1});
+    const glm::vec3 cornerLocalBefore = Rt(corner)->localPosition();
+
+    Rt(panel)->SetSizeDelta({600, 500});
+    ExpectRect(stretched->screenRect(), {250, 720, 580, 480});
+    ExpectRect(Rt(corner)->screenRect(), {815, 1185, 20, 20});
+    EXPECT_EQ(Rt(corner)->anchoredPosition(), glm::vec2(-5, -5));
+    // The push after the setter already moved the plain transform too.
+    EXPECT_NE(Rt(corner)->localPosition(), cornerLocalBefore);
+    EXPECT_NEAR(corner->transform()->position().x, 835, 1e-3f);
+
+    Screen::SetSize(720, 1280);
+    ExpectRect(Rt(corner)->screenRect(), {635, 865, 20, 20});
+}
+
+TEST_F(UiTest, ReparentingKeepsAnchoredPositionOrWorldPosition) {
+    Canvas* canvas = MakeCanvas("canvas");
+    GameObject* left = MakeRect("left", canvas->transform(), {-200, 0}, {300, 300});
+    GameObject* right = MakeRect("right", canvas->transform(), {200, 0}, {300, 300});
+
+    GameObject* kept = MakeRect("keptLocal", left->transform(), {10, 20}, {50, 50});
+    Rt(kept)->SetParent(right->transform(), false);
+    EXPECT_EQ(Rt(kept)->anchoredPosition(), glm::vec2(10, 20));
+    ExpectRect(Rt(kept)->screenRect(), {540 + 200 + 10 - 25, 960 + 20 - 25, 50, 50});
+
+    GameObject* stays = MakeRect("keptWorld", left->transform(), {10, 20}, {50, 50});
+    const Rect before = Rt(stays)->screenRect();
+    Rt(stays)->SetParent(right->transform(), true);
+    ExpectRect(Rt(stays)->screenRect(), before);
+    EXPECT_NEAR(Rt(stays)->anchoredPosition().x, -390, 1e-3f);
+}
+
+TEST_F(UiTest, SettingTheLocalPositionMovesTheAnchoredPosition) {
+    Canvas* canvas = MakeCanvas("canvas");
+    GameObject* box = MakeRect("box", canvas->transform(), {0, 0}, {100, 100}, {0, 0});
+    // Anchored at the canvas's lower-left corner, which is (-540, -960) from the canvas pivot.
+    Rt(box)->SetLocalPosition({0, 0, 0});
+    EXPECT_EQ(Rt(box)->anchoredPosition(), glm::vec2(540, 960));
+    Rt(box)->SetLocalScale({2, 2, 1});  // scale alone leaves it where it is
+    EXPECT_EQ(Rt(box)->anchoredPosition(), glm::vec2(540, 960));
+    ExpectRect(Rt(box)->screenRect(), {440, 860, 200, 200});
+}
+
+TEST_F(UiTest, RotatedRectanglesHitTestTheirOwnShape) {
+    Canvas* canvas = MakeCanvas("canvas");
+    GameObject* bar = MakeRect("bar", canvas->transform(), {0, 0}, {400, 20});
+    Rt(bar)->SetLocalEulerAngles({0, 0, 90});
+    EXPECT_TRUE(Rt(bar)->ContainsScreenPoint({540, 960 + 150}));
+    EXPECT_FALSE(Rt(bar)->ContainsScreenPoint({540 + 150, 960}));
+    ExpectRect(Rt(bar)->screenRect(), {530, 760, 20, 400});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiTest, TheScreenRefusesEmptySizesAndANewSizeResetsTheSafeArea) {
+    int changes = 0;
+    auto sub = Screen::OnChanged().Subscribe([&] { ++changes; });
+    Screen::SetSize(1080, 2340);
+    Screen::SetSafeArea({0, 80, 1080, 2180});
+    Screen::SetOrientation(ScreenOrientation::Portrait);
+    EXPECT_EQ(Screen::safeArea(), (Rect{0, 80, 1080, 2180}));
+    EXPECT_EQ(changes, 3);
+    Screen::SetSize(2340, 1080);
+    EXPECT_EQ(Screen::safeArea(), (Rect{0, 0, 2340, 1080}));
+    EXPECT_THROW(Screen::SetSize(0, 100), OutOfRangeError);
+    EXPECT_EQ(Screen::width(), 2340);
+    Screen::SetDpi(0);
+    EXPECT_EQ(Screen::density(), 1.0f);  // unknown dpi counts as density 1
+}
+
+}  // namespace
