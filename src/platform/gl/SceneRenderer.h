@@ -1,0 +1,82 @@
+#pragma once
+// SceneRenderer: draws the loaded scenes through a gl::Renderer, once per displayed frame.
+//   1. every enabled camera, lowest depth first: fires its onPreRender, copies its blitToScreen
+//      texture to the screen, clears as its clear flags say, then draws the visible
+//      MeshRenderers, SkinnedMeshRenderers (blend-shape weights 0..100), particle systems and
+//      world labels on the layers of its culling mask into its target texture or the screen;
+//   2. every canvas, in sorting order, over the whole screen.
+// Materials: "_Color" is the surface colour and "_EmissionColor" adds light; shader "Unlit" draws
+// the colour flat, "Transparent" (or any shader name containing it) blends by the colour's alpha.
+// The first directional Light gives the sun, RenderSettings the ambient light.
+// World labels: a ui::Text outside any canvas is drawn at its position facing the camera, one
+// font-size unit being 0.01 world units, so hit-point labels need no canvas of their own.
+// Render textures are allocated on first use and kept while their RenderTexture lives.
+// While it exists, ui::Text measures with the real font.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/gl/Renderer.h"
+
+namespace platform {
+class Camera;
+class GameObject;
+class MeshRenderer;
+class SkinnedMeshRenderer;
+class ParticleSystem;
+class RenderTexture;
+struct Mesh;
+namespace ui {
+class Text;
+}
+}  // namespace platform
+
+namespace platform::gl {
+
+class SceneRenderer {
+public:
+    explicit SceneRenderer(Renderer& renderer);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Draws one frame onto a screen of `screenSize` pixels: framebuffer 0, or `screen` when given
+    // (off-screen frames for screenshots and tests).
+    void Render(glm::ivec2 screenSize, RenderTarget* screen = nullptr);
+
+    // The GL target behind a render texture (allocated on first use, freed once the texture is gone).
+    RenderTarget& TargetFor(const std::shared_ptr<RenderTexture>& texture);
+    // The mesh handle for a scene mesh by name (built on first use).
+    MeshHandle MeshFor(const std::string& name);
+
+    Renderer& renderer() { return _renderer; }
+
+private:
+    struct Collected;
+    void Collect();
+    void DrawCamera(Camera& camera, glm::ivec2 screenSize, RenderTarget* screen);
+    void DrawCanvases(glm::ivec2 screenSize, RenderTarget* screen);
+
+    Renderer& _renderer;
+    std::unique_ptr<Collected> _collected;
+    struct TargetEntry {
+        std::weak_ptr<RenderTexture> owner;
+        std::unique_ptr<RenderTarget> target;
+    };
+    std::map<std::uint64_t, TargetEntry> _targets;
+    struct MeshEntry {
+        MeshHandle handle = 0;
+        std::string signature;  // kind and dimensions the handle was built from
+    };
+    std::map<std::string, MeshEntry> _meshes;
+    std::uint64_t _frame = 0;
+};
+
+// GPU mesh data for a scene mesh descriptor (kind and dimensions).
+MeshData BuildMeshData(const Mesh& mesh);
+
+}  // namespace platform::gl

@@ -1,0 +1,96 @@
+#pragma once
+// Text for the renderer: a font file found through fontconfig, SDL2_ttf fonts per pixel size,
+// right-to-left runs put in visual order with fribidi, and one cached GL texture per distinct
+// (text, size). Text is rasterised white; the renderer tints it. Textures unused for a while are
+// freed by EndFrame. Needs a current GL context for Get().
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace platform::gl {
+
+// The path of the font fontconfig picks for `pattern` (e.g. "DejaVu Sans:bold"), or "" when
+// there is none.
+std::string FindFontFile(const std::string& pattern);
+
+// `utf8` reordered for display (right-to-left runs reversed, Arabic joined), one line at a time.
+std::string ToVisualOrder(const std::string& utf8);
+// True when the first strong character of `utf8` is right-to-left.
+bool IsRightToLeft(const std::string& utf8);
+
+// One glyph in the shared atlas texture: drawn at the pen position (line top) with its full
+// cell, then the pen moves by `advance`.
+struct Glyph {
+    bool valid = false;
+    glm::vec4 uvRect{0.0f};  // u0, v0, u1, v1 (v down: row 0 at the top)
+    int width = 0, height = 0;  // pixels
+    int advance = 0;            // pixels
+};
+
+struct TextTexture {
+    GLuint texture = 0;
+    int width = 0, height = 0;  // pixels
+};
+
+class TextCache {
+public:
+    // `fontPattern` is looked up through fontconfig; when it finds nothing, the system's default
+    // font is used and a warning names the pattern. Throws InvalidOperationError when no font
+    // can be opened at all.
+    explicit TextCache(const std::string& fontPattern = "DejaVu Sans:bold");
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    const std::string& fontPath() const { return _fontPath; }
+
+    // The texture of one line of `utf8` (already in visual order) at `pixelSize`; an empty string
+    // gives an empty texture (texture 0) with the line height.
+    const TextTexture& Get(const std::string& utf8, int pixelSize);
+    // Width and height in pixels without rasterising.
+    std::pair<int, int> Measure(const std::string& utf8, int pixelSize);
+    int LineHeight(int pixelSize);
+
+    // A glyph of the atlas, rasterised on first use; invalid while the atlas is full (it is
+    // emptied at the next EndFrame and refilled with what is drawn after).
+    const Glyph& GetGlyph(std::uint32_t codepoint, int pixelSize);
+    // Extra advance between two glyphs (kerning), pixels.
+    int Kerning(std::uint32_t previous, std::uint32_t codepoint, int pixelSize);
+    GLuint AtlasTexture() const { return _atlas; }
+    // Unicode code points of UTF-8 text.
+    static std::vector<std::uint32_t> Decode(const std::string& utf8);
+    // Width in pixels of one line laid out from atlas glyphs.
+    int LineWidth(const std::vector<std::uint32_t>& codepoints, int pixelSize);
+
+    // Frees textures not used during the last `maxIdleFrames` frames.
+    void EndFrame(int maxIdleFrames = 120);
+    std::size_t CachedCount() const { return _entries.size(); }
+
+private:
+    struct FontHandle;
+    struct Entry {
+        TextTexture texture;
+        std::uint64_t lastUsed = 0;
+    };
+    FontHandle& Font(int pixelSize);
+
+    std::string _fontPath;
+    std::map<int, std::unique_ptr<FontHandle>> _fonts;
+    std::map<std::pair<std::string, int>, Entry> _entries;
+    std::uint64_t _frame = 0;
+    static constexpr int kAtlasSize = 1024;
+    GLuint _atlas = 0;
+    std::map<std::pair<std::uint32_t, int>, Glyph> _glyphs;
+    int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
+    bool _atlasFull = false;
+    bool _ttfInitialised = false;
+};
+
+}  // namespace platform::gl
