@@ -1,0 +1,189 @@
+#include "app/ScenarioRunner.h"
+
+#include <cmath>
+
+#include "gameplay/infos/FoodInfo.h"
+#include "gameplay/infos/EnemyInfo.h"
+#include "gameplay/infos/LevelInfo.h"
+#include "gameplay/infos/PlayerInfo.h"
+#include "managers/configmgr/CConfig.h"
+#include "managers/data/CData.h"
+#include "managers/game/CGame.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Screen.h"
+#include "core/Container.h"
+
+namespace hc::app {
+
+using namespace kelvane::hypercasual;
+using nlohmann::ordered_json;
+
+namespace {
+constexpr int kScriptPointer = 0;
+
+const char* DirectionName(glm::vec3 d) {
+    if (d.z > 0.5f) return "up";
+    if (d.z < -0.5f) return "down";
+    if (d.x < -0.5f) return "left";
+    if (d.x > 0.5f) return "right";
+    return "none";
+}
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(std::vector<ScriptCommand> commands, Trace& trace) : _commands(std::move(commands)), _trace(trace) {}
+
+ScenarioRunner::~ScenarioRunner() {
+    _levelSubscriptions.Clear();
+    _gameSubscriptions.Clear();
+}
+
+double ScenarioRunner::GameTime() const { return platform::Engine::Current().GameTime(); }
+double ScenarioRunner::Now() const { return _readyAt ? GameTime() - *_readyAt : 0.0; }
+
+PlayerInfo* ScenarioRunner::Player() const {
+    LevelInfo* level = _game ? _game->Level() : nullptr;
+    if (!level) return nullptr;
+    return level->gameObject()->GetComponentInChildren<PlayerInfo>();
+}
+
+glm::vec2 ScenarioRunner::PlayerTile() const {
+    PlayerInfo* player = Player();
+    if (!player) return {0, 0};
+    float tile = 1.0f;
+    if (auto config = tarnwick::common::App::Common().Resolve<CConfig>(); config && config->Core() && config->Core()->tileSize > 0)
+        tile = static_cast<float>(config->Core()->tileSize);
+    const glm::vec3 p = player->transform()->position();
+    return {std::round(p.x / tile), std::round(p.z / tile)};
+}
+
+void ScenarioRunner::AttachToGame() {
+    if (_game) return;
+    const auto& all = CGame::Contracts();
+    if (all.empty()) return;
+    _game = all.front();
+    _gameSubscriptions.Add(_game->LoadingFinished.Subscribe([this] { OnLevelReady(); }));
+    _gameSubscriptions.Add(_game->StartGameplay.Subscribe([this] { _trace.Write(Now(), "start"); }));
+    _gameSubscriptions.Add(_game->OnLevelCompleted.Subscribe([this](bool win) {
+        LevelInfo* level = _game->Level();
+        _multiplier = level ? level->ScoreMultiplier() : 0;
+        _result = win ? "win" : "fail";
+        _completed = true;
+        _trace.Write(Now(), "completed", ordered_json{{"win", win}, {"multiplier", _multiplier}});
+    }));
+    // A level that was made before we could listen counts as ready now.
+    if (_game->Level()) OnLevelReady();
+}
+
+void ScenarioRunner::OnLevelReady() {
+    if (!_readyAt) _readyAt = GameTime();
+    int number = 0;
+    if (auto data = tarnwick::common::App::Common().Resolve<CData>()) number = data->CurrentLevelNumber.Value() + 1;
+    _trace.Write(Now(), "level", ordered_json{{"index", _game->LvlNum.Value()}, {"number", number}});
+    _attachedLevel = nullptr;
+    AttachToLevel();
+}
+
+void ScenarioRunner::AttachToLevel() {
+    LevelInfo* level = _game ? _game->Level() : nullptr;
+    if (!level || level == _attachedLevel) return;
+    PlayerInfo* player = Player();
+    if (!player) return;
+    _levelSubscriptions.Clear();
+    _attachedLevel = level;
+    platform::Weak<PlayerInfo> weakPlayer(player);
+    _levelSubscriptions.Add(player->Direction.SubscribeChanges([this](const glm::vec3& d) {
+        if (d != glm::vec3(0.0f)) _trace.Write(Now(), "swipe", ordered_json{{"dir", DirectionName(d)}});
+    }));
+    _levelSubscriptions.Add(player->StopByWall.Subscribe([this](TileInfo*) { _pendingWall = true; }));
+    _levelSubscriptions.Add(player->StopByFood.Subscribe([this, weakPlayer](FoodInfo* food) {
+        PlayerInfo* p = weakPlayer.Get();
+        if (!p) return;
+        // The meal may or may not have been added yet, depending on who heard the signal first.
+        const int foodHp = food ? food->CurrentHP.Value() : 0;
+        _trace.Write(Now(), "food", ordered_json{{"hp", p->CurrentHP.Value() + foodHp}});
+    }));
+    _levelSubscriptions.Add(player->StopByEnemy.Subscribe([this, weakPlayer](EnemyInfo* enemy) {
+        PlayerInfo* p = weakPlayer.Get();
+        if (!p || !enemy) return;
+        _trace.Write(Now(), "enemy", ordered_json{{"player", p->CurrentHP.Value()}, {"enemy", enemy->CurrentHp.Value()}});
+    }));
+    _levelSubscriptions.Add(player->Win.Subscribe([this] { _trace.Write(Now(), "win"); }));
+    _levelSubscriptions.Add(player->Die.Subscribe([this] { _trace.Write(Now(), "die"); }));
+    _levelSubscriptions.Add(level->TriggerFinishLine.SubscribeChanges([this](bool crossed) {
+        if (crossed) _trace.Write(Now(), "finish");
+    }));
+}
+
+void ScenarioRunner::BeforeFrame() {
+    AttachToGame();
+    AttachToLevel();
+    if (!_readyAt) return;
+    const double now = Now();
+    while (_next < _commands.size() && _commands[_next].at <= now + 1e-9) RunCommand(_commands[_next++], now);
+    DriveGestures(now);
+    if (_next >= _commands.size() && _completed && _gestures.empty() && !_commands.empty()) _finished = true;
+}
+
+void ScenarioRunner::AfterFrame() {
+    if (_pendingWall) {
+        _pendingWall = false;
+        const glm::vec2 tile = PlayerTile();
+        _trace.Write(Now(), "wall", ordered_json{{"x", static_cast<int>(tile.x)}, {"z", static_cast<int>(tile.y)}});
+    }
+}
+
+void ScenarioRunner::RunCommand(const ScriptCommand& command, double now) {
+    using Kind = ScriptCommand::Kind;
+    const glm::vec2 screen(static_cast<float>(platform::ui::Screen::width()), static_cast<float>(platform::ui::Screen::height()));
+    const glm::vec2 centre = screen * 0.5f;
+    switch (command.kind) {
+    case Kind::Start:
+        if (_game) _game->StartGameplay.Fire();
+        break;
+    case Kind::Quit:
+        _finished = true;
+        break;
+    case Kind::Swipe: {
+        const glm::vec2 dir(static_cast<float>(command.direction.x), static_cast<float>(command.direction.y));
+        _gestures.push_back({centre, centre + dir * screen * 0.4f, now, 0.1});
+        break;
+    }
+    case Kind::Drag:
+        _gestures.push_back({command.from, command.to, now, command.duration});
+        break;
+    case Kind::Tap:
+        _gestures.push_back({command.from, command.from, now, 0.0});
+        break;
+    }
+}
+
+void ScenarioRunner::DriveGestures(double now) {
+    if (_gestures.empty()) return;
+    auto& events = platform::ui::EventSystem::Current();
+    Gesture& g = _gestures.front();  // one pointer: gestures play one after the other
+    if (!g.pressed) {
+        g.pressed = true;
+        g.start = now;
+        events.PointerDown(kScriptPointer, g.from);
+        return;
+    }
+    const double t = g.duration <= 0 ? 1.0 : std::min(1.0, (now - g.start) / g.duration);
+    const glm::vec2 at = g.from + (g.to - g.from) * static_cast<float>(t);
+    if (g.to != g.from) events.PointerMove(kScriptPointer, at);
+    if (t >= 1.0) {
+        events.PointerUp(kScriptPointer, g.to);
+        _gestures.erase(_gestures.begin());
+    }
+}
+
+void ScenarioRunner::WriteSummary() {
+    const glm::vec2 tile = PlayerTile();
+    int hp = 0;
+    if (PlayerInfo* p = Player()) hp = p->CurrentHP.Value();
+    _trace.Write(Now(), "summary", ordered_json{{"result", _result}, {"multiplier", _multiplier}, {"hp", hp},
+                                                {"x", static_cast<int>(tile.x)}, {"z", static_cast<int>(tile.y)}});
+}
+
+}  // namespace hc::app
