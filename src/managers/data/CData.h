@@ -1,0 +1,35 @@
+#pragma once
+// CData: the player's progress and settings, loaded once from the store by MData and written back
+// by it on every change. Everybody else reads and changes progress only here.
+//   Money, CurrentLevelNumber (levels completed; shown plus one), SelectedSkinId (index into
+//   SkinItemsData), SkinItemsData (one entry per skin, by skin id), VibrationEnabled (the loaded
+//   switch only; the live one is the vibrations manager's), SoundEnabled, UpgradeLevels (by upgrade
+//   id). UpgradeLevels and SkinItemsData are plain lists: fire OnUpgrade after changing the levels
+//   to save them; skins are saved when the collection reports an unlock. ResetData erases the store.
+#include <cstdint>
+#include <vector>
+
+#include "core/Contract.h"
+#include "platform/Reactive.h"
+
+namespace kelvane::hypercasual {
+
+struct SkinItemData {
+    bool IsUnlocked = false;
+    bool operator==(const SkinItemData&) const = default;
+};
+
+class CData : public tarnwick::common::Contract<CData> {
+public:
+    platform::ObservableValue<std::int32_t> Money{0};
+    platform::ObservableValue<std::int32_t> CurrentLevelNumber{0};
+    platform::ObservableValue<std::int32_t> SelectedSkinId{0};
+    std::vector<SkinItemData> SkinItemsData;
+    platform::ObservableValue<bool> VibrationEnabled{true};
+    platform::ObservableValue<bool> SoundEnabled{true};
+    std::vector<std::int32_t> UpgradeLevels;
+    platform::Signal<> OnUpgrade;
+    platform::Signal<> ResetData;
+};
+
+}  // namespace kelvane::hypercasual
