@@ -37,6 +37,7 @@ struct QualityState {
     std::vector<std::string> names = {"Low", "Medium", "High", "Ultra"};
     int level = 3;
     int vSync = 1;
+    int antiAliasing = 0;
     Signal<int> changed;
 };
 QualityState& Quality() {
@@ -120,9 +121,12 @@ void SetQualityLevel(int index) {
 Signal<int>& QualityLevelChanged() { return Quality().changed; }
 int vSyncCount() { return Quality().vSync; }
 void SetVSyncCount(int count) { Quality().vSync = count < 0 ? 0 : count; }
+int antiAliasing() { return Quality().antiAliasing; }
+void SetAntiAliasing(int samples) { Quality().antiAliasing = samples >= 8 ? 8 : samples >= 4 ? 4 : samples >= 2 ? 2 : 0; }
 void Reset() {
     Quality().level = static_cast<int>(Quality().names.size()) - 1;
     Quality().vSync = 1;
+    Quality().antiAliasing = 0;
 }
 }  // namespace QualitySettings
 

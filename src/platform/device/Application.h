@@ -70,6 +70,10 @@ Signal<int>& QualityLevelChanged();
 // Vertical sync: 0 off, 1 every frame (the default).
 int vSyncCount();
 void SetVSyncCount(int count);
+// Multisample anti-aliasing of the screen and new render targets: 0 (off, the default), 2, 4 or 8
+// samples; other values are rounded down to one of those.
+int antiAliasing();
+void SetAntiAliasing(int samples);
 void Reset();
 }  // namespace QualitySettings
 

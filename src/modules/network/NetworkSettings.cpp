@@ -1,0 +1,77 @@
+#include "modules/network/NetworkSettings.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace kelvane::modules {
+namespace {
+
+int LineAt(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+// The line of a key's first appearance (settings files are flat, so the first one is the one).
+int LineOfKey(std::string_view text, std::string_view key) {
+    const auto at = text.find(fmt::format("\"{}\"", key));
+    return at == std::string_view::npos ? 1 : LineAt(text, at);
+}
+
+[[noreturn]] void Fail(const std::string& file, int line, std::string_view key, std::string_view message) {
+    throw SettingsFileError(fmt::format("{}:{}: {}: {}", file, line, key, message));
+}
+
+bool IsWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+}  // namespace
+
+NetworkSettings ParseNetworkSettings(std::string_view text, const std::string& file) {
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::parse_error& e) {
+        Fail(file, LineAt(text, e.byte > 0 ? e.byte - 1 : 0), "(syntax)", e.what());
+    }
+    if (!root.is_object()) Fail(file, 1, "(root)", "expected an object");
+
+    NetworkSettings out;
+    for (const auto& [key, value] : root.items()) {
+        const int line = LineOfKey(text, key);
+        auto number = [&](float& field) {
+            if (!value.is_number()) Fail(file, line, key, "expected a number of seconds");
+            field = value.get<float>();
+            if (!(field >= 0)) Fail(file, line, key, "must not be negative");
+        };
+        auto flag = [&](bool& field) {
+            if (!value.is_boolean()) Fail(file, line, key, "expected true or false");
+            field = value.get<bool>();
+        };
+        auto address = [&](std::string& field) {
+            if (!value.is_string()) Fail(file, line, key, "expected a text");
+            field = value.get<std::string>();
+            if (!IsWebAddress(field)) Fail(file, line, key, "expected an http or https address");
+        };
+        if (key == "timeout") number(out.timeout);
+        else if (key == "autoCheckDelay") number(out.autoCheckDelay);
+        else if (key == "stateAlwaysConnected") flag(out.stateAlwaysConnected);
+        else if (key == "wwwForChinese") flag(out.wwwForChinese);
+        else if (key == "testUrl") address(out.testUrl);
+        else if (key == "testUrlChina") address(out.testUrlChina);
+        else Fail(file, line, key, "unknown key");
+    }
+    return out;
+}
+
+NetworkSettings LoadNetworkSettings(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SettingsFileError(fmt::format("{}: cannot be read", path.string()));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseNetworkSettings(text.str(), path.filename().string());
+}
+
+}  // namespace kelvane::modules
