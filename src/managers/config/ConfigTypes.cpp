@@ -42,12 +42,6 @@ float UpgradesConfig::GetUpgradedItemValue(int id, int level) const {
     return item.baseValue + item.upgradeStep * static_cast<float>(level);
 }
 
-const QualityData& QualityConfig::Preset(Quality quality) const {
-    auto it = qualitySettingsDict.find(std::string(NameOf(quality)));
-    if (it == qualitySettingsDict.end())
-        throw platform::OutOfRangeError(fmt::format("No quality preset \"{}\" is configured", NameOf(quality)));
-    return it->second;
-}
 
 const VibrationInfo* VibrationsConfig::Find(std::int32_t id) const {
     for (const auto& entry : Vibrations)

@@ -13,6 +13,7 @@
 //   VibrationsConfig    vibration ids                                  (vibrations.json)
 //   OfflineBonusConfig  offline earnings                               (offline_bonus.json)
 //   MaterialsConfig     the colours behind each material name          (materials.json)
+#include "graphics/QualityTypes.h"
 #include <cstdint>
 #include <map>
 #include <string>
@@ -146,10 +147,14 @@ struct UpgradesConfig {
     float GetUpgradedItemValue(int id, int level) const;
 };
 
-enum class Quality : std::int32_t { Low = 0, Medium = 1, High = 2, Ultra = 3 };
-enum class GeneralDownsample : std::int32_t { Native = 0, Downsample2x2 = 1, Downsample4x4 = 2 };
-enum class AntiAliasing : std::int32_t { None = 1, Multisampling2x = 2, Multisampling4x = 4, Multisampling8x = 8 };
-enum class TargetFps : std::int32_t { Fps30 = 30, Fps60 = 60 };
+// The quality records are the graphics library's own (header-only), so the loaded presets go to
+// the quality manager as they are.
+using ::kelvane::gamegraphics::AntiAliasing;
+using ::kelvane::gamegraphics::GeneralDownsample;
+using ::kelvane::gamegraphics::Quality;
+using ::kelvane::gamegraphics::QualityConfig;
+using ::kelvane::gamegraphics::QualityData;
+using ::kelvane::gamegraphics::TargetFps;
 
 inline constexpr EnumName<Quality> kQualityNames[] = {
     {"Low", Quality::Low}, {"Medium", Quality::Medium}, {"High", Quality::High}, {"Ultra", Quality::Ultra}};
@@ -170,21 +175,6 @@ std::string_view NameOf(Quality value);
 std::string_view NameOf(GeneralDownsample value);
 std::string_view NameOf(AntiAliasing value);
 std::string_view NameOf(TargetFps value);
-
-struct QualityData {
-    // The field shares its type's name, so the type is named in full.
-    ::kelvane::hypercasual::GeneralDownsample GeneralDownsample = ::kelvane::hypercasual::GeneralDownsample::Native;
-    AntiAliasing GeneralAntiAliasing = AntiAliasing::None;
-    TargetFps GeneralTargetFps = TargetFps::Fps30;
-    bool PostProcessEnabled = true;
-};
-
-struct QualityConfig {
-    std::map<std::string, QualityData> qualitySettingsDict;  // keyed by quality name
-
-    // The preset of a quality level; a missing preset is an out-of-range error.
-    const QualityData& Preset(Quality quality) const;
-};
 
 // The haptics library's pattern kinds.
 enum class HapticType : std::int32_t { Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact, None };
