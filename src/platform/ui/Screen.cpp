@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Errors.h"
+#include "platform/scene3d/Camera.h"
 #include "platform/ui/UiStatics.h"
 
 namespace platform::ui {
@@ -45,6 +46,8 @@ void Screen::SetSize(int width, int height) {
     s.width = width;
     s.height = height;
     s.safeArea = Rect{0, 0, static_cast<float>(width), static_cast<float>(height)};
+    // Cameras convert with the same size, so pointer positions and viewports always agree.
+    Camera::SetScreenSize(width, height);
     Changed();
 }
 
