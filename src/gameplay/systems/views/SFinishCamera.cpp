@@ -1,0 +1,15 @@
+#include "gameplay/systems/views/SFinishCamera.h"
+
+#include "core/Container.h"
+#include "managers/camera/CCamera.h"
+#include "managers/game/CGame.h"
+
+namespace kelvane::hypercasual {
+
+platform::Task<> SFinishCamera::OnSystemEnable() {
+    auto& common = tarnwick::common::App::Common();
+    _camera = co_await common.ResolveAsync<CCamera>();
+    _game = co_await common.ResolveAsync<CGame>();
+}
+
+}  // namespace kelvane::hypercasual
