@@ -1,7 +1,10 @@
-// hypercasual: the game's executable.
-#include <cstdio>
+// hypercasual: the game. See `hypercasual --help`.
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("hypercasual");
-    return 0;
+#include "app/Game.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return hc::app::RunGame(args);
 }

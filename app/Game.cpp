@@ -1,0 +1,171 @@
+#include "app/Game.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "app/CommandLine.h"
+#include "app/ScenarioRunner.h"
+#include "app/ScenarioScript.h"
+#include "app/Trace.h"
+#include "managers/config/DataError.h"
+#include "modules/network/NetworkSettings.h"
+#include "platform/Engine.h"
+#include "platform/Errors.h"
+#include "platform/Random.h"
+#include "platform/sdl/SdlApp.h"
+#include "platform/store/PrefsStore.h"
+#include "scenes/GameScenes.h"
+
+namespace hc::app {
+namespace {
+
+namespace scenes = kelvane::hypercasual::scenes;
+
+// A player's first swipes through the first shipped level, for a run without a script.
+const char* kDemoScript =
+    "1.0 start\n"
+    "1.5 swipe up\n"
+    "3.0 swipe right\n"
+    "4.5 swipe up\n"
+    "6.0 swipe left\n"
+    "7.5 swipe up\n"
+    "9.0 swipe right\n"
+    "10.5 swipe up\n";
+
+bool HasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+std::filesystem::path AssetsFolder(const Options& options) {
+    if (options.assets) return *options.assets;
+    if (const char* env = std::getenv("HC_ASSETS"); env && *env) return env;
+    if (std::filesystem::is_directory("assets")) return "assets";
+    return HC_DEFAULT_ASSETS;
+}
+
+struct Run {
+    Options options;
+    std::vector<ScriptCommand> commands;
+    std::unique_ptr<Trace> trace;
+    std::unique_ptr<ScenarioRunner> runner;
+};
+
+bool ReachedTheEnd(const Run& run) {
+    if (run.runner->Finished()) return true;
+    return platform::Engine::Current().GameTime() >= run.options.maxSeconds || platform::Engine::Current().IsQuitting();
+}
+
+int PlayHeadless(Run& run) {
+    const float dt = static_cast<float>(run.options.dt);
+    auto& engine = platform::Engine::Current();
+    while (!ReachedTheEnd(run)) {
+        run.runner->BeforeFrame();
+        engine.Tick(dt);
+        run.runner->AfterFrame();
+    }
+    run.runner->WriteSummary();
+    return 0;
+}
+
+int PlayWindowed(Run& run, platform::sdl::SdlApp& window) {
+    const bool scripted = run.options.script.has_value() || run.options.screenshot.has_value();
+    auto& engine = platform::Engine::Current();
+    for (;;) {
+        run.runner->BeforeFrame();
+        const bool open = scripted ? window.Frame(static_cast<float>(run.options.dt)) : window.Frame();
+        run.runner->AfterFrame();
+        if (run.options.screenshot && engine.GameTime() >= run.options.at) {
+            window.Screenshot(*run.options.screenshot);
+            break;
+        }
+        if (!open || (run.options.script && ReachedTheEnd(run))) break;
+    }
+    run.runner->WriteSummary();
+    return 0;
+}
+
+}  // namespace
+
+int RunGame(const std::vector<std::string>& args) {
+    Run run;
+    std::shared_ptr<const scenes::GameContent> content;
+    try {
+        run.options = ParseCommandLine(args);
+        if (run.options.help) {
+            std::fputs(UsageText(), stdout);
+            return 0;
+        }
+        run.commands = run.options.script ? LoadScript(*run.options.script) : ParseScript(kDemoScript, "demo");
+        scenes::GameOptions gameOptions;
+        gameOptions.assetsDir = AssetsFolder(run.options);
+        if (run.options.levelFile) gameOptions.levelFile = *run.options.levelFile;
+        if (run.options.levelsDir) gameOptions.levelsDir = *run.options.levelsDir;
+        content = scenes::LoadContent(gameOptions);
+        run.trace = std::make_unique<Trace>(run.options.trace.value_or(""));
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "hypercasual: %s\n\n%s", e.what(), UsageText());
+        return 2;
+    } catch (const ScriptError& e) {
+        std::fprintf(stderr, "hypercasual: %s\n", e.what());
+        return 2;
+    } catch (const kelvane::hypercasual::DataLoadError& e) {
+        std::fprintf(stderr, "hypercasual: %s\n", e.what());
+        return 2;
+    } catch (const kelvane::modules::SettingsFileError& e) {
+        std::fprintf(stderr, "hypercasual: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "hypercasual: %s\n", e.what());
+        return 2;
+    }
+
+    try {
+        platform::Random::InitState(run.options.seed.value_or(static_cast<std::uint32_t>(std::time(nullptr))));
+        // Headless runs are experiments: they keep no progress unless a store file is named.
+        if (run.options.store) platform::PlayerPrefs::Use(platform::PrefsStore::OpenFile(*run.options.store));
+        else if (!run.options.headless) platform::PlayerPrefs::Use(platform::PrefsStore::OpenFile(platform::DefaultPrefsPath("hypercasual")));
+
+        platform::Engine engine;
+        std::unique_ptr<platform::sdl::SdlApp> window;
+        bool headless = run.options.headless;
+        if (!headless) {
+            if (!HasDisplay()) {
+                std::puts("No display found: playing headless.");
+                headless = true;
+            } else {
+                platform::sdl::WindowDef def;
+                def.width = run.options.width;
+                def.height = run.options.height;
+                def.hidden = run.options.screenshot.has_value();
+                def.audio = !run.options.screenshot.has_value();
+                try {
+                    window = std::make_unique<platform::sdl::SdlApp>(def);
+                } catch (const platform::InvalidOperationError& e) {
+                    std::printf("No window (%s): playing headless.\n", e.what());
+                    headless = true;
+                }
+            }
+        }
+        if (headless && run.options.screenshot) {
+            std::fprintf(stderr, "hypercasual: --screenshot needs a display (run it under Xvfb)\n");
+            return 2;
+        }
+
+        run.runner = std::make_unique<ScenarioRunner>(run.commands, *run.trace);
+        scenes::Boot(engine, content);
+        const int status = headless ? PlayHeadless(run) : PlayWindowed(run, *window);
+        run.runner.reset();
+        return status;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "hypercasual: %s\n", e.what());
+        return 1;
+    }
+}
+
+}  // namespace hc::app

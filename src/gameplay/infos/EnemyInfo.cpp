@@ -1,0 +1,13 @@
+#include "gameplay/infos/EnemyInfo.h"
+
+#include "gameplay/infos/EnemyViewInfo.h"
+
+namespace kelvane::hypercasual {
+
+platform::Task<> EnemyInfo::OnInfoEnable() {
+    viewInfo = GetComponent<EnemyViewInfo>();
+    CurrentHp.Set(health);
+    co_return;
+}
+
+}  // namespace kelvane::hypercasual

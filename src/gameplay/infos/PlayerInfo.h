@@ -1,0 +1,70 @@
+#pragma once
+// PlayerInfo: the character the player steers. Holds its hit points, motion state and the signals
+// the look-ahead fires (stops by wall, enemy, food) and the end signals (Die, Win).
+//
+// The enable step waits for CData and then CConfig in App::Common (without limit), takes the
+// PlayerViewInfo of the same object, sets CurrentHP to `health` and currentSpeed to baseSpeed.
+//
+// `LifetimeDisposables` here is the player's own bag, separate from (and hiding) the base info's
+// bag: player systems put their subscriptions in it and clear it when the player info is removed.
+// The base bag stays reachable as BaseInfoCore::LifetimeDisposables.
+#include <cstdint>
+#include <memory>
+
+#include <glm/vec3.hpp>
+
+#include "core/Infos.h"
+#include "platform/Object.h"
+#include "platform/Reactive.h"
+#include "platform/physics/Collider.h"
+
+namespace kelvane::hypercasual {
+
+class CData;
+class CConfig;
+class EnemyInfo;
+class FoodInfo;
+class TileInfo;
+class PlayerViewInfo;
+
+class PlayerInfo : public tarnwick::common::BaseInfo<PlayerInfo> {
+public:
+    platform::DisposableBag LifetimeDisposables;
+
+    platform::ObservableValue<glm::vec3> MoveDirection{glm::vec3(0.0f)};
+    platform::ObservableValue<glm::vec3> FatScale{glm::vec3(0.0f)};
+    platform::ObservableValue<glm::vec3> Direction{glm::vec3(0.0f)};
+    platform::ObservableValue<glm::vec3> StopDirection{glm::vec3(0.0f)};
+    platform::Signal<> StopPushing;
+    platform::Signal<> Die;
+    platform::Signal<> Win;
+    platform::Signal<> Step;
+    std::int32_t health = 0;        // authored: hit points at the start
+    std::int32_t currentSpeed = 0;  // world units per second
+    platform::Weak<platform::Collider> collider;  // authored
+    platform::ObservableValue<std::int32_t> CurrentHP{0};
+    platform::Signal<EnemyInfo*> StopByEnemy;
+    platform::Signal<FoodInfo*> StopByFood;
+    platform::Signal<TileInfo*> StopByWall;  // the wall's tile (null when the wall has none)
+    platform::Signal<glm::vec3> GoToWall;
+    platform::ObservableValue<platform::Weak<EnemyInfo>> CurEnemy;
+    platform::Weak<PlayerViewInfo> ViewInfo;
+
+    // Seconds the push on the finish lasts; computed when the finish block is met.
+    float FinishPushTime() const { return _finishPushTime; }
+    void SetFinishPushTime(float seconds) { _finishPushTime = seconds; }
+
+    const std::shared_ptr<CData>& Data() const { return _data; }
+    const std::shared_ptr<CConfig>& Config() const { return _config; }
+
+protected:
+    void OnCreate() override {}
+    platform::Task<> OnInfoEnable() override;
+
+private:
+    std::shared_ptr<CData> _data;
+    std::shared_ptr<CConfig> _config;
+    float _finishPushTime = 0.0f;
+};
+
+}  // namespace kelvane::hypercasual

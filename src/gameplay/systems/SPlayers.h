@@ -1,0 +1,43 @@
+#pragma once
+// SPlayers: the hit-point arithmetic of every encounter the look-ahead reports.
+//   Food: the player gains the food's hit points at once; the food drops to 0.
+//   A fight off the finish: the difference d = player - enemy decides; over the push both counters
+//   run linearly (late update) to their ends: d >= 0 -> player |d|, enemy 0 (a draw kills both);
+//   d < 0 -> player 0, enemy |d|. The enemy's colour runs through the hit-point bands from its
+//   current band down to the band of what it keeps.
+//   On the finish: the player's hit points pick the multiplier (floor of Remap(0, maxHp, minMult,
+//   maxMult, hp)), player and block drain together to 0 over the finish push, and the level is won
+//   (CGame.OnLevelCompleted(true)) once the push and playerDeathTimeout have passed.
+#include <cstdint>
+#include <memory>
+
+#include "core/BaseSystem.h"
+#include "gameplay/infos/EnemyInfo.h"
+#include "gameplay/infos/PlayerInfo.h"
+
+namespace kelvane::hypercasual {
+
+class CConfig;
+class CGame;
+
+class SPlayers : public tarnwick::common::BaseSystem<PlayerInfo> {
+public:
+    // The engine's id of "_EmissionColor".
+    static int EmissionColor();
+
+    void SetScoreMult(std::int32_t delta);
+    void LerpCurrentHp(PlayerInfo* player, EnemyInfo* enemy);
+    void LerpEnemyColor(PlayerInfo* player, EnemyInfo* enemy);
+
+protected:
+    platform::Task<> OnSystemEnable() override;
+    void OnInfoRegistered(PlayerInfo* player) override;
+
+private:
+    bool OnFinish() const;
+
+    std::shared_ptr<CConfig> _config;
+    std::shared_ptr<CGame> _game;
+};
+
+}  // namespace kelvane::hypercasual
