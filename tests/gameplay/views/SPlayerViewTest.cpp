@@ -1,3 +1,4 @@
+#include "gameplay/systems/GameplayMath.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,7 +37,7 @@ TEST(SPlayerViewRemap, ClampsToTheOutputRangeAndHandlesAnEmptyInputRange) {
         {1, 2, 100, 0, 1.25f, 75},  // descending output
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(SPlayerView::Remap(c.imin, c.imax, c.omin, c.omax, c.v), c.expected) << c.v;
+        EXPECT_FLOAT_EQ(kelvane::hypercasual::Remap(c.imin, c.imax, c.omin, c.omax, c.v), c.expected) << c.v;
 }
 
 TEST_F(SPlayerViewTest, EatingGrowsTheBodyToTheScaleOfTheHitPointsAfterAFight) {

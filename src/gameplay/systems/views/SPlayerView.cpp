@@ -1,5 +1,7 @@
 #include "gameplay/systems/views/SPlayerView.h"
 
+#include "gameplay/systems/GameplayMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -95,12 +97,6 @@ const char* BounceShapeName(BounceShape shape) {
         case BounceShape::Finish: return "Finish";
     }
     return "Unknown";
-}
-
-float SPlayerView::Remap(float imin, float imax, float omin, float omax, float v) {
-    if (imin == imax) return omin;
-    const float t = std::clamp((v - imin) / (imax - imin), 0.0f, 1.0f);
-    return omin + (omax - omin) * t;
 }
 
 platform::Task<> SPlayerView::OnSystemEnable() {

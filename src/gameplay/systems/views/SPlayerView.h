@@ -36,7 +36,6 @@ const char* BounceShapeName(BounceShape shape);
 class SPlayerView final : public tarnwick::common::BaseSystem<PlayerViewInfo> {
 public:
     // omin + (omax - omin) * clamp01((v - imin) / (imax - imin)); omin when imin == imax.
-    static float Remap(float imin, float imax, float omin, float omax, float v);
 
     // Scales the character for `delta` hit points.
     void DoScale(PlayerViewInfo* view, int delta, BounceShape shape);
