@@ -7,6 +7,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Errors.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/device/Application.h"
@@ -179,8 +180,12 @@ void SdlApp::HandleEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
                 _backPressed = true;
+                Input::PressKey(Input::KeyCode::Escape);
                 _onBack.Fire();
             }
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::ReleaseKey(Input::KeyCode::Escape);
             break;
         // Touches also arrive as synthesised mouse events; those are left to the finger events.
         case SDL_MOUSEBUTTONDOWN:
