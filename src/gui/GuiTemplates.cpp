@@ -1,6 +1,7 @@
 #include "gui/GuiTemplates.h"
 
 #include "gui/Modal.h"
+#include "gui/overlay/ScreenMessage.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Graphic.h"
@@ -54,6 +55,7 @@ GuiRig BuildGuiRig(const GuiRigDef& def) {
     rig.pool = poolObject->AddComponent<platform::SpawnPool>("GuiPool");
     platform::GameObject::DontDestroyOnLoad(poolObject);
     rig.pool->AddTemplate(ModalTemplate());
+    controllers::RegisterScreenMessage(*rig.pool);  // the message overlay, opened on demand
 
     auto* staticObject = MakeCanvasObject("StaticCanvas", def.staticSortingOrder, def.referenceResolution);
     staticObject->AddComponent<platform::ui::CanvasGroup>();

@@ -9,6 +9,7 @@
 #include "core/Container.h"
 #include "gui/GuiController.h"
 #include "gui/GuiManager.h"
+#include "gui/overlay/ScreenMessage.h"
 #include "gui/GuiTemplates.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"

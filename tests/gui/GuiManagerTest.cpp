@@ -289,3 +289,14 @@ TEST_F(FadeTest, WithoutAFadeGroupNothingHappens) {
 
 }  // namespace
 }  // namespace guitest
+
+namespace guitest {
+TEST_F(GuiTest, MessageCallsOpenTheOverlayOnceAsAPersistentWindow) {
+    gui().ShowConnection(true);
+    gui().ShowMessage("hello");
+    Frames(2);
+    auto overlays = gui().GetAll<controllers::ScreenMessage>();
+    ASSERT_EQ(overlays.size(), 1u);
+    EXPECT_EQ(overlays[0]->RetainCount(), 1);
+}
+}  // namespace guitest
