@@ -303,3 +303,20 @@ INSTANTIATE_TEST_SUITE_P(Multipliers, FinishTest,
                          ::testing::Values(FinishCase{50, 3}, FinishCase{60, 3}, FinishCase{250, 5}, FinishCase{1, 1}));
 
 }  // namespace
+
+namespace {
+// Beaten by an enemy it pushes across the line, the player runs out before the block: the level
+// still ends, as a win at the lowest multiplier, instead of waiting for a push that never comes.
+TEST_F(PlayTest, RunningOutPastTheLineBeforeTheBlockStillEndsTheLevel) {
+    world.LoadText(R"({"grid": ["###", "#3#", "#2#", "#1#", "#B#", "#=#", "#e#", "#.#", "#P#", "###"],
+                      "player": {"health": 10}, "food": [], "enemies": [12]})");
+    LevelInfo* level = world.Level();
+    int wins = 0;
+    auto s = world.Player()->Win.Subscribe([&] { ++wins; });
+    world.Swipe(kUp);
+    ASSERT_TRUE(world.RunUntil([&] { return !world.StandIns().completions.empty(); }, 5.0f));
+    EXPECT_EQ(world.StandIns().completions, std::vector<bool>{true});
+    EXPECT_EQ(wins, 1);
+    EXPECT_EQ(level->ScoreMultiplier(), 1);
+}
+}  // namespace

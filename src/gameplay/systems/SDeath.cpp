@@ -1,5 +1,8 @@
 #include "gameplay/systems/SDeath.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/Container.h"
 #include "gameplay/infos/LevelInfo.h"
 #include "gameplay/infos/TileInfo.h"
@@ -62,6 +65,15 @@ void SDeath::OnInfoRegistered(PlayerInfo* player) {
 void SDeath::PlayerOut(PlayerInfo* player) {
     LevelInfo* level = _game->Level();
     if (level && level->TriggerFinishLine.Value()) {
+        if (level->ScoreMultiplier() <= 0) {
+            // Out of hit points past the line but before the block (beaten while pushing an enemy
+            // across it): no finish push will end the level, so it ends here, won at the lowest
+            // multiplier, after the usual death timeout.
+            const auto& core = *_config->Core();
+            level->SetScoreMultiplier(std::max(1, static_cast<std::int32_t>(std::floor(core.minMult))));
+            std::shared_ptr<CGame> game = _game;
+            _timers.Add(platform::Engine::Current().After(core.playerDeathTimeout, [game] { game->OnLevelCompleted.Fire(true); }));
+        }
         KelvaneLog::Log("Win SDeath");
         player->Win.Fire();
         PlayerViewInfo* view = player->ViewInfo.Get();
