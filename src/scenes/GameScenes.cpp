@@ -1,0 +1,257 @@
+#include "scenes/GameScenes.h"
+
+#include <cstdlib>
+
+#include "core/UpdateProvider.h"
+#include "gameplay/build/EffectTemplates.h"
+#include "gameplay/systems/SCollisions.h"
+#include "gameplay/systems/SDeath.h"
+#include "gameplay/systems/SMovement.h"
+#include "gameplay/systems/SPlayers.h"
+#include "gameplay/systems/SRayCast.h"
+#include "gameplay/systems/input/SInputHandling.h"
+#include "gameplay/systems/views/SColorScheme.h"
+#include "gameplay/systems/views/SEnemyView.h"
+#include "gameplay/systems/views/SFinishCamera.h"
+#include "gameplay/systems/views/SLevelState.h"
+#include "gameplay/systems/views/SNeutralView.h"
+#include "gameplay/systems/views/SPlayerView.h"
+#include "graphics/QualityManager.h"
+#include "graphics/ShadersWarmUp.h"
+#include "gui/GuiTemplates.h"
+#include "input/InputSurface.h"
+#include "input/MInput.h"
+#include "managers/camera/MCamera.h"
+#include "managers/collection/MCollection.h"
+#include "managers/configmgr/MConfig.h"
+#include "managers/data/MData.h"
+#include "managers/game/MGame.h"
+#include "managers/rateus/MRateUs.h"
+#include "managers/sound/MSound.h"
+#include "modules/network/NetworkManager.h"
+#include "modules/offlinebonus/OfflineBonusX.h"
+#include "modules/vibrations/VibrationsManager.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/locale/Localization.h"
+#include "platform/pool/SpawnPool.h"
+#include "platform/scene3d/Camera.h"
+#include "platform/scene3d/Light.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "scenes/StartupContracts.h"
+#include "scenes/standins/StandInScreens.h"
+#include "startup/screen/LoadingScreen.h"
+#include "util/KelvaneLog.h"
+
+namespace kelvane::hypercasual::scenes {
+
+namespace {
+
+using platform::GameObject;
+using platform::ui::RectTransform;
+
+// Authored values of the scenes.
+constexpr int kLoadingCanvasOrder = 1000;  // above every canvas of the game until it goes
+constexpr int kInputCanvasOrder = -10;     // beneath the windows, so they take their touches first
+constexpr float kLowMaxScores = 50.0f;     // device benchmark bands of the quality levels
+constexpr float kMediumMaxScores = 150.0f;
+constexpr float kHighMaxScores = 400.0f;
+
+RectTransform* Rect(GameObject* object) { return static_cast<RectTransform*>(object->transform()); }
+
+GameObject* UiObject(const std::string& name, platform::Transform* parent) {
+    return GameObject::Create<RectTransform>(name, parent);
+}
+
+platform::ui::Canvas* RootCanvas(const std::string& name, int sortingOrder) {
+    auto* object = UiObject(name, nullptr);
+    auto* canvas = object->AddComponent<platform::ui::Canvas>();
+    canvas->SetSortingOrder(sortingOrder);
+    object->AddComponent<platform::ui::GraphicRaycaster>();
+    return canvas;
+}
+
+modules::OfflineBonusConfig OfflineBonusFrom(const OfflineBonusConfig& authored) {
+    modules::OfflineBonusConfig config;
+    config.maxWaitDays = authored.maxWaitDays;
+    config.limitMaxBonusAmount = authored.limitMaxBonusAmount;
+    config.maxBonusAmount = authored.maxBonusAmount;
+    config.secondsForGenerateBonus = authored.secondsForGenerateBonus;
+    return config;
+}
+
+// The windows of the game flow. Each line names the class the GUI shows; the real screens take
+// the stand-ins' places here.
+GameScreens ScreensOfTheGame(platform::SpawnPool& guiPool) {
+    standins::RegisterStandInScreens(guiPool);
+    return GameScreens::Of<standins::LobbyScreen, standins::GameScreen, standins::WinScreen, standins::FailScreen>();
+}
+
+void AddModules(const GameContent& content, GameObject* mainCamera, platform::ui::Canvas* inputCanvas) {
+    auto* modules = GameObject::Create("Modules");
+
+    auto* surface = tarnwick::common::input::CreateInputSurface(inputCanvas->transform());
+    auto* input = modules->AddComponent<tarnwick::common::input::MInput>();
+    input->_inputImage = surface;
+    input->_inputRectTransform = surface->rectTransform();
+
+    auto* vibrations = modules->AddComponent<kelvane::modules::VibrationsManager>();
+    vibrations->_config = std::make_shared<const VibrationsConfig>(content.config.vibrations);
+
+    modules->AddComponent<gamegraphics::MShadersWarmUpHelper>();
+
+    auto* quality = modules->AddComponent<gamegraphics::QualityManager>();
+    quality->SetScoreLimits(kLowMaxScores, kMediumMaxScores, kHighMaxScores);
+    quality->SetQualityConfig(content.config.quality);
+    quality->SetQualityCamera(mainCamera);
+
+    auto* network = modules->AddComponent<kelvane::modules::NetworkManager>();
+    network->Configure(content.network);
+
+    auto* offlineBonus = modules->AddComponent<kelvane::modules::OfflineBonusX>();
+    offlineBonus->SetConfig(OfflineBonusFrom(content.config.offlineBonus));
+}
+
+void AddManagers(const GameContent& content, platform::Camera* mainCamera) {
+    auto* managers = GameObject::Create("Managers");
+
+    auto* config = managers->AddComponent<MConfig>();
+    config->Assign(content.config);
+    if (content.levels) config->SetLevels(content.levels);
+
+    managers->AddComponent<MData>();
+    managers->AddComponent<MCollection>();
+
+    auto* sound = managers->AddComponent<MSound>();
+    sound->settings = content.config.sound;
+
+    managers->AddComponent<MRateUs>();
+
+    auto* camera = managers->AddComponent<MCamera>();
+    camera->_mainCamera = mainCamera;
+    camera->_inputCamera = mainCamera;
+}
+
+void AddSystems() {
+    auto* systems = GameObject::Create("Systems");
+    systems->AddComponent<SInputHandling>();
+    systems->AddComponent<SRayCast>();
+    systems->AddComponent<SMovement>();
+    systems->AddComponent<SPlayers>();
+    systems->AddComponent<SDeath>();
+    systems->AddComponent<SCollisions>();
+    systems->AddComponent<SLevelState>();
+    systems->AddComponent<SFinishCamera>();
+    systems->AddComponent<SColorScheme>();
+    systems->AddComponent<SPlayerView>();
+    systems->AddComponent<SEnemyView>();
+    systems->AddComponent<SNeutralView>();
+}
+
+}  // namespace
+
+std::filesystem::path DefaultAssetsDir() {
+    if (const char* env = std::getenv("HC_ASSETS"); env && *env) return env;
+    return "assets";
+}
+
+std::shared_ptr<const GameContent> LoadContent(const GameOptions& options) {
+    auto content = std::make_shared<GameContent>();
+    content->assetsDir = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
+    content->config = LoadConfigSet(content->assetsDir / "config");
+    if (options.levelFile)
+        content->levels = LevelTemplateList::FromFiles({*options.levelFile});
+    else if (options.levelsDir)
+        content->levels = LevelTemplateList::FromDirectory(*options.levelsDir);
+    if (content->levels) {
+        auto& from = content->config.core.cyclingLevelFrom;
+        if (from < 0 || static_cast<std::size_t>(from) >= content->levels->size()) from = 0;
+    }
+    const auto network = content->assetsDir / "config" / "network.json";
+    if (std::filesystem::exists(network)) content->network = modules::LoadNetworkSettings(network);
+    return content;
+}
+
+std::vector<platform::SceneDef> BuildList(std::shared_ptr<const GameContent> content) {
+    return {
+        {kLoadingSceneName, [](platform::Scene& scene) { BuildLoadingScene(scene); }},
+        {kProductionSceneName, [content](platform::Scene& scene) { BuildProductionScene(scene, *content); }},
+    };
+}
+
+void BuildLoadingScene(platform::Scene&) {
+    auto* canvas = RootCanvas("LoadingCanvas", kLoadingCanvasOrder);
+    auto* root = canvas->transform();
+
+    auto* background = UiObject("Background", root);
+    Rect(background)->Stretch();
+    auto* picture = background->AddComponent<platform::ui::Image>();
+    picture->SetColor({0.13f, 0.15f, 0.22f, 1.0f});  // also swallows touches while loading
+
+    auto* barBack = UiObject("ProgressBack", root);
+    Rect(barBack)->SetLayout({0.15f, 0.2f}, {0.85f, 0.2f}, {0.5f, 0.5f}, {0, 0}, {0, 36});
+    barBack->AddComponent<platform::ui::Image>()->SetColor({0.05f, 0.05f, 0.08f, 1.0f});
+
+    auto* bar = UiObject("ProgressValue", barBack->transform());
+    Rect(bar)->Stretch();
+    auto* fill = bar->AddComponent<platform::ui::Image>();
+    fill->SetColor({0.35f, 0.85f, 0.45f, 1.0f});
+    fill->SetType(platform::ui::ImageType::Filled);
+    fill->SetFillMethod(platform::ui::FillMethod::Horizontal);
+    fill->SetFillAmount(0.0f);
+
+    auto* textObject = UiObject("LoadingText", root);
+    Rect(textObject)->SetLayout({0.1f, 0.14f}, {0.9f, 0.14f}, {0.5f, 0.5f}, {0, 0}, {0, 60});
+    auto* text = textObject->AddComponent<platform::ui::Text>();
+    text->SetFontSize(36);
+    text->SetAlignment(platform::ui::TextAnchor::MiddleCenter);
+
+    auto* screen = canvas->gameObject()->AddComponent<tarnwick::common::loading::LoadingScreen>();
+    screen->_prodSceneName = kProductionSceneName;
+    screen->_background = Rect(background);
+    screen->_progressValue = fill;
+    screen->_loadingText = text;
+    screen->_registrationSteps = StartupContracts();
+}
+
+void BuildProductionScene(platform::Scene&, const GameContent& content) {
+    tarnwick::common::UpdateProvider::Instance();
+
+    auto* cameraObject = GameObject::Create("Main Camera");
+    auto* mainCamera = cameraObject->AddComponent<platform::Camera>();
+    mainCamera->SetTag(platform::Camera::kMainCameraTag);
+    auto* light = GameObject::Create("Directional Light");
+    light->AddComponent<platform::Light>(platform::LightType::Directional);
+    light->transform()->SetEulerAngles({50.0f, -30.0f, 0.0f});
+
+    platform::SpawnPool::Create("SpawnPool");
+    RegisterEffectTemplates(content.config.core);
+
+    const gui::GuiRig rig = gui::BuildGuiRig();
+    const GameScreens screens = ScreensOfTheGame(*rig.pool);
+    auto* inputCanvas = RootCanvas("InputCanvas", kInputCanvasOrder);
+
+    AddModules(content, cameraObject, inputCanvas);
+    AddManagers(content, mainCamera);
+
+    auto* game = GameObject::Create("Game")->AddComponent<MGame>();
+    game->screens = screens;
+
+    AddSystems();
+}
+
+void Boot(platform::Engine& engine, std::shared_ptr<const GameContent> content) {
+    kelvane::utils::KelvaneLog::Init();
+    const auto locale = content->assetsDir / "locale";
+    if (std::filesystem::is_directory(locale)) platform::Localization::LoadFolder(locale);
+    const auto sounds = content->assetsDir / "sounds";
+    if (std::filesystem::is_directory(sounds)) platform::Audio::SetSoundsFolder(sounds);
+    engine.scenes().SetBuildList(BuildList(std::move(content)));
+    engine.scenes().LoadScene(0);
+}
+
+}  // namespace kelvane::hypercasual::scenes

@@ -1,0 +1,173 @@
+// The whole game boots headless through the loading scene to the first lobby, then plays one turn
+// of the cycle (start, win, next level) through the real GUI. Also: the build list, the start-up
+// contract list and the level-list override.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/Container.h"
+#include "graphics/IQualityManager.h"
+#include "graphics/ShadersWarmUp.h"
+#include "gui/CGUI.h"
+#include "gui/GuiManager.h"
+#include "input/CInput.h"
+#include "managers/collection/CCollection.h"
+#include "managers/configmgr/CConfig.h"
+#include "managers/data/CData.h"
+#include "managers/game/CGame.h"
+#include "managers/game/MGame.h"
+#include "managers/rateus/CRateUs.h"
+#include "managers/sound/CSound.h"
+#include "modules/vibrations/CVibrationsManager.h"
+#include "platform/Engine.h"
+#include "platform/Errors.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/store/PrefsStore.h"
+#include "platform/ui/Screen.h"
+#include "scenes/GameScenes.h"
+#include "scenes/StartupContracts.h"
+#include "platform/ui/Selectable.h"
+#include "scenes/standins/StandInScreens.h"
+#include "support/TestPaths.h"
+#include "util/KelvaneLog.h"
+
+namespace {
+
+using namespace kelvane::hypercasual;
+using tarnwick::common::App;
+using tarnwick::common::Modules;
+namespace fs = std::filesystem;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+std::shared_ptr<const scenes::GameContent> Shipped() {
+    static const auto content = scenes::LoadContent({hc::testing::AssetsDir(), std::nullopt, std::nullopt});
+    return content;
+}
+
+struct BootTest : ::testing::Test {
+    platform::Engine engine;
+    int loadingFinished = 0;
+    platform::DisposableBag bag;
+
+    void SetUp() override {
+        platform::Random::InitState(1);
+        platform::PlayerPrefs::Use(platform::PrefsStore::InMemory());
+        platform::PlayerPrefs::SetInt("qualitySettings", 1);  // a known level: no benchmark at boot
+    }
+    void TearDown() override { bag.Clear(); }
+
+    // Boots with the build list, listening to CGame from the moment the production scene is made
+    // (its first LoadingFinished fires before CGame is published).
+    void Boot(std::shared_ptr<const scenes::GameContent> content) {
+        kelvane::utils::KelvaneLog::Init();
+        auto list = scenes::BuildList(content);
+        auto buildProduction = list.at(1).build;
+        list.at(1).build = [this, buildProduction](platform::Scene& scene) {
+            buildProduction(scene);
+            for (auto* root : scene.GetRootGameObjects())
+                if (auto* game = root->GetComponent<MGame>())
+                    bag.Add(CGame::Get(game, "")->LoadingFinished.Subscribe([this] { ++loadingFinished; }));
+        };
+        engine.scenes().SetBuildList(std::move(list));
+        engine.scenes().LoadScene(0);
+    }
+    kelvane::gui::GuiManager* Gui() {
+        auto gui = Modules::All().Resolve<kelvane::gui::CGUI>();
+        return gui ? gui->GuiManager.Value().Get() : nullptr;
+    }
+    template <class T>
+    bool Shows() {
+        auto* gui = Gui();
+        return gui && dynamic_cast<T*>(gui->GetStackLast()) != nullptr;
+    }
+    bool InLobby() {
+        return engine.scenes().GetSceneByBuildIndex(0) == nullptr && Shows<standins::LobbyScreen>();
+    }
+};
+
+TEST_F(BootTest, HeadlessStartGoesThroughTheLoadingSceneToTheFirstLobby) {
+    platform::ui::Screen::SetSize(540, 960);
+    Boot(Shipped());
+    ASSERT_NE(engine.scenes().GetSceneByName(scenes::kLoadingSceneName), nullptr);
+    ASSERT_TRUE(engine.RunUntil([&] { return InLobby(); }, 10.0f, kFrame)) << "the first lobby never showed";
+
+    // All eleven start-up contracts are published.
+    EXPECT_NE(Modules::All().Resolve<tarnwick::common::input::CInput>(), nullptr);
+    EXPECT_NE(Modules::All().Resolve<kelvane::gui::CGUI>(), nullptr);
+    EXPECT_NE(Modules::All().Resolve<kelvane::modules::CVibrationsManager>(), nullptr);
+    EXPECT_NE(Modules::All().Resolve<kelvane::gamegraphics::CShadersWarmUpHelper>(), nullptr);
+    EXPECT_NE(Modules::All().Resolve<kelvane::gamegraphics::CQM>(), nullptr);
+    EXPECT_NE(App::Common().Resolve<CConfig>(), nullptr);
+    EXPECT_NE(App::Common().Resolve<CData>(), nullptr);
+    EXPECT_NE(App::Common().Resolve<CCollection>(), nullptr);
+    EXPECT_NE(App::Common().Resolve<CSound>(), nullptr);
+    EXPECT_NE(App::Common().Resolve<CRateUs>(), nullptr);
+    auto game = App::Common().Resolve<CGame>();
+    ASSERT_NE(game, nullptr);
+
+    // The first level is in play, announced once, and the loading scene is gone.
+    EXPECT_EQ(loadingFinished, 1);
+    ASSERT_NE(game->Level(), nullptr);
+    EXPECT_EQ(game->LvlNum.Value(), 0);
+    EXPECT_EQ(engine.scenes().GetSceneByBuildIndex(0), nullptr);
+    EXPECT_NE(engine.scenes().GetSceneByName(scenes::kProductionSceneName), nullptr);
+
+    // One turn of the cycle through the real GUI: start, win, next level.
+    auto data = App::Common().Resolve<CData>();
+    const int money = data->Money.Value();
+    game->StartGameplay.Fire();
+    EXPECT_TRUE(Shows<standins::GameScreen>());
+    game->Level()->SetScoreMultiplier(2);
+    game->OnLevelCompleted.Fire(true);
+    EXPECT_TRUE(Shows<standins::WinScreen>());
+    auto* button = static_cast<standins::StandInWindow*>(Gui()->GetStackLast())->button.Get();
+    ASSERT_NE(button, nullptr);
+    button->Press();
+    const int reward = App::Common().Resolve<CConfig>()->Core()->levelRewards.at(0) * 2;
+    EXPECT_EQ(data->Money.Value(), money + reward);
+    EXPECT_EQ(data->CurrentLevelNumber.Value(), 1);
+    ASSERT_TRUE(engine.RunUntil([&] { return loadingFinished == 2; }, 3.0f, kFrame));
+    EXPECT_EQ(game->LvlNum.Value(), 1);
+    EXPECT_TRUE(Shows<standins::LobbyScreen>());
+}
+
+TEST(GameScenes, BuildListAndStartupContracts) {
+    const auto list = scenes::BuildList(Shipped());
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].name, "Loading");
+    EXPECT_EQ(list[1].name, "Production");
+    const auto names = scenes::StartupContractNames();
+    const std::vector<std::string> expected{
+        "tarnwick::common::input::CInput",   "kelvane::gui::CGUI",
+        "kelvane::modules::CVibrationsManager", "kelvane::gamegraphics::CShadersWarmUpHelper",
+        "kelvane::gamegraphics::CQM",          "kelvane::hypercasual::CConfig",
+        "kelvane::hypercasual::CData",         "kelvane::hypercasual::CCollection",
+        "kelvane::hypercasual::CSound",        "kelvane::hypercasual::CRateUs",
+        "kelvane::hypercasual::CGame"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(scenes::StartupContracts().size(), expected.size());
+}
+
+TEST(GameScenes, ALevelListOverrideReplacesTheListAndClampsTheCyclingStart) {
+    const fs::path assets = hc::testing::AssetsDir();
+    const fs::path levelsDir = assets / "levels";
+    const auto one = scenes::LoadContent({assets, levelsDir / "02.json", std::nullopt});
+    ASSERT_NE(one->levels, nullptr);
+    EXPECT_EQ(one->levels->size(), 1u);
+    EXPECT_EQ(one->config.core.cyclingLevelFrom, 0);  // outside a list of one: counts as 0
+
+    const auto folder = scenes::LoadContent({assets, std::nullopt, levelsDir});
+    ASSERT_NE(folder->levels, nullptr);
+    EXPECT_EQ(folder->levels->size(), Shipped()->config.levels.size());
+    EXPECT_EQ(folder->config.core.cyclingLevelFrom, Shipped()->config.core.cyclingLevelFrom);
+
+    EXPECT_EQ(Shipped()->levels, nullptr);
+    const fs::path empty = fs::temp_directory_path() / "hc_scenes_empty_levels";
+    fs::create_directories(empty);
+    EXPECT_THROW(scenes::LoadContent({assets, std::nullopt, empty}), platform::InvalidOperationError);
+}
+
+}  // namespace
