@@ -55,9 +55,9 @@ void BM_UpdateList(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_SignalFire)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
-BENCHMARK(BM_VectorOfFunction)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
-BENCHMARK(BM_BoostSignals2)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(BM_SignalFire)->Arg(1)->Arg(8)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(BM_VectorOfFunction)->Arg(1)->Arg(8)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(BM_BoostSignals2)->Arg(1)->Arg(8)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(BM_UpdateList)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 
 }  // namespace

@@ -243,13 +243,20 @@ private:
         Handler fn;
         bool alive;
     };
+    // A signal destroyed by one of its own handlers parks its core here (ParkWhileDispatching), so
+    // the dispatch finishes on live memory; the last guard out lets it go. This spares every Fire
+    // the reference-count traffic of holding the core alive.
     struct DispatchGuard {
-        explicit DispatchGuard(SignalCore& c) : core(c), keepAlive(c.shared_from_this()) { ++core._depth; }
+        explicit DispatchGuard(SignalCore& c) : core(c) { ++core._depth; }
         ~DispatchGuard() {
-            if (--core._depth == 0) core.Settle();
+            if (--core._depth == 0) {
+                core.Settle();
+                if (core._parked) {
+                    auto release = std::move(core._parked);  // may destroy the core: touch nothing after
+                }
+            }
         }
         SignalCore& core;
-        std::shared_ptr<SignalCore> keepAlive;
     };
     void Settle() {
         if (_dirty) {
@@ -271,9 +278,16 @@ private:
 
     std::vector<Slot> _slots;
     std::vector<Slot> _pending;
+    std::shared_ptr<SignalCore> _parked;
     std::uint64_t _nextId = 1;
     int _depth = 0;
     bool _dirty = false;
+
+public:
+    // Keeps `self` (the owner's last reference) until the running dispatch ends.
+    static void ParkWhileDispatching(std::shared_ptr<SignalCore>&& self) {
+        if (self && self->_depth > 0) self->_parked = std::move(self);
+    }
 };
 
 }  // namespace detail
@@ -295,7 +309,14 @@ public:
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
     Signal(Signal&&) noexcept = default;
-    Signal& operator=(Signal&&) noexcept = default;
+    Signal& operator=(Signal&& other) noexcept {
+        if (this != &other) {
+            detail::SignalCore<Args...>::ParkWhileDispatching(std::move(_core));
+            _core = std::move(other._core);
+        }
+        return *this;
+    }
+    ~Signal() { detail::SignalCore<Args...>::ParkWhileDispatching(std::move(_core)); }
 
     [[nodiscard]] Subscription Subscribe(Handler handler) {
         auto id = _core->Add(std::move(handler));

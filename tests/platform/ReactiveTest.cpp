@@ -109,3 +109,17 @@ TEST(DisposableBag, ClearEndsEverythingAndKeepsWhatIsAddedMeanwhile) {
     EXPECT_EQ(calls, 0);  // the one added during Clear was cleared in the same call
     EXPECT_TRUE(bag.Empty());
 }
+
+TEST(SignalLifetime, AHandlerMayDestroyTheSignalItIsCalledFrom) {
+    auto owner = std::make_unique<platform::Signal<int>>();
+    int calls = 0;
+    auto a = owner->Subscribe([&](const int&) {
+        ++calls;
+        owner.reset();  // the dispatch must finish on live memory (ASan)
+    });
+    auto b = owner->Subscribe([&](const int&) { ++calls; });
+    owner->Fire(1);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(a.IsActive());
+    b.Dispose();  // a subscription outliving its signal does nothing
+}
