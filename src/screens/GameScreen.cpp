@@ -1,0 +1,69 @@
+#include "screens/GameScreen.h"
+
+#include <cmath>
+
+#include "core/Container.h"
+#include "input/CInput.h"
+#include "managers/configmgr/CConfig.h"
+#include "managers/game/CGame.h"
+#include "platform/Engine.h"
+#include "screens/ScreenWidgets.h"
+
+namespace kelvane::hypercasual::screens {
+
+using tarnwick::common::App;
+using tarnwick::common::Modules;
+
+void GameScreen::Awake() {
+    GuiController::Awake();
+    if (auto* finger = tutorialFinger.Get()) tutorialFingerGO = finger->gameObject();
+}
+
+void GameScreen::Init() {
+    GuiController::Init();
+    LifetimeDisposables().Add(platform::StartRoutine(InitAsync()));
+}
+
+platform::Task<> GameScreen::InitAsync() {
+    _game = co_await App::Common().ResolveAsync<CGame>();
+    _config = co_await App::Common().ResolveAsync<CConfig>();
+    _input = co_await Modules::All().ResolveAsync<tarnwick::common::input::CInput>();
+
+    LifetimeDisposables().Add(RefreshNextFrame(moneyProcImage.Get()));
+
+    const LevelInfo* level = _game->Level();
+    if (!level || !level->showTutorial) co_return;
+    _tapCount = 0;
+    if (auto* finger = tutorialFingerGO.Get()) finger->SetActive(true);
+    if (auto* panel = moneyPanelGo.Get()) panel->SetActive(true);
+    const auto& core = _config->Core();
+    const int needed = core ? core->tutorialTapCount : 1;
+    platform::Weak<GameScreen> self(this);
+    LifetimeDisposables().Add(_input->OnTap.Subscribe([self, needed] {
+        auto* me = self.Get();
+        if (!me) return;
+        ++me->_tapCount;
+        if (me->_tapCount < needed) return;
+        if (auto* finger = me->tutorialFingerGO.Get()) finger->SetActive(false);
+        if (auto* panel = me->moneyPanelGo.Get()) panel->SetActive(false);
+    }));
+}
+
+void SwipeHintAnimation::OnEnable() {
+    auto* rect = dynamic_cast<platform::ui::RectTransform*>(transform());
+    if (rect && !_hasOrigin) {
+        _origin = rect->anchoredPosition();
+        _hasOrigin = true;
+    }
+    _time = 0.0f;
+}
+
+void SwipeHintAnimation::Update() {
+    auto* rect = dynamic_cast<platform::ui::RectTransform*>(transform());
+    if (!rect || period <= 0) return;
+    _time += platform::Engine::Current().time().unscaledDeltaTime;
+    const float phase = std::sin(_time / period * 6.2831853f);
+    rect->SetAnchoredPosition(_origin + glm::vec2(amplitude * phase, 0.0f));
+}
+
+}  // namespace kelvane::hypercasual::screens

@@ -1,0 +1,72 @@
+#include "screens/LobbyScreen.h"
+
+#include "core/Container.h"
+#include "gui/GuiManager.h"
+#include "managers/configmgr/CConfig.h"
+#include "managers/data/CData.h"
+#include "managers/game/CGame.h"
+#include "screens/CollectionScreen.h"
+
+namespace kelvane::hypercasual::screens {
+
+using tarnwick::common::App;
+
+void LobbyScreen::Init() {
+    GuiController::Init();
+    LifetimeDisposables().Add(platform::StartRoutine(InitAsync()));
+}
+
+platform::Task<> LobbyScreen::InitAsync() {
+    _game = co_await App::Common().ResolveAsync<CGame>();
+    _data = co_await App::Common().ResolveAsync<CData>();
+
+    if (auto* play = playBtn.Get()) {
+        std::weak_ptr<CGame> game = _game;
+        ButtonBindings().Add(play->onClick.AsStream().First().Subscribe([game](const platform::Unit&) {
+            if (auto g = game.lock()) g->StartGameplay.Fire();
+        }));
+    }
+    platform::Weak<LobbyScreen> self(this);
+    if (auto* collection = collectionButton.Get())
+        ButtonBindings().Add(collection->onClick.Subscribe([self] {
+            if (auto* me = self.Get()) me->OpenCollection();
+        }));
+
+    LifetimeDisposables().Add(_data->CurrentLevelNumber.Subscribe([self](const std::int32_t& n) {
+        if (auto* me = self.Get()) me->LayoutLevelStrip(n);
+    }));
+    LifetimeDisposables().Add(RefreshNextFrame(moneyProcImage.Get()));
+    LifetimeDisposables().Add(platform::StartRoutine(ShowUpgrade()));
+}
+
+void LobbyScreen::LayoutLevelStrip(int n) {
+    const int count = static_cast<int>(levelToggles.size());
+    if (count < 1) return;
+    const int k = ((n % count) + count) % count;
+    for (int i = 0; i < count; ++i) {
+        auto* toggle = levelToggles[static_cast<std::size_t>(i)].Get();
+        if (!toggle) continue;
+        const int state = i < k ? LevelToggle::Passed : (i == k ? LevelToggle::Current : LevelToggle::Ahead);
+        toggle->Init(n - k + i + 1, state);
+    }
+}
+
+platform::Task<> LobbyScreen::ShowUpgrade() {
+    auto* widget = upgradeButton.Get();
+    if (!widget) co_return;
+    auto config = co_await App::Common().ResolveAsync<CConfig>();
+    widget = upgradeButton.Get();
+    if (!widget) co_return;
+    const bool offered = config->Upgrades() && !config->Upgrades()->upgrades.empty();
+    widget->gameObject()->SetActive(offered);
+    if (offered) widget->Init(0);
+}
+
+void LobbyScreen::OpenCollection() {
+    auto* manager = Manager();
+    if (!manager) return;
+    if (auto* collection = manager->Show<CollectionScreen>(gui::DisplayMode::DialogHideScreen))
+        collection->OpenPage(0);
+}
+
+}  // namespace kelvane::hypercasual::screens

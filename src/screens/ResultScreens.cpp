@@ -1,0 +1,84 @@
+#include "screens/ResultScreens.h"
+
+#include <algorithm>
+
+#include "core/Container.h"
+#include "managers/configmgr/CConfig.h"
+#include "managers/game/CGame.h"
+#include "managers/sound/CSound.h"
+#include "platform/Async.h"
+#include "platform/Errors.h"
+#include "screens/ScreenWidgets.h"
+
+namespace kelvane::hypercasual::screens {
+
+using tarnwick::common::App;
+
+int WinReward(const std::vector<std::int32_t>& levelRewards, int lvlNum, const LevelInfo* level) {
+    if (levelRewards.empty()) throw platform::OutOfRangeError("levelRewards holds no entry: no reward to show");
+    const std::size_t i = std::min(levelRewards.size() - 1, static_cast<std::size_t>(std::max(0, lvlNum)));
+    const int multiplier = level ? level->ScoreMultiplier() : 0;
+    return levelRewards[i] * multiplier;
+}
+
+namespace {
+// The first click of `button` in this showing fires `fire`.
+template <class F>
+platform::Subscription BindFirstClick(ui::tutorial::SpecialButton* button, F fire) {
+    if (!button) return {};
+    return button->onClick.AsStream().First().Subscribe([fire](const platform::Unit&) { fire(); });
+}
+}  // namespace
+
+// ---- WinScreen ------------------------------------------------------------------------------
+
+void WinScreen::Init() {
+    GuiController::Init();
+    // Hidden until the set-up below decides when it may appear.
+    if (auto* button = continueBtn.Get()) button->gameObject()->SetActive(false);
+    LifetimeDisposables().Add(platform::StartRoutine(InitAsync()));
+}
+
+platform::Task<> WinScreen::InitAsync() {
+    _game = co_await App::Common().ResolveAsync<CGame>();
+    _config = co_await App::Common().ResolveAsync<CConfig>();
+    _sound = co_await App::Common().ResolveAsync<CSound>();
+
+    std::weak_ptr<CGame> game = _game;
+    ButtonBindings().Add(BindFirstClick(continueBtn.Get(), [game] {
+        if (auto g = game.lock()) g->LoadNextLevel.Fire();
+    }));
+
+    const auto& core = _config->Core();
+    // Started before the reward, so a bad reward list cannot keep the player on this screen.
+    LifetimeDisposables().Add(platform::StartRoutine(RevealContinue(core ? core->continueButtonDelayTime : 0.0f)));
+    static const std::vector<std::int32_t> kNoRewards;
+    const int reward = WinReward(core ? core->levelRewards : kNoRewards, _game->LvlNum.Value(), _game->Level());
+    if (auto* text = rewardText.Get()) text->SetText("+" + Decimal(reward));
+
+    _sound->PlaySound.Fire(SoundType::LevelComplete);
+}
+
+platform::Task<> WinScreen::RevealContinue(float delay) {
+    if (delay > 0) co_await platform::DelayRealtime(delay);
+    if (auto* button = continueBtn.Get()) button->gameObject()->SetActive(true);
+}
+
+// ---- FailScreen -----------------------------------------------------------------------------
+
+void FailScreen::Init() {
+    GuiController::Init();
+    LifetimeDisposables().Add(platform::StartRoutine(InitAsync()));
+}
+
+platform::Task<> FailScreen::InitAsync() {
+    _game = co_await App::Common().ResolveAsync<CGame>();
+    _sound = co_await App::Common().ResolveAsync<CSound>();
+    std::weak_ptr<CGame> game = _game;
+    ButtonBindings().Add(BindFirstClick(continueBtn.Get(), [game] {
+        if (auto g = game.lock()) g->RestartLevel.Fire(false);
+    }));
+    _sound->PlaySound.Fire(SoundType::LevelFailed);
+}
+
+}  // namespace kelvane::hypercasual::screens

@@ -1,0 +1,64 @@
+#pragma once
+// The two result screens the game flow shows when a level ends.
+//   WinScreen   each showing, after CGame, CConfig and CSound: rewardText := "+" and the reward
+//               the win pays (WinReward), the LevelComplete sound plays, and the continue button's
+//               first click fires CGame::LoadNextLevel. The button stays hidden for
+//               CoreConfig::continueButtonDelayTime seconds (real time) so the reward is seen
+//               first; 0 or less shows it at once.
+//   FailScreen  each showing, after CGame and CSound: the LevelFailed sound plays and the continue
+//               button's first click fires CGame::RestartLevel(false). Usable at once.
+// Later clicks of the same showing do nothing; hiding a screen releases its bindings.
+#include <memory>
+#include <vector>
+
+#include "gui/GuiController.h"
+#include "gui/specialbutton/SpecialButton.h"
+#include "platform/Object.h"
+#include "platform/Task.h"
+#include "platform/ui/Text.h"
+
+namespace kelvane::hypercasual {
+class CGame;
+class CConfig;
+class CSound;
+class LevelInfo;
+}  // namespace kelvane::hypercasual
+
+namespace kelvane::hypercasual::screens {
+
+// levelRewards[min(count - 1, lvlNum)] x the level's ScoreMultiplier (0 without a level): what a
+// win pays. An empty reward list is an OutOfRangeError.
+int WinReward(const std::vector<std::int32_t>& levelRewards, int lvlNum, const LevelInfo* level);
+
+class WinScreen final : public gui::GuiController {
+public:
+    platform::Weak<platform::ui::Text> rewardText;
+    platform::Weak<ui::tutorial::SpecialButton> continueBtn;
+
+protected:
+    void Init() override;
+
+private:
+    platform::Task<> InitAsync();
+    platform::Task<> RevealContinue(float delay);
+
+    std::shared_ptr<CGame> _game;
+    std::shared_ptr<CConfig> _config;
+    std::shared_ptr<CSound> _sound;
+};
+
+class FailScreen final : public gui::GuiController {
+public:
+    platform::Weak<ui::tutorial::SpecialButton> continueBtn;
+
+protected:
+    void Init() override;
+
+private:
+    platform::Task<> InitAsync();
+
+    std::shared_ptr<CGame> _game;
+    std::shared_ptr<CSound> _sound;
+};
+
+}  // namespace kelvane::hypercasual::screens

@@ -1,0 +1,144 @@
+#include "screens/ScreenKit.h"
+
+#include <algorithm>
+
+#include "gui/effects/SafeArea.h"
+
+namespace kelvane::hypercasual::screens {
+
+using platform::GameObject;
+using platform::ui::Color;
+using platform::ui::RectTransform;
+
+RectTransform* RectOf(GameObject* object) { return static_cast<RectTransform*>(object->transform()); }
+
+GameObject* Node(platform::Transform* parent, const std::string& name, const Box& box) {
+    auto* object = GameObject::Create<RectTransform>(name, parent);
+    RectOf(object)->SetLayout(box.anchorMin, box.anchorMax, box.pivot, box.position, box.size);
+    return object;
+}
+
+GameObject* SafePanel(platform::Transform* parent) {
+    auto* panel = Node(parent, "SafeArea", Box::Fill());
+    panel->AddComponent<SafeAreaFitter>();
+    return panel;
+}
+
+platform::ui::RoundedImage* Rounded(GameObject* object, const Color& color, float radius, bool raycastTarget) {
+    auto* image = object->AddComponent<platform::ui::RoundedImage>();
+    image->SetColor(color);
+    image->SetCornerRadius(radius);
+    image->SetRaycastTarget(raycastTarget);
+    return image;
+}
+
+platform::ui::RoundedImage* Panel(platform::Transform* parent, const std::string& name, const Box& box,
+                                  const Color& color, float radius) {
+    return Rounded(Node(parent, name, box), color, radius);
+}
+
+platform::ui::Text* Label(platform::Transform* parent, const std::string& name, const Box& box, const std::string& text,
+                          float fontSize, const Color& color, bool bold, platform::ui::TextAnchor alignment) {
+    auto* label = Node(parent, name, box)->AddComponent<platform::ui::Text>();
+    label->SetText(text);
+    label->SetFontSize(fontSize);
+    label->SetColor(color);
+    label->SetAlignment(alignment);
+    label->SetFontStyle(bold ? platform::ui::FontStyle::Bold : platform::ui::FontStyle::Normal);
+    label->SetRaycastTarget(false);
+    return label;
+}
+
+namespace {
+template <class TButton>
+TButton* MakeButton(platform::Transform* parent, const std::string& name, const Box& box, const Color& color,
+                    const std::string& caption, float fontSize) {
+    auto* object = Node(parent, name, box);
+    Rounded(object, palette::Clear, box.size.y / 2, true);  // the pointer target
+    // A soft shadow under the pill makes it read as pressable.
+    Panel(object->transform(), "Shadow", Box::Span({0, 0}, {1, 1}, {0, 0}, {0, -10}), palette::Shade, box.size.y / 2);
+    auto* face = Panel(object->transform(), "Face", Box::Fill(), color, box.size.y / 2);
+    auto* button = object->AddComponent<TButton>();
+    button->SetTargetGraphic(face);
+    if (!caption.empty()) Label(object->transform(), "Caption", Box::Fill(12), caption, fontSize);
+    return button;
+}
+}  // namespace
+
+ui::tutorial::SpecialButton* PushButton(platform::Transform* parent, const std::string& name, const Box& box,
+                                        const Color& color, const std::string& caption, float fontSize) {
+    return MakeButton<ui::tutorial::SpecialButton>(parent, name, box, color, caption, fontSize);
+}
+
+platform::ui::Button* PlainButton(platform::Transform* parent, const std::string& name, const Box& box,
+                                  const Color& color, const std::string& caption, float fontSize) {
+    return MakeButton<platform::ui::Button>(parent, name, box, color, caption, fontSize);
+}
+
+platform::ui::Toggle* SwitchRow(platform::Transform* parent, const std::string& name, const Box& box,
+                                const std::string& caption) {
+    auto* row = Node(parent, name + "Row", box);
+    Label(row->transform(), "Caption", Box::Span({0, 0}, {0.6f, 1}), caption, 52, palette::Ink, true,
+          platform::ui::TextAnchor::MiddleLeft);
+    auto* object = Node(row->transform(), name, Box::At({1, 0.5f}, {1, 0.5f}, {0, 0}, {200, 96}));
+    auto* track = Rounded(object, palette::Clear, 48, true);
+    auto* toggle = object->AddComponent<platform::ui::Toggle>();
+    toggle->SetTargetGraphic(track);
+    auto* off = Panel(object->transform(), "Off", Box::Fill(), palette::Grey, 48);
+    Panel(off->transform(), "Knob", Box::At({0, 0.5f}, {0, 0.5f}, {8, 0}, {80, 80}), palette::White, 40);
+    auto* on = Panel(object->transform(), "On", Box::Fill(), palette::Green, 48);
+    Panel(on->transform(), "Knob", Box::At({1, 0.5f}, {1, 0.5f}, {-8, 0}, {80, 80}), palette::White, 40);
+    auto* look = object->AddComponent<SwitchLook>();
+    look->toggle = toggle;
+    look->onFace = on->gameObject();
+    look->offFace = off->gameObject();
+    return toggle;
+}
+
+void SwitchLook::OnEnable() {
+    auto* t = toggle.Get();
+    if (!t) return;
+    platform::Weak<SwitchLook> self(this);
+    _binding = t->OnValueChangedAsStream().Subscribe([self](const bool& on) {
+        auto* me = self.Get();
+        if (!me) return;
+        if (auto* face = me->onFace.Get()) face->SetActive(on);
+        if (auto* face = me->offFace.Get()) face->SetActive(!on);
+    });
+}
+
+platform::ui::Text* CoinPill(platform::Transform* parent, const std::string& name, const Box& box,
+                             platform::ui::RoundedImage** background) {
+    auto* pill = Panel(parent, name, box, palette::Shade, box.size.y / 2);
+    if (background) *background = pill;
+    const float coin = box.size.y - 24;
+    auto* disc = Panel(pill->transform(), "Coin", Box::At({0, 0.5f}, {0, 0.5f}, {12, 0}, {coin, coin}), palette::Gold,
+                       coin / 2);
+    Panel(disc->transform(), "Shine", Box::Fill(coin * 0.22f), {1, 0.9f, 0.5f, 1}, coin / 3);
+    return Label(pill->transform(), "Value", Box::Span({0, 0}, {1, 1}, {-(coin + 48), 0}, {(coin + 24) / 2, 0}), "0",
+                 box.size.y * 0.55f, palette::White, true, platform::ui::TextAnchor::MiddleCenter);
+}
+
+void GridLayout::Arrange() {
+    auto* own = dynamic_cast<RectTransform*>(transform());
+    if (!own || columns < 1) return;
+    std::vector<RectTransform*> cells;
+    GameObject* go = gameObject();
+    for (std::size_t i = 0; i < go->ChildCount(); ++i)
+        if (go->Child(i)->activeSelf())
+            if (auto* rect = dynamic_cast<RectTransform*>(go->Child(i)->transform())) cells.push_back(rect);
+    const int count = static_cast<int>(cells.size());
+    const int rows = (count + columns - 1) / columns;
+    const int usedColumns = std::min(columns, std::max(1, count));
+    const float width = usedColumns * cellSize.x + (usedColumns - 1) * spacing.x;
+    const float height = rows * cellSize.y + std::max(0, rows - 1) * spacing.y;
+    for (int i = 0; i < count; ++i) {
+        const int row = i / columns;
+        const int column = i % columns;
+        const glm::vec2 position(-width / 2 + column * (cellSize.x + spacing.x) + cellSize.x / 2,
+                                 height / 2 - row * (cellSize.y + spacing.y) - cellSize.y / 2);
+        cells[static_cast<std::size_t>(i)]->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, cellSize);
+    }
+}
+
+}  // namespace kelvane::hypercasual::screens

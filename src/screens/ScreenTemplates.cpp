@@ -1,0 +1,318 @@
+#include "screens/ScreenTemplates.h"
+
+#include <functional>
+#include <string>
+
+#include "gui/GuiTemplates.h"
+#include "platform/locale/Localization.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/PageScrollView.h"
+#include "screens/CollectionScreen.h"
+#include "screens/GameScreen.h"
+#include "screens/LobbyScreen.h"
+#include "screens/RateUsScreen.h"
+#include "screens/ResultScreens.h"
+#include "screens/ScreenKit.h"
+#include "screens/ScreenWidgets.h"
+#include "screens/SettingsMenu.h"
+#include "screens/UICollectionItem.h"
+
+namespace kelvane::hypercasual::screens {
+
+using platform::GameObject;
+using platform::Transform;
+using platform::ui::Color;
+using platform::ui::TextAnchor;
+
+namespace {
+
+std::string T(const char* key) { return platform::Localization::Get(key); }
+
+constexpr float kTopRow = -70.0f;  // y of the top bar's centre below the safe area's top edge
+
+// ---- shared pieces -------------------------------------------------------------------------
+
+// Money caption in a coin pill; the MoneyLabel sits on the pill so it refreshes the pill's image.
+platform::ui::RoundedImage* MoneyPanel(Transform* parent, const Box& box) {
+    platform::ui::RoundedImage* background = nullptr;
+    auto* value = CoinPill(parent, "MoneyPanel", box, &background);
+    auto* money = background->gameObject()->AddComponent<MoneyLabel>();
+    money->label = value;
+    return background;
+}
+
+LevelLabel* LevelCaptionLabel(Transform* parent, const Box& box, float fontSize) {
+    auto* text = Label(parent, "LevelLabel", box, LevelCaption(1), fontSize, palette::White);
+    auto* widget = text->gameObject()->AddComponent<LevelLabel>();
+    widget->label = text;
+    return widget;
+}
+
+LevelToggle* LevelCell(Transform* parent, int index, float x) {
+    auto* cell = Node(parent, "LevelToggle" + std::to_string(index), Box::At({0.5f, 0.5f}, {x, 0}, {120, 120}));
+    auto* toggle = cell->AddComponent<LevelToggle>();
+    struct Look {
+        const char* name;
+        Color fill;
+        Color text;
+        float size;
+    };
+    const Look looks[] = {{"Passed", palette::Green, palette::White, 96},
+                          {"Current", palette::White, palette::Ink, 120},
+                          {"Ahead", {1, 1, 1, 0.28f}, palette::White, 96}};
+    for (const auto& look : looks) {
+        auto* state = Panel(cell->transform(), look.name, Box::At({0.5f, 0.5f}, {0, 0}, {look.size, look.size}),
+                            look.fill, look.size / 2);
+        toggle->states.emplace_back(state->gameObject());
+        toggle->levelNum.emplace_back(Label(state->transform(), "Number", Box::Fill(), "1", look.size * 0.42f, look.text));
+    }
+    return toggle;
+}
+
+SettingsMenu* Settings(Transform* parent) {
+    auto* root = Node(parent, "SettingsMenu", Box::At({0, 1}, {0, 1}, {40, kTopRow + 60}, {120, 120}));
+    auto* menu = root->AddComponent<SettingsMenu>();
+    auto* gear = PlainButton(root->transform(), "settingsButton", Box::Fill(), palette::Shade, "");
+    for (int i = 0; i < 3; ++i)  // a "menu" mark: three bars
+        Panel(gear->transform(), "Bar" + std::to_string(i), Box::At({0.5f, 0.5f}, {0, 22.0f - 22.0f * i}, {56, 10}),
+              palette::White, 5);
+    menu->settingsButton = gear;
+
+    auto* panel = Panel(root->transform(), "settingsMenu", Box::At({0, 0}, {0, 1}, {0, -24}, {620, 470}),
+                        palette::White, 48);
+    panel->SetRaycastTarget(true);  // taps on the card stay on the card
+    menu->settingsMenu = panel->gameObject();
+    menu->soundToggle = SwitchRow(panel->transform(), "soundToggle", Box::At({0.5f, 1}, {0, -40}, {520, 110}), T("STR_SOUND"));
+    menu->vibroToggle =
+        SwitchRow(panel->transform(), "vibroToggle", Box::At({0.5f, 1}, {0, -170}, {520, 110}), T("STR_VIBRATION"));
+    menu->rateUsButton = PlainButton(panel->transform(), "rateUsButton", Box::At({0.5f, 0}, {0, 50}, {520, 110}),
+                                     palette::Orange, T("STR_RATE_US"), 48);
+    panel->gameObject()->SetActive(false);
+    return menu;
+}
+
+// A full-screen dim layer that also keeps taps from reaching the game below.
+void Backdrop(Transform* parent, const Color& color) {
+    auto* dim = Panel(parent, "Backdrop", Box::Fill(), color, 0);
+    dim->SetRaycastTarget(true);
+}
+
+Color SkinColor(int index) {
+    static const Color colors[] = {{1.0f, 0.78f, 0.25f, 1}, {0.39f, 0.85f, 0.55f, 1}, {0.35f, 0.72f, 1.0f, 1},
+                                   {0.98f, 0.45f, 0.62f, 1}, {0.68f, 0.52f, 1.0f, 1}, {1.0f, 0.58f, 0.30f, 1}};
+    return colors[static_cast<std::size_t>(index) % (sizeof(colors) / sizeof(colors[0]))];
+}
+
+// ---- windows --------------------------------------------------------------------------------
+
+void BuildLobby(LobbyScreen& w, GameObject& root, int toggles) {
+    w._animationType = gui::GuiController::AnimationType::CrossFade;
+    auto* safe = SafePanel(root.transform());
+    auto* top = safe->transform();
+
+    w.moneyProcImage = MoneyPanel(top, Box::At({1, 1}, {1, 0.5f}, {-40, kTopRow}, {300, 110}));
+
+    LevelCaptionLabel(top, Box::At({0.5f, 1}, {0, -250}, {800, 110}), 84);
+    auto* strip = Node(top, "LevelStrip", Box::At({0.5f, 1}, {0, -390}, {900, 140}));
+    const float step = 170.0f;
+    const float first = -step * static_cast<float>(toggles - 1) / 2;
+    for (int i = 0; i + 1 < toggles; ++i)  // the track between the cells, drawn behind them
+        Panel(strip->transform(), "Link" + std::to_string(i),
+              Box::At({0.5f, 0.5f}, {first + step * (static_cast<float>(i) + 0.5f), 0}, {step - 60, 14}),
+              {1, 1, 1, 0.45f}, 7);
+    for (int i = 0; i < toggles; ++i) w.levelToggles.emplace_back(LevelCell(strip->transform(), i, first + step * i));
+
+    // Skins and upgrade above the play button.
+    w.collectionButton = PlainButton(top, "collectionButton", Box::At({0.5f, 0}, {-200, 560}, {360, 150}),
+                                     palette::Blue, T("STR_SKINS"), 56);
+    auto* upgrade = Node(top, "UpgradeButton", Box::At({0.5f, 0}, {200, 560}, {360, 150}));
+    auto* widget = upgrade->AddComponent<UpgradeButton>();
+    auto* buy = PlainButton(upgrade->transform(), "buyButton", Box::Fill(), palette::Orange, "");
+    Label(buy->transform(), "Title", Box::Span({0, 0.5f}, {1, 1}, {0, 0}, {0, -8}), T("STR_UPGRADE"), 44);
+    widget->price = Label(buy->transform(), "price", Box::Span({0, 0}, {1, 0.5f}, {0, 0}, {0, 10}), "0", 44, palette::Ink);
+    widget->buyButton = buy;
+    auto* max = Panel(upgrade->transform(), "maxButton", Box::Fill(), palette::Grey, 75);
+    Label(max->transform(), "Caption", Box::Fill(), T("STR_MAX"), 60);
+    max->gameObject()->SetActive(false);
+    widget->maxButton = max->gameObject();
+    widget->levelLabel = Label(upgrade->transform(), "levelLabel", Box::At({0.5f, 1}, {0.5f, 0}, {0, 12}, {360, 60}),
+                               LevelCaption(1), 38);
+    w.upgradeButton = widget;
+
+    w.playBtn = PushButton(top, "playBtn", Box::At({0.5f, 0}, {0, 300}, {660, 190}), palette::Green, T("STR_PLAY"), 88);
+    // Last, so the unfolded panel draws and takes taps above everything else in the lobby.
+    Settings(top);
+}
+
+void BuildGame(GameScreen& w, GameObject& root) {
+    w._animationType = gui::GuiController::AnimationType::CrossFade;
+    auto* safe = SafePanel(root.transform());
+    auto* top = safe->transform();
+    LevelCaptionLabel(top, Box::At({0.5f, 1}, {0, kTopRow}, {700, 110}), 72);
+    w.moneyProcImage = MoneyPanel(top, Box::At({1, 1}, {1, 0.5f}, {-40, kTopRow}, {300, 110}));
+    w.moneyPanelGo = w.moneyProcImage.Get()->gameObject();
+    w.moneyPanelGo.Get()->SetActive(false);
+
+    auto* hint = Node(top, "TutorialFinger", Box::At({0.5f, 0}, {0, 520}, {170, 170}));
+    auto* ring = Rounded(hint, {1, 1, 1, 0.35f}, 85);
+    (void)ring;
+    Panel(hint->transform(), "Tip", Box::Fill(30), palette::White, 55);
+    hint->AddComponent<SwipeHintAnimation>();
+    Label(hint->transform(), "Caption", Box::At({0.5f, 0}, {0.5f, 1}, {0, -30}, {900, 100}), T("STR_SWIPE_TO_MOVE"), 60);
+    hint->SetActive(false);
+    w.tutorialFinger = RectOf(hint);
+}
+
+void BuildResultCard(Transform* top, const std::string& title, const Color& titleColor) {
+    auto* card = Panel(top, "Card", Box::At({0.5f, 0.5f}, {0, 120}, {860, 760}), palette::White, 64);
+    Panel(card->transform(), "Ribbon", Box::At({0.5f, 1}, {0, -10}, {940, 190}), titleColor, 95);
+    Label(card->transform(), "Title", Box::At({0.5f, 1}, {0, -10}, {900, 190}), title, 80);
+}
+
+void BuildWin(WinScreen& w, GameObject& root) {
+    w._animationType = gui::GuiController::AnimationType::CrossFade;
+    Backdrop(root.transform(), palette::Dim);
+    auto* top = SafePanel(root.transform())->transform();
+    BuildResultCard(top, T("STR_LEVEL_COMPLETE"), palette::Green);
+    Label(top, "RewardCaption", Box::At({0.5f, 0.5f}, {0, 260}, {700, 80}), T("STR_REWARD"), 52, palette::Grey);
+    auto* coin = Panel(top, "Coin", Box::At({0.5f, 0.5f}, {-210, 90}, {140, 140}), palette::Gold, 70);
+    Panel(coin->transform(), "Shine", Box::Fill(30), {1, 0.9f, 0.5f, 1}, 40);
+    w.rewardText = Label(top, "rewardText", Box::At({0.5f, 0.5f}, {60, 90}, {440, 180}), "+0", 140, palette::Orange, true,
+                         TextAnchor::MiddleLeft);
+    w.continueBtn = PushButton(top, "continueBtn", Box::At({0.5f, 0.5f}, {0, -170}, {620, 170}), palette::Green,
+                               T("STR_CONTINUE"), 72);
+}
+
+void BuildFail(FailScreen& w, GameObject& root) {
+    w._animationType = gui::GuiController::AnimationType::CrossFade;
+    Backdrop(root.transform(), palette::Dim);
+    auto* top = SafePanel(root.transform())->transform();
+    BuildResultCard(top, T("STR_LEVEL_FAILED"), palette::Pink);
+    Label(top, "Face", Box::At({0.5f, 0.5f}, {0, 140}, {600, 220}), ":(", 180, palette::Grey);
+    w.continueBtn = PushButton(top, "continueBtn", Box::At({0.5f, 0.5f}, {0, -170}, {620, 170}), palette::Orange,
+                               T("STR_TRY_AGAIN"), 72);
+}
+
+void BuildCollection(CollectionScreen& w, GameObject& root) {
+    w._animationType = gui::GuiController::AnimationType::CrossFade;
+    Backdrop(root.transform(), palette::Sky);
+    auto* top = SafePanel(root.transform())->transform();
+    Label(top, "Title", Box::At({0.5f, 1}, {0, kTopRow - 80}, {800, 130}), T("STR_SKINS"), 96);
+    MoneyPanel(top, Box::At({0, 1}, {0, 0.5f}, {40, kTopRow}, {300, 110}));
+    w.closeButton = PlainButton(top, "closeButton", Box::At({1, 1}, {1, 0.5f}, {-40, kTopRow}, {110, 110}),
+                                palette::Pink, "X", 60);
+
+    auto* port = Node(top, "viewport", Box::Span({0, 0.5f}, {1, 0.5f}, {0, 760}, {0, 60}));
+    port->AddComponent<platform::ui::RectMask2D>();
+    Rounded(port, palette::Clear, 0, true);  // catches the swipes between cells
+    auto* content = Node(port->transform(), "pages", Box::Fill());
+    auto* view = port->AddComponent<platform::ui::PageScrollView>();
+    view->SetContent(RectOf(content));
+    w.scroll = view;
+    w.viewport = RectOf(port);
+    w.pagesParent = RectOf(content);
+
+    auto* dots = Node(top, "pagination", Box::At({0.5f, 0.5f}, {0, -380}, {400, 40}));
+    auto* grid = dots->AddComponent<GridLayout>();
+    grid->columns = 8;
+    grid->cellSize = {30, 30};
+    grid->spacing = {24, 0};
+    w.paginationParent = RectOf(dots);
+
+    auto* buy = PlainButton(top, "buyButton", Box::At({0.5f, 0}, {0, 260}, {700, 180}), palette::Orange, "");
+    Label(buy->transform(), "Title", Box::Span({0, 0.5f}, {1, 1}, {0, 0}, {0, -10}), T("STR_UNLOCK_RANDOM"), 52);
+    w.priceText = Label(buy->transform(), "priceText", Box::Span({0, 0}, {1, 0.5f}, {0, 0}, {0, 12}), "0", 52, palette::Ink);
+    w.buyButton = buy;
+
+    w.pageTemplate = CollectionPageTemplate();
+    w.cellTemplate = CollectionCellTemplate();
+    w.pageDotTemplate = PageDotTemplate();
+}
+
+void BuildRateUs(RateUsScreen& w, GameObject& root, const StoreSettings& store) {
+    w._animationType = gui::GuiController::AnimationType::CrossFade;
+    w.storeHost = store.storeHost;
+    auto* top = SafePanel(root.transform())->transform();
+    auto* card = Panel(top, "Card", Box::At({0.5f, 0.5f}, {0, 0}, {880, 900}), palette::White, 64);
+    card->SetRaycastTarget(true);
+    auto* c = card->transform();
+    Label(c, "Title", Box::At({0.5f, 1}, {0, -110}, {800, 110}), T("STR_RATE_US_TITLE"), 68, palette::Ink);
+    for (int i = 0; i < 5; ++i) {
+        auto* star = Panel(c, "Star" + std::to_string(i), Box::At({0.5f, 1}, {-260.0f + 130.0f * i, -260}, {100, 100}),
+                           palette::Gold, 30);
+        star->transform()->SetLocalEulerAngles({0, 0, 45});
+    }
+    auto* message = Label(c, "Message", Box::At({0.5f, 1}, {0, -400}, {760, 150}), T("STR_RATE_US_MESSAGE"), 46,
+                          palette::Grey, false);
+    (void)message;
+    w.rateUsButton = PlainButton(c, "rateUsButton", Box::At({0.5f, 0}, {0, 200}, {620, 150}), palette::Green,
+                                 T("STR_RATE"), 64);
+    w.backButton = PlainButton(c, "backButton", Box::At({0.5f, 0}, {0, 50}, {620, 120}), palette::Grey,
+                               T("STR_NOT_NOW"), 52);
+}
+
+}  // namespace
+
+platform::TemplatePtr CollectionPageTemplate() {
+    return platform::Template::Make("CollectionPage", [](Transform* parent) {
+        auto* page = Node(parent, "Page", Box::Fill());
+        page->AddComponent<GridLayout>();
+        return page;
+    });
+}
+
+platform::TemplatePtr CollectionCellTemplate() {
+    static const platform::TemplatePtr effect = UnlockEffectTemplate();
+    return platform::Template::Make("CollectionCell", [](Transform* parent) {
+        auto* cellObject = Node(parent, "Cell", Box::At({0.5f, 0.5f}, {0, 0}, {280, 320}));
+        auto* cell = cellObject->AddComponent<UICollectionItem>();
+        auto* selected = Panel(cellObject->transform(), "selectedView", Box::Fill(-12), palette::Green, 54);
+        cell->selectedView = selected->gameObject();
+        auto* face = Panel(cellObject->transform(), "Face", Box::Fill(), palette::White, 44);
+        face->SetRaycastTarget(true);
+        auto* button = cellObject->AddComponent<platform::ui::Button>();
+        button->SetTargetGraphic(face);
+        cell->button = button;
+        cell->preview = Panel(cellObject->transform(), "preview", Box::Fill(34), SkinColor(0), 36);
+        for (int i = 0; i < 6; ++i) cell->previewPalette.push_back(SkinColor(i));
+        auto* locked = Panel(cellObject->transform(), "lockedView", Box::Fill(), {0.20f, 0.22f, 0.34f, 0.88f}, 44);
+        Label(locked->transform(), "Mark", Box::Fill(), "?", 150, {1, 1, 1, 0.8f});
+        cell->lockedView = locked->gameObject();
+        auto* border = Panel(cellObject->transform(), "searchBorder", Box::Fill(-6), palette::Clear, 48);
+        cell->searchBorder = border;
+        cell->unlockEffect = effect;
+        return cellObject;
+    });
+}
+
+platform::TemplatePtr PageDotTemplate() {
+    return platform::Template::Make("PageDot", [](Transform* parent) {
+        return Panel(parent, "Dot", Box::At({0.5f, 0.5f}, {0, 0}, {30, 30}), {1, 1, 1, 0.35f}, 15)->gameObject();
+    });
+}
+
+platform::TemplatePtr UnlockEffectTemplate() {
+    return platform::Template::Make("UnlockBurst", [](Transform* parent) {
+        auto* burst = Panel(parent, "UnlockBurst", Box::Fill(-20), palette::Gold, 60)->gameObject();
+        burst->AddComponent<UnlockBurst>();
+        return burst;
+    });
+}
+
+void RegisterScreens(platform::SpawnPool& pool, const ScreenTemplatesDef& def) {
+    const int toggles = def.levelToggles < 1 ? 1 : def.levelToggles;
+    const int preload = def.preload;
+    const StoreSettings store = def.store;
+    gui::RegisterWindow<LobbyScreen>(pool, [toggles](LobbyScreen& w, GameObject& root) { BuildLobby(w, root, toggles); },
+                                     preload);
+    gui::RegisterWindow<GameScreen>(pool, BuildGame, preload);
+    gui::RegisterWindow<WinScreen>(pool, BuildWin, preload);
+    gui::RegisterWindow<FailScreen>(pool, BuildFail, preload);
+    gui::RegisterWindow<CollectionScreen>(pool, BuildCollection, preload);
+    gui::RegisterWindow<RateUsScreen>(pool, [store](RateUsScreen& w, GameObject& root) { BuildRateUs(w, root, store); },
+                                      preload);
+}
+
+GameScreens GameScreenTypes() { return GameScreens::Of<LobbyScreen, GameScreen, WinScreen, FailScreen>(); }
+
+}  // namespace kelvane::hypercasual::screens

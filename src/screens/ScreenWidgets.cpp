@@ -1,0 +1,172 @@
+#include "screens/ScreenWidgets.h"
+
+#include <charconv>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "core/Container.h"
+#include "managers/configmgr/CConfig.h"
+#include "managers/data/CData.h"
+#include "platform/Async.h"
+#include "platform/Errors.h"
+#include "platform/locale/Localization.h"
+
+namespace kelvane::hypercasual::screens {
+
+using tarnwick::common::App;
+
+std::string Decimal(long long value) { return std::to_string(value); }
+
+std::string LevelCaption(long long shownNumber) { return platform::Localization::Get("STR_LEVEL") + Decimal(shownNumber); }
+
+namespace {
+platform::Task<> EnableNextFrame(platform::Weak<platform::ui::Graphic> image) {
+    co_await platform::NextFrame();
+    if (auto* live = image.Get()) live->SetEnabled(true);
+}
+}  // namespace
+
+platform::Subscription RefreshNextFrame(platform::ui::Graphic* image) {
+    if (!image) return {};
+    image->SetEnabled(false);
+    return platform::StartRoutine(EnableNextFrame(image));
+}
+
+// ---- LevelToggle ----------------------------------------------------------------------------
+
+void LevelToggle::Init(int lvlNum, int state) {
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (auto* go = states[i].Get()) go->SetActive(static_cast<int>(i) == state);
+    const std::string text = Decimal(lvlNum);
+    for (auto& weak : levelNum)
+        if (auto* label = weak.Get()) label->SetText(text);
+}
+
+// ---- LevelLabel -----------------------------------------------------------------------------
+
+void LevelLabel::OnEnable() { _waiting = platform::StartRoutine(Bind()); }
+
+void LevelLabel::OnDisable() {
+    _waiting.Dispose();
+    _lifetimeDisposables.Clear();
+}
+
+platform::Task<> LevelLabel::Bind() {
+    _data = co_await App::Common().ResolveAsync<CData>();
+    _lifetimeDisposables.Clear();
+    platform::Weak<LevelLabel> self(this);
+    _lifetimeDisposables.Add(_data->CurrentLevelNumber.Subscribe([self](const std::int32_t& n) {
+        if (auto* me = self.Get())
+            if (auto* text = me->label.Get()) text->SetText(LevelCaption(static_cast<long long>(n) + 1));
+    }));
+}
+
+// ---- MoneyLabel -----------------------------------------------------------------------------
+
+void MoneyLabel::Start() {
+    _started = true;
+    _waiting = platform::StartRoutine(FirstBind());
+}
+
+void MoneyLabel::OnEnable() {
+    // Shown again later: live again at once (the first showing binds from Start).
+    if (_started && _data) Subscribe();
+    else if (_started) _waiting = platform::StartRoutine(FirstBind());
+}
+
+void MoneyLabel::OnDisable() {
+    _waiting.Dispose();
+    _refresh.Dispose();
+    _lifetimeDisposables.Clear();
+}
+
+platform::Task<> MoneyLabel::FirstBind() {
+    _data = co_await App::Common().ResolveAsync<CData>();
+    Subscribe();
+}
+
+void MoneyLabel::Subscribe() {
+    _lifetimeDisposables.Clear();
+    platform::Weak<MoneyLabel> self(this);
+    _lifetimeDisposables.Add(_data->Money.Subscribe([self](const std::int32_t& money) {
+        auto* me = self.Get();
+        if (!me) return;
+        if (auto* text = me->label.Get()) text->SetText(Decimal(money));
+        me->_refresh = RefreshNextFrame(me->GetComponent<platform::ui::Image>());
+    }));
+}
+
+// ---- UpgradeButton --------------------------------------------------------------------------
+
+void UpgradeButton::Init(int id) {
+    _currentDisposable.Clear();
+    platform::StartRoutine(_currentDisposable, InitAsync(id));
+}
+
+platform::Task<> UpgradeButton::InitAsync(int id) {
+    _data = co_await App::Common().ResolveAsync<CData>();
+    _config = co_await App::Common().ResolveAsync<CConfig>();
+    const auto& upgrades = _config->Upgrades();
+    if (!upgrades || id < 0 || id >= static_cast<int>(upgrades->upgrades.size()))
+        throw platform::OutOfRangeError(fmt::format("Upgrade id {} is not configured", id));
+    _id = id;
+    _max = false;
+    _prices = upgrades->upgrades[static_cast<std::size_t>(id)].upgradePrices;
+
+    platform::Weak<UpgradeButton> self(this);
+    if (auto* button = buyButton.Get())
+        _currentDisposable.Add(button->onClick.Subscribe([self] {
+            auto* me = self.Get();
+            if (!me) return;
+            me->_data->Money.Set(me->_data->Money.Value() - me->PriceAt(me->Level()));
+            me->Buy();
+        }));
+    UpdateView();
+    _currentDisposable.Add(_data->Money.Subscribe([self](const std::int32_t& money) {
+        if (auto* me = self.Get()) me->UpdateInteractable(money);
+    }));
+}
+
+int UpgradeButton::Level() const {
+    if (_id < 0 || _id >= static_cast<int>(_data->UpgradeLevels.size()))
+        throw platform::OutOfRangeError(fmt::format("No stored level for upgrade {}", _id));
+    return _data->UpgradeLevels[static_cast<std::size_t>(_id)];
+}
+
+int UpgradeButton::PriceAt(int level) const {
+    if (level < 0 || level >= static_cast<int>(_prices.size()))
+        throw platform::OutOfRangeError(
+            fmt::format("Upgrade {} has no price for level {} ({} prices)", _id, level, _prices.size()));
+    return _prices[static_cast<std::size_t>(level)];
+}
+
+void UpgradeButton::Buy() {
+    const int level = Level();
+    _data->UpgradeLevels[static_cast<std::size_t>(_id)] = level + 1;
+    _data->OnUpgrade.Fire();
+    UpdateView();
+}
+
+void UpgradeButton::UpdateView() {
+    const int level = Level();
+    if (auto* label = levelLabel.Get()) label->SetText(LevelCaption(static_cast<long long>(level) + 1));
+    auto* button = buyButton.Get();
+    if (level < static_cast<int>(_prices.size())) {
+        if (auto* max = maxButton.Get()) max->SetActive(false);
+        if (button) button->gameObject()->SetActive(true);
+        if (auto* text = price.Get()) text->SetText(Decimal(_prices[static_cast<std::size_t>(level)]));
+        UpdateInteractable(_data->Money.Value());
+    } else {
+        _max = true;
+        if (auto* max = maxButton.Get()) max->SetActive(true);
+        if (button) button->gameObject()->SetActive(false);
+    }
+}
+
+void UpgradeButton::UpdateInteractable(int money) {
+    if (_max) return;
+    if (auto* button = buyButton.Get()) button->SetInteractable(money >= PriceAt(Level()));
+}
+
+}  // namespace kelvane::hypercasual::screens

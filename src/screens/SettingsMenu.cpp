@@ -1,0 +1,94 @@
+#include "screens/SettingsMenu.h"
+
+#include "core/Container.h"
+#include "managers/data/CData.h"
+#include "managers/rateus/CRateUs.h"
+#include "managers/sound/CSound.h"
+#include "modules/vibrations/CVibrationsManager.h"
+
+namespace kelvane::hypercasual::screens {
+
+using tarnwick::common::App;
+using tarnwick::common::Modules;
+
+namespace {
+constexpr std::int32_t kClickVibration = 0;
+}
+
+bool SettingsMenu::PanelShown() const {
+    auto* panel = settingsMenu.Get();
+    return panel && panel->activeSelf();
+}
+
+void SettingsMenu::OnEnable() { _enabling = platform::StartRoutine(EnableAsync()); }
+
+void SettingsMenu::OnDisable() {
+    _enabling.Dispose();
+    _lifetimeDisposables.Clear();
+}
+
+void SettingsMenu::OnDestroy() {
+    _enabling.Dispose();
+    _lifetimeDisposables.Clear();
+}
+
+void SettingsMenu::SetPanel(bool shown) {
+    if (auto* panel = settingsMenu.Get()) panel->SetActive(shown);
+}
+
+void SettingsMenu::Feedback() {
+    _vibro->PlayVibration.Fire(kClickVibration);
+    _sound->PlaySound.Fire(SoundType::ButtonClick);
+}
+
+platform::Task<> SettingsMenu::EnableAsync() {
+    _data = co_await App::Common().ResolveAsync<CData>();
+    _sound = co_await App::Common().ResolveAsync<CSound>();
+    _vibro = co_await Modules::All().ResolveAsync<modules::CVibrationsManager>();
+    _rateUs = co_await App::Common().ResolveAsync<CRateUs>();
+
+    _lifetimeDisposables.Clear();
+    SetPanel(false);
+
+    platform::Weak<SettingsMenu> self(this);
+    auto* sound = soundToggle.Get();
+    auto* vibro = vibroToggle.Get();
+    if (auto* gear = settingsButton.Get())
+        _lifetimeDisposables.Add(gear->onClick.Subscribe([self] {
+            if (auto* me = self.Get()) me->SetPanel(!me->PanelShown());
+        }));
+    if (sound)
+        _lifetimeDisposables.Add(_data->SoundEnabled.Subscribe([self](const bool& on) {
+            if (auto* me = self.Get())
+                if (auto* t = me->soundToggle.Get()) t->SetIsOn(on);
+        }));
+    if (vibro)
+        _lifetimeDisposables.Add(_vibro->VibrationsEnabled.Subscribe([self](const bool& on) {
+            if (auto* me = self.Get())
+                if (auto* t = me->vibroToggle.Get()) t->SetIsOn(on);
+        }));
+    if (sound)
+        _lifetimeDisposables.Add(sound->OnValueChangedAsStream().Subscribe([self](const bool& on) {
+            auto* me = self.Get();
+            if (!me) return;
+            me->_data->SoundEnabled.Set(on);
+            me->Feedback();
+        }));
+    if (vibro)
+        _lifetimeDisposables.Add(vibro->OnValueChangedAsStream().Subscribe([self](const bool& on) {
+            auto* me = self.Get();
+            if (!me) return;
+            me->_vibro->VibrationsEnabled.Set(on);
+            me->Feedback();
+        }));
+    if (auto* rate = rateUsButton.Get())
+        _lifetimeDisposables.Add(rate->onClick.Subscribe([self] {
+            auto* me = self.Get();
+            if (!me) return;
+            me->SetPanel(false);
+            me->_rateUs->RateUs.Fire();
+            me->Feedback();
+        }));
+}
+
+}  // namespace kelvane::hypercasual::screens

@@ -1,0 +1,62 @@
+#pragma once
+// SettingsMenu: a gear button that folds a panel open and shut; the panel holds the sound and
+// vibration switches and the rate-us button. Each time the menu is enabled (after CData, CSound,
+// CVibrationsManager and CRateUs) the panel starts folded and:
+//   gear click      -> panel shown / hidden
+//   sound switch    <-> CData::SoundEnabled, vibration switch <-> VibrationsEnabled; flipping a
+//                   switch also fires vibration 0 and the click sound, after the new value is in
+//                   place (switching sound off therefore plays no click, switching vibration off
+//                   gives no pulse). The switches' streams deliver their state when bound, so each
+//                   fires its feedback once while the menu is enabled.
+//   rate-us click   -> panel folded, CRateUs::RateUs, vibration 0, click sound
+// Disabling the menu drops every binding.
+#include <memory>
+
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Object.h"
+#include "platform/Reactive.h"
+#include "platform/Task.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Toggle.h"
+
+namespace kelvane::modules {
+class CVibrationsManager;
+}
+namespace kelvane::hypercasual {
+class CData;
+class CSound;
+class CRateUs;
+}  // namespace kelvane::hypercasual
+
+namespace kelvane::hypercasual::screens {
+
+class SettingsMenu : public platform::Component {
+public:
+    platform::Weak<platform::ui::Button> settingsButton;
+    platform::Weak<platform::GameObject> settingsMenu;  // the panel
+    platform::Weak<platform::ui::Toggle> soundToggle;
+    platform::Weak<platform::ui::Toggle> vibroToggle;
+    platform::Weak<platform::ui::Button> rateUsButton;
+
+    bool PanelShown() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    platform::Task<> EnableAsync();
+    void SetPanel(bool shown);
+    void Feedback();
+
+    std::shared_ptr<CData> _data;
+    std::shared_ptr<CSound> _sound;
+    std::shared_ptr<modules::CVibrationsManager> _vibro;
+    std::shared_ptr<CRateUs> _rateUs;
+    platform::DisposableBag _lifetimeDisposables;
+    platform::Subscription _enabling;
+};
+
+}  // namespace kelvane::hypercasual::screens
