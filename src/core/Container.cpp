@@ -4,6 +4,7 @@
 
 #include "core/TypeName.h"
 #include "platform/Errors.h"
+#include "platform/pool/SpawnPool.h"
 
 namespace tarnwick::common {
 
@@ -57,7 +58,11 @@ std::shared_ptr<Contract<>> Container::Find(const Core& core, std::type_index ty
 std::shared_ptr<Contract<>> Container::Resolve(std::type_index type) const { return Find(*_core, type); }
 
 platform::Stream<std::shared_ptr<Contract<>>> Container::NewContracts() const {
-    std::weak_ptr<Core> weak = _core;
+    return NewContractsOf(_core);
+}
+
+platform::Stream<std::shared_ptr<Contract<>>> Container::NewContractsOf(const std::shared_ptr<Core>& core) {
+    std::weak_ptr<Core> weak = core;
     return platform::Stream<std::shared_ptr<Contract<>>>(
         [weak](platform::Stream<std::shared_ptr<Contract<>>>::OnNext next,
                platform::Stream<std::shared_ptr<Contract<>>>::OnCompleted) {
@@ -74,6 +79,25 @@ std::size_t Container::Count() const { return _core->contracts.size(); }
 Container& App::Common() {
     static Container container;
     return container;
+}
+
+namespace {
+struct AppPools {
+    platform::Weak<platform::SpawnPool> main;
+    platform::Weak<platform::SpawnPool> ui;
+};
+AppPools& Pools() {
+    static AppPools pools;
+    return pools;
+}
+}  // namespace
+
+platform::SpawnPool* App::MainPool() { return Pools().main.Get(); }
+platform::SpawnPool* App::UIPool() { return Pools().ui.Get(); }
+
+void App::Awake() {
+    Pools().main = _mainPool;
+    Pools().ui = _uiPool;
 }
 
 Container& Modules::All() {

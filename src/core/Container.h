@@ -26,6 +26,10 @@
 #include "platform/Reactive.h"
 #include "platform/Task.h"
 
+namespace platform {
+class SpawnPool;
+}
+
 namespace tarnwick::common {
 
 class Container {
@@ -106,18 +110,13 @@ private:
     };
 
     static std::shared_ptr<Contract<>> Find(const Core& core, std::type_index type);
+    // Every later registration; holds the container's core weakly.
+    static platform::Stream<std::shared_ptr<Contract<>>> NewContractsOf(const std::shared_ptr<Core>& core);
 
     // Later registrations that are a T.
     template <class T>
     static platform::Stream<std::shared_ptr<T>> RegistrationsOf(const std::shared_ptr<Core>& core) {
-        std::weak_ptr<Core> weak = core;
-        return platform::Stream<std::shared_ptr<Contract<>>>(
-                   [weak](platform::Stream<std::shared_ptr<Contract<>>>::OnNext next,
-                          platform::Stream<std::shared_ptr<Contract<>>>::OnCompleted) {
-                       auto c = weak.lock();
-                       if (!c) return platform::Subscription();
-                       return c->newContract.Subscribe(std::move(next));
-                   })
+        return NewContractsOf(core)
             .Where([](const std::shared_ptr<Contract<>>& c) { return dynamic_cast<T*>(c.get()) != nullptr; })
             .Select([](const std::shared_ptr<Contract<>>& c) { return std::dynamic_pointer_cast<T>(c); });
     }
@@ -129,10 +128,22 @@ private:
     std::shared_ptr<Core> _core;
 };
 
-// The game's managers (configuration, data, collection, sound, rate-us, camera, game).
+// The scene's application component. Common(): the container of the game's managers
+// (configuration, data, collection, sound, rate-us, camera, game). MainPool() / UIPool(): the
+// scene's pools for scene objects and for GUI objects, copied from the authored references of the
+// most recently created App; null before one is created and once the pool is destroyed.
 class App : public platform::Component {
 public:
     static Container& Common();
+    static platform::SpawnPool* MainPool();
+    static platform::SpawnPool* UIPool();
+
+    // --- authored ---
+    platform::Weak<platform::SpawnPool> _mainPool;
+    platform::Weak<platform::SpawnPool> _uiPool;
+
+protected:
+    void Awake() override;
 };
 
 // The module managers (input, GUI, vibrations, quality, shader warm-up, network, offline bonus).

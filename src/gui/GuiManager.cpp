@@ -355,6 +355,10 @@ void GuiManager::Despawn(GuiControllerBase* controller) {
         object->SetActive(false);
         return;
     }
+    ReturnToPool(object);
+}
+
+void GuiManager::ReturnToPool(platform::GameObject* object) {
     platform::SpawnPool* pool = _factory ? _factory->Pool() : nullptr;
     if (pool && pool->IsSpawned(object)) {
         object->transform()->SetParent(pool->transform(), false);
@@ -452,14 +456,7 @@ void GuiManager::CreateModal() {
 void GuiManager::DespawnModal() {
     platform::GameObject* object = _modal.Get();
     _modal.Reset();
-    if (!object) return;
-    platform::SpawnPool* pool = _factory ? _factory->Pool() : nullptr;
-    if (pool && pool->IsSpawned(object)) {
-        object->transform()->SetParent(pool->transform(), false);
-        pool->Despawn(object);
-    } else {
-        platform::GameObject::Destroy(object);
-    }
+    if (object) ReturnToPool(object);
 }
 
 void GuiManager::InitModal(GuiControllerBase* dialog) {

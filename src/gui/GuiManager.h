@@ -138,6 +138,8 @@ private:
     void DespawnModal();
     void AnimateAndDespawn(GuiControllerBase* controller, std::function<void()> callback);
     void Despawn(GuiControllerBase* controller);
+    // Back into the GUI pool when it is a copy of it, else destroyed.
+    void ReturnToPool(platform::GameObject* object);
     void ResetRectTransform(platform::Transform* transform);
     void AfterClose(const platform::Weak<GuiControllerBase>& controller, DisplayMode mode);
     void GetScreenMessage(const std::function<void(GuiControllerBase*)>& callback);

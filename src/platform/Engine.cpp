@@ -59,6 +59,14 @@ public:
                 return;
             }
     }
+    // A new timer (held back while the list is being run); returns its id.
+    std::uint64_t Add(double deadline, double interval, bool realTime, long long frame,
+                      std::function<void()> action) {
+        const std::uint64_t id = nextId++;
+        (running ? pending : entries)
+            .push_back(TimerEntry{id, deadline, interval, realTime, frame, std::move(action), true});
+        return id;
+    }
     void Compact() {
         entries.erase(std::remove_if(entries.begin(), entries.end(), [](const TimerEntry& e) { return !e.alive; }),
                       entries.end());
@@ -95,24 +103,14 @@ void Engine::Quit() {
 
 Subscription Engine::After(float seconds, std::function<void()> action, bool realTime) {
     double now = realTime ? _time.realtimeSinceStartup : _gameTime;
-    TimerEntry e{_timers->nextId++, now + seconds, 0.0, realTime, _time.frameCount, std::move(action), true};
-    auto id = e.id;
-    if (_timers->running)
-        _timers->pending.push_back(std::move(e));
-    else
-        _timers->entries.push_back(std::move(e));
+    auto id = _timers->Add(now + seconds, 0.0, realTime, _time.frameCount, std::move(action));
     return Subscription(std::weak_ptr<Unsubscriber>(_timers), id);
 }
 
 Subscription Engine::Every(float seconds, std::function<void()> action, bool realTime) {
     double now = realTime ? _time.realtimeSinceStartup : _gameTime;
-    TimerEntry e{_timers->nextId++, now + seconds, std::max(1e-6, double(seconds)), realTime, _time.frameCount,
-                 std::move(action), true};
-    auto id = e.id;
-    if (_timers->running)
-        _timers->pending.push_back(std::move(e));
-    else
-        _timers->entries.push_back(std::move(e));
+    auto id = _timers->Add(now + seconds, std::max(1e-6, double(seconds)), realTime, _time.frameCount,
+                           std::move(action));
     return Subscription(std::weak_ptr<Unsubscriber>(_timers), id);
 }
 

@@ -13,6 +13,7 @@ namespace {
 struct ConstructionState {
     int depth = 0;
     std::vector<Weak<GameObject>> created;
+    std::vector<std::function<void()>> afterClose;
 };
 ConstructionState& Construction() {
     static ConstructionState state;
@@ -48,6 +49,8 @@ ConstructionScope::~ConstructionScope() {
     // Objects are listed in creation order, so parents come before their children.
     auto created = std::move(state.created);
     state.created.clear();
+    auto actions = std::move(state.afterClose);
+    state.afterClose.clear();
     for (auto& weak : created) {
         GameObject* object = weak.Get();
         if (!object || !object->_pendingReconcile) continue;
@@ -56,6 +59,15 @@ ConstructionScope::~ConstructionScope() {
         for (std::size_t i = 0; i < object->_components.size(); ++i)
             object->ReconcileComponent(object->_components[i].get(), active);
     }
+    for (auto& action : actions) action();
+}
+
+void ConstructionScope::AfterClose(std::function<void()> action) {
+    if (!action) throw ArgumentNullError("action");
+    if (detail::InConstruction())
+        Construction().afterClose.push_back(std::move(action));
+    else
+        action();
 }
 
 GameObject::GameObject(std::string name) : _name(std::move(name)) { _pendingReconcile = detail::InConstruction(); }

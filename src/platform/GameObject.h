@@ -11,6 +11,7 @@
 // plain pointers only for the duration of a call and Weak<T> handles otherwise.
 // While a ConstructionScope is open, lifecycle calls wait until it closes, so a template can build
 // a whole tree and set every field before anything is enabled.
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -126,6 +127,10 @@ class ConstructionScope {
 public:
     ConstructionScope();
     ~ConstructionScope();
+    // Runs `action` once the outermost open scope has closed and its objects have had their
+    // lifecycle calls (in the order given); at once when no scope is open. A pool uses it to
+    // take a preloaded copy back only after the copy's first enable.
+    static void AfterClose(std::function<void()> action);
     ConstructionScope(const ConstructionScope&) = delete;
     ConstructionScope& operator=(const ConstructionScope&) = delete;
 };

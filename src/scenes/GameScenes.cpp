@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/Container.h"
 #include "core/UpdateProvider.h"
 #include "gameplay/build/EffectTemplates.h"
 #include "gameplay/systems/SCollisions.h"
@@ -228,10 +229,13 @@ void BuildProductionScene(platform::Scene&, const GameContent& content) {
     light->AddComponent<platform::Light>(platform::LightType::Directional);
     light->transform()->SetEulerAngles({50.0f, -30.0f, 0.0f});
 
-    platform::SpawnPool::Create("SpawnPool");
+    auto* effects = platform::SpawnPool::Create("SpawnPool");
     RegisterEffectTemplates(content.config.core);
 
     const gui::GuiRig rig = gui::BuildGuiRig();
+    auto* app = GameObject::Create("App")->AddComponent<tarnwick::common::App>();
+    app->_mainPool = effects;  // one pool for spawning effects and for the clean-up after a level
+    app->_uiPool = rig.pool;
     const GameScreens screens = ScreensOfTheGame(*rig.pool);
     auto* inputCanvas = RootCanvas("InputCanvas", kInputCanvasOrder);
 

@@ -10,6 +10,7 @@
 #include "platform/GameObject.h"
 #include "platform/Reactive.h"
 #include "platform/Task.h"
+#include "platform/pool/SpawnPool.h"
 
 using namespace tarnwick::common;
 using platform::DisposableBag;
@@ -184,6 +185,32 @@ TEST_F(ContainerTest, AddToBindsToTheTargetsLifetime) {
 TEST(AppContainersTest, CommonAndModulesAreTwoProcessWideContainers) {
     EXPECT_EQ(&App::Common(), &App::Common());
     EXPECT_NE(static_cast<void*>(&App::Common()), static_cast<void*>(&Modules::All()));
+}
+
+TEST(AppContainersTest, PoolsAreTheReferencesOfTheLastCreatedAppAndLapseWithThePool) {
+    Engine engine;
+    auto* effects = platform::SpawnPool::Create("SpawnPool");
+    auto* windows = platform::SpawnPool::Create("GuiPool");
+    {
+        platform::ConstructionScope scene;  // references are set before the component is created
+        auto* app = GameObject::Create("App")->AddComponent<App>();
+        app->_mainPool = effects;
+        app->_uiPool = windows;
+    }
+    EXPECT_EQ(App::MainPool(), effects);
+    EXPECT_EQ(App::UIPool(), windows);
+
+    auto* later = GameObject::Create("App2")->AddComponent<App>();  // created with no references
+    EXPECT_EQ(App::MainPool(), nullptr);
+    later->_mainPool = windows;  // set after creation: not copied
+    EXPECT_EQ(App::MainPool(), nullptr);
+
+    {
+        platform::ConstructionScope scene;
+        GameObject::Create("App3")->AddComponent<App>()->_uiPool = windows;
+    }
+    GameObject::DestroyImmediate(windows->gameObject());
+    EXPECT_EQ(App::UIPool(), nullptr);
 }
 
 }  // namespace

@@ -213,6 +213,18 @@ TEST_F(GuiTest, ClosedWindowsAreReusedAndSetUpOnEveryShowing) {
     EXPECT_EQ(static_cast<LobbyScreen*>(other)->inits, 1);
 }
 
+class ScenePreloadedScreen final : public TestWindow {};
+
+TEST_F(GuiTest, AWindowPreloadedWhileTheSceneIsBuiltIsSetUpOnItsFirstShowing) {
+    {
+        platform::ConstructionScope scene;
+        RegisterWindow<ScenePreloadedScreen>(*rig.pool, nullptr, 1);
+    }
+    auto* shown = static_cast<ScenePreloadedScreen*>(gui().Show<ScenePreloadedScreen>(DisplayMode::Screen));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->inits, 1);
+}
+
 TEST_F(GuiTest, DontDestroyWhenCloseOnlyDeactivates) {
     auto* lobby = gui().Show<LobbyScreen>(DisplayMode::Screen);
     lobby->SetDontDestroyWhenClose(true);

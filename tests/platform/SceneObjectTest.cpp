@@ -95,6 +95,20 @@ TEST_F(SceneObjectTest, ConstructionScopeHoldsLifecycleUntilTheTreeIsBuilt) {
     EXPECT_EQ(log, (std::vector<std::string>{"configured:awake", "configured:enable"}));
 }
 
+TEST_F(SceneObjectTest, AfterCloseRunsOnceTheOutermostScopeHasEnabledItsObjects) {
+    ConstructionScope::AfterClose([&] { log.push_back("now"); });
+    {
+        ConstructionScope outer;
+        GameObject::Create("root")->AddComponent<Probe>();
+        {
+            ConstructionScope inner;
+            ConstructionScope::AfterClose([&] { log.push_back("after"); });
+        }
+        EXPECT_EQ(log, (std::vector<std::string>{"now"}));
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"now", "p:awake", "p:enable", "after"}));
+}
+
 TEST_F(SceneObjectTest, WeakHandleReadsNullAfterDestruction) {
     auto* go = GameObject::Create("a");
     auto* p = go->AddComponent<Probe>();

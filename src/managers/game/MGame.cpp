@@ -69,7 +69,7 @@ platform::Task<> MGame::StartAsync() {
     else
         KelvaneLog::LogWarning("[MGame] CQM carries no quality manager");
 
-    _spawnPool = platform::PoolManager::Get(mainPoolName);
+    _spawnPool = App::MainPool();
 
     _lifetimeDisposables.Add(_game->LoadNextLevel.Subscribe([this] { LoadNextLevel(); }));
     _lifetimeDisposables.Add(_game->RestartLevel.Subscribe([this](bool change) { LoadLevel(change); }));

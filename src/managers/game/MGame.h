@@ -3,7 +3,7 @@
 //
 // Start (on enable): target frame rate 60; wait for CConfig, CCamera, CData (App::Common()), CGUI
 // (Modules::All()), CRateUs (App::Common()) and CQM (Modules::All()), in that order; InitManager()
-// on the quality manager; take the main pool; subscribe LoadNextLevel, RestartLevel,
+// on the quality manager; take the main pool (App::MainPool()); subscribe LoadNextLevel, RestartLevel,
 // OnLevelCompleted and StartGameplay; load the first level at once (no fades, no screens, behind
 // the loading screen); register CGame; 0.5 s later fade out, show the lobby, fade out again.
 //
@@ -77,8 +77,6 @@ public:
 
     // --- authored ---
     GameScreens screens;
-    // The name of the pool MGame cleans up when a level ends (the scene's main pool).
-    std::string mainPoolName = "SpawnPool";
 
     // The level index being played.
     std::int32_t LvlNum() const { return _lvlNum; }

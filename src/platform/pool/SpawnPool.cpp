@@ -71,8 +71,17 @@ TemplatePool& SpawnPool::AddTemplate(const TemplatePtr& templ, int preload) {
     pool.Prune();
     for (int i = static_cast<int>(pool.totalCount()); i < preload; ++i) {
         GameObject* instance = Build(pool, transform());
-        instance->SetActive(false);
         pool._despawned.emplace_back(instance);
+        // A preloaded copy has its first enable here, as a spawned one would, and is then put
+        // away; inside a construction scope that enable waits for the scope to close, so the
+        // put-away waits too (unless the copy was spawned meanwhile).
+        ConstructionScope::AfterClose([self = Weak<SpawnPool>(this), copy = Weak<GameObject>(instance)] {
+            SpawnPool* owner = self.Get();
+            GameObject* idle = copy.Get();
+            if (!owner || !idle) return;
+            for (auto& p : owner->_pools)
+                if (Holds(p->_despawned, idle)) idle->SetActive(false);
+        });
     }
     return pool;
 }

@@ -55,7 +55,8 @@ public:
     const std::string& poolName() const { return _poolName; }
 
     // Makes the template known to this pool (so Spawn by name finds it) and builds `preload`
-    // idle instances now. ArgumentNullError for a null template.
+    // idle instances now. Each has its first enable before it is put away (inside a construction
+    // scope: when the scope closes). ArgumentNullError for a null template.
     TemplatePool& AddTemplate(const TemplatePtr& templ, int preload = 0);
 
     // Places an instance of `templ` at a world pose under `parent` (null: under the pool's

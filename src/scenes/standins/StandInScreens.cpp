@@ -17,7 +17,6 @@ std::shared_ptr<CGame> Game() { return tarnwick::common::App::Common().Resolve<C
 
 template <class T>
 void Register(platform::SpawnPool& pool, const char* buttonName) {
-    // No preloaded copy: one made while the scene is under construction would miss its first set-up.
     gui::RegisterWindow<T>(pool, [buttonName](T& window, platform::GameObject& root) {
         if (!buttonName) return;
         auto* object = platform::GameObject::Create<platform::ui::RectTransform>(buttonName, root.transform());
@@ -25,7 +24,7 @@ void Register(platform::SpawnPool& pool, const char* buttonName) {
         rect->SetLayout({0.5f, 0.1f}, {0.5f, 0.1f}, {0.5f, 0.5f}, {0, 0}, {400, 120});
         object->AddComponent<platform::ui::Image>();
         window.button = object->AddComponent<platform::ui::Button>();
-    }, 0);
+    });
 }
 }  // namespace
 

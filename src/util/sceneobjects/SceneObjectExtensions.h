@@ -42,16 +42,11 @@ struct SceneObjectExtensions {
     template <class T>
     static void GetChildren(platform::Transform* transform, const std::function<bool(T*)>& predicate,
                             const std::function<void(T*)>& action) {
-        if (!transform) return;
-        for (std::size_t i = transform->childCount(); i-- > 0;) {
-            if (i >= transform->childCount()) continue;  // the action removed more than its own child
-            platform::Transform* child = transform->GetChild(i);
-            platform::GameObject* object = child ? child->gameObject() : nullptr;
-            if (!object || object->IsDestroyRequested()) continue;
-            T* component = object->GetComponent<T>();
-            if (!component) continue;
-            if (predicate(component)) action(component);
-        }
+        GetChildren(
+            transform, [](platform::GameObject*) { return true; },
+            [&](platform::GameObject* object) {
+                if (T* component = object->GetComponent<T>(); component && predicate(component)) action(component);
+            });
     }
 
     static void RemoveAllChildren(platform::Transform* transform,

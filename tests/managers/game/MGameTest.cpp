@@ -103,6 +103,10 @@ struct MGameTest : ::testing::Test {
         standins::RegisterStandInScreens(*rig.pool);
         auto* effects = platform::SpawnPool::Create("SpawnPool");
         stage.objects.push_back(effects->gameObject());
+        auto* app = stage.Add<App>("App");
+        app->_mainPool = effects;
+        app->_uiPool = rig.pool;
+        hc_test::Stage::Enable(app);
 
         flow = stage.Add<MGame>("MGame");
         flow->screens = GameScreens::Of<standins::LobbyScreen, standins::GameScreen, standins::WinScreen,

@@ -10,16 +10,18 @@ using namespace platform;
 namespace {
 int g_builds = 0;
 
-// Counts OnEnable calls, and records the position it saw when first enabled.
+// Counts OnEnable/OnDisable calls, and records the position it saw when first enabled.
 class Effect : public Component {
 public:
     int enables = 0;
+    int disables = 0;
     glm::vec3 firstEnabledAt{-1.0f};
 
 protected:
     void OnEnable() override {
         if (enables++ == 0) firstEnabledAt = transform()->position();
     }
+    void OnDisable() override { ++disables; }
 };
 
 TemplatePtr EffectTemplate(const std::string& name) {
@@ -141,4 +143,27 @@ TEST_F(SpawnPoolTest, HooksSeeSpawnAndDespawn) {
     GameObject* a = pool->Spawn(eat);
     pool->Despawn(a);
     EXPECT_EQ(events, (std::vector<std::string>{"spawn 1", "despawn 1"}));
+}
+
+TEST_F(SpawnPoolTest, CopiesPreloadedWhileASceneIsBuiltHaveTheirFirstEnableBeforeTheyArePutAway) {
+    SpawnPool* gui = nullptr;
+    GameObject* taken = nullptr;
+    {
+        ConstructionScope scene;
+        gui = SpawnPool::Create("GuiPool");
+        gui->AddTemplate(eat, 2);
+        taken = gui->Spawn(eat);  // spawned before the scene is complete: stays out
+    }
+    auto idle = gui->FindTemplatePool("foodEat")->despawned();
+    ASSERT_EQ(idle.size(), 1u);
+    auto* effect = idle.front()->GetComponent<Effect>();
+    EXPECT_FALSE(idle.front()->activeSelf());
+    EXPECT_EQ(effect->enables, 1);
+    EXPECT_EQ(effect->disables, 1);
+    EXPECT_TRUE(taken->activeSelf());
+    EXPECT_EQ(taken->GetComponent<Effect>()->enables, 1);
+    EXPECT_EQ(taken->GetComponent<Effect>()->disables, 0);
+
+    EXPECT_EQ(gui->Spawn(eat), idle.front());
+    EXPECT_EQ(effect->enables, 2);
 }

@@ -1,17 +1,14 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
+#include <map>
+#include <string>
 #include <thread>
 
 #include "platform/Engine.h"
 #include "platform/web/CurlWebBackend.h"
 #include "platform/web/FakeWebBackend.h"
+#include "support/LocalHttpServer.h"
 
 using namespace platform;
 using namespace platform::web;
@@ -75,75 +72,19 @@ TEST_F(FakeWebTest, TimeoutsAbortAndDroppedHandlesEndRequests) {
 
 namespace {
 
-// A tiny HTTP server on 127.0.0.1 for the curl backend: "/ok" answers 200 "hello", "/missing"
-// 404, and "/slow" never answers while the server runs.
-class LocalServer {
-public:
-    LocalServer() {
-        _listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        _port = ntohs(address.sin_port);
-        ::listen(_listener, 16);
-        _thread = std::thread([this] { Serve(); });
-    }
-    ~LocalServer() {
-        _stop = true;
-        _thread.join();
-        for (int fd : _held) ::close(fd);
-        ::close(_listener);
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
+using hc::testing::LocalHttpServer;
 
-private:
-    void Serve() {
-        while (!_stop) {
-            pollfd p{_listener, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            int client = ::accept(_listener, nullptr, nullptr);
-            if (client < 0) continue;
-            std::string request;
-            char buffer[1024];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                auto n = ::recv(client, buffer, sizeof buffer, 0);
-                if (n <= 0) break;
-                request.append(buffer, static_cast<std::size_t>(n));
-            }
-            if (request.rfind("GET ", 0) != 0) {  // the client gave up before asking
-                ::close(client);
-                continue;
-            }
-            std::string path = request.substr(4, request.find(' ', 4) - 4);
-            if (path == "/slow") {
-                _held.push_back(client);
-                continue;
-            }
-            std::string body = path == "/ok" ? "hello" : "no such page";
-            std::string status = path == "/ok" ? "200 OK" : "404 Not Found";
-            std::string reply = "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-                                "\r\nConnection: close\r\n\r\n" + body;
-            ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
-            ::close(client);
-        }
-    }
-
-    int _listener = -1;
-    int _port = 0;
-    std::atomic<bool> _stop{false};
-    std::vector<int> _held;
-    std::thread _thread;
-};
+// "/ok" answers 200 "hello", "/slow" never answers, anything else is a 404.
+std::map<std::string, hc::testing::HttpReply> TestRoutes() {
+    return {{"/ok", {200, "hello"}}, {"/slow", {200, "", true}}};
+}
 
 }  // namespace
 
 TEST(CurlWeb, GetsFromALocalServerWithoutBlockingTheFrame) {
     Engine engine;
     Web::SetBackend(std::make_shared<CurlWebBackend>());
-    LocalServer server;
+    LocalHttpServer server(TestRoutes());
     auto ok = WebRequest::Get(server.Url("/ok"), 5);
     auto missing = WebRequest::Get(server.Url("/missing"), 5);
     auto slow = WebRequest::Get(server.Url("/slow"), 0.5f);
@@ -176,11 +117,11 @@ TEST(CurlWeb, ARefusedConnectionIsAnErrorAndAbortReleasesTheTransfer) {
     Web::SetBackend(std::make_shared<CurlWebBackend>());
     int port = 0;
     {
-        LocalServer closed;  // a port that was just free and is closed again
-        port = std::stoi(closed.Url("").substr(std::string("http://127.0.0.1:").size()));
+        LocalHttpServer closed;  // a port that was just free and is closed again
+        port = closed.port();
     }
     auto refused = WebRequest::Get("http://127.0.0.1:" + std::to_string(port) + "/", 5);
-    LocalServer server;
+    LocalHttpServer server(TestRoutes());
     auto aborted = WebRequest::Get(server.Url("/slow"));
     engine.Tick(1.0f / 60);
     EXPECT_EQ(Web::Backend().ActiveCount(), 2);
