@@ -44,7 +44,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/StartupContracts.h"
-#include "scenes/standins/StandInScreens.h"
+#include "screens/GuiOpeners.h"
+#include "screens/ScreenTemplates.h"
 #include "startup/screen/LoadingScreen.h"
 #include "util/KelvaneLog.h"
 
@@ -85,11 +86,12 @@ modules::OfflineBonusConfig OfflineBonusFrom(const OfflineBonusConfig& authored)
     return config;
 }
 
-// The windows of the game flow. Each line names the class the GUI shows; the real screens take
-// the stand-ins' places here.
-GameScreens ScreensOfTheGame(platform::SpawnPool& guiPool) {
-    standins::RegisterStandInScreens(guiPool);
-    return GameScreens::Of<standins::LobbyScreen, standins::GameScreen, standins::WinScreen, standins::FailScreen>();
+// Every window of the game in the GUI pool; returns the ones the game flow shows.
+GameScreens ScreensOfTheGame(platform::SpawnPool& guiPool, const GameContent& content) {
+    screens::ScreenTemplatesDef def;
+    def.store = content.store;
+    screens::RegisterScreens(guiPool, def);
+    return screens::GameScreenTypes();
 }
 
 void AddModules(const GameContent& content, GameObject* mainCamera, platform::ui::Canvas* inputCanvas) {
@@ -125,12 +127,14 @@ void AddManagers(const GameContent& content, platform::Camera* mainCamera) {
     if (content.levels) config->SetLevels(content.levels);
 
     managers->AddComponent<MData>();
-    managers->AddComponent<MCollection>();
+    auto* collection = managers->AddComponent<MCollection>();
+    collection->screenOpener = std::make_shared<screens::GuiCollectionScreenOpener>();
 
     auto* sound = managers->AddComponent<MSound>();
     sound->settings = content.config.sound;
 
-    managers->AddComponent<MRateUs>();
+    auto* rateUs = managers->AddComponent<MRateUs>();
+    rateUs->dialogOpener = std::make_shared<screens::GuiRateUsDialogOpener>();
 
     auto* camera = managers->AddComponent<MCamera>();
     camera->_mainCamera = mainCamera;
@@ -174,6 +178,8 @@ std::shared_ptr<const GameContent> LoadContent(const GameOptions& options) {
     }
     const auto network = content->assetsDir / "config" / "network.json";
     if (std::filesystem::exists(network)) content->network = modules::LoadNetworkSettings(network);
+    const auto store = content->assetsDir / "config" / "store.json";
+    if (std::filesystem::exists(store)) content->store = screens::LoadStoreSettings(store);
     return content;
 }
 
@@ -236,7 +242,7 @@ void BuildProductionScene(platform::Scene&, const GameContent& content) {
     auto* app = GameObject::Create("App")->AddComponent<tarnwick::common::App>();
     app->_mainPool = effects;  // one pool for spawning effects and for the clean-up after a level
     app->_uiPool = rig.pool;
-    const GameScreens screens = ScreensOfTheGame(*rig.pool);
+    const GameScreens screens = ScreensOfTheGame(*rig.pool, content);
     auto* inputCanvas = RootCanvas("InputCanvas", kInputCanvasOrder);
 
     AddModules(content, cameraObject, inputCanvas);

@@ -27,6 +27,7 @@
 #include "gameplay/build/LevelTemplates.h"
 #include "managers/config/ConfigLoader.h"
 #include "modules/network/NetworkSettings.h"
+#include "screens/StoreSettings.h"
 #include "platform/Scene.h"
 
 namespace platform {
@@ -51,12 +52,14 @@ struct GameContent {
     // The level list to play instead of the configured one; null: the configured one.
     std::shared_ptr<const LevelTemplateList> levels;
     modules::NetworkSettings network;
+    screens::StoreSettings store;  // where the rate-us dialog sends the player
 };
 
 // The assets folder: $HC_ASSETS when set, else "assets" in the working folder.
 std::filesystem::path DefaultAssetsDir();
 
-// Throws DataLoadError (configuration, level files) or SettingsFileError (network.json) naming
+// Throws DataLoadError (configuration, level files) or SettingsFileError (network.json,
+// store.json) naming
 // the file, line and key; InvalidOperationError for a level folder without level files.
 std::shared_ptr<const GameContent> LoadContent(const GameOptions& options);
 

@@ -29,7 +29,9 @@
 #include "scenes/GameScenes.h"
 #include "scenes/StartupContracts.h"
 #include "platform/ui/Selectable.h"
-#include "scenes/standins/StandInScreens.h"
+#include "screens/GameScreen.h"
+#include "screens/LobbyScreen.h"
+#include "screens/ResultScreens.h"
 #include "support/TestPaths.h"
 #include "util/KelvaneLog.h"
 
@@ -84,7 +86,7 @@ struct BootTest : ::testing::Test {
         return gui && dynamic_cast<T*>(gui->GetStackLast()) != nullptr;
     }
     bool InLobby() {
-        return engine.scenes().GetSceneByBuildIndex(0) == nullptr && Shows<standins::LobbyScreen>();
+        return engine.scenes().GetSceneByBuildIndex(0) == nullptr && Shows<screens::LobbyScreen>();
     }
 };
 
@@ -119,19 +121,23 @@ TEST_F(BootTest, HeadlessStartGoesThroughTheLoadingSceneToTheFirstLobby) {
     auto data = App::Common().Resolve<CData>();
     const int money = data->Money.Value();
     game->StartGameplay.Fire();
-    EXPECT_TRUE(Shows<standins::GameScreen>());
+    EXPECT_TRUE(Shows<screens::GameScreen>());
     game->Level()->SetScoreMultiplier(2);
     game->OnLevelCompleted.Fire(true);
-    EXPECT_TRUE(Shows<standins::WinScreen>());
-    auto* button = static_cast<standins::StandInWindow*>(Gui()->GetStackLast())->button.Get();
-    ASSERT_NE(button, nullptr);
-    button->Press();
+    EXPECT_TRUE(Shows<screens::WinScreen>());
+    auto* win = static_cast<screens::WinScreen*>(Gui()->GetStackLast());
+    // The continue button shows after its delay; then a press pays and moves on.
+    ASSERT_TRUE(engine.RunUntil([&] {
+        auto* button = win->continueBtn.Get();
+        return button && button->gameObject()->activeInHierarchy() && button->IsInteractable();
+    }, 5.0f, kFrame));
+    win->continueBtn.Get()->Press();
     const int reward = App::Common().Resolve<CConfig>()->Core()->levelRewards.at(0) * 2;
     EXPECT_EQ(data->Money.Value(), money + reward);
     EXPECT_EQ(data->CurrentLevelNumber.Value(), 1);
     ASSERT_TRUE(engine.RunUntil([&] { return loadingFinished == 2; }, 3.0f, kFrame));
     EXPECT_EQ(game->LvlNum.Value(), 1);
-    EXPECT_TRUE(Shows<standins::LobbyScreen>());
+    EXPECT_TRUE(Shows<screens::LobbyScreen>());
 }
 
 TEST(GameScenes, BuildListAndStartupContracts) {

@@ -21,7 +21,7 @@
 #include "platform/Random.h"
 #include "platform/device/Application.h"
 #include "platform/pool/SpawnPool.h"
-#include "scenes/standins/StandInScreens.h"
+#include "managers/game/StandInScreens.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scenes/standins/StandInScreens.h"
+#include "managers/game/StandInScreens.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
 #pragma once
-// Small stand-ins for the game's windows until the real screens exist: each is a plain window with
+// Small test windows for the game flow: each is a plain window with
 // the one button that moves the cycle of play on, named as the real screen's field.
 //   LobbyScreen   "playBtn"      fires CGame.StartGameplay
 //   GameScreen    (nothing)
 //   WinScreen     "continueBtn"  fires CGame.LoadNextLevel
 //   FailScreen    "continueBtn"  fires CGame.RestartLevel(false)
-// RegisterStandInScreens adds their templates to the GUI pool. The real screens replace these in
-// the production scene (one line each there).
+// RegisterStandInScreens adds their templates to the GUI pool.
+
 #include "gui/GuiController.h"
 #include "platform/Object.h"
 
