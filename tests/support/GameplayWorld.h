@@ -48,18 +48,13 @@
 #include "platform/GameObject.h"
 #include "platform/pool/SpawnPool.h"
 #include "platform/scene3d/Camera.h"
+#include "support/TestPaths.h"
 
 namespace kelvane::hypercasual::test_support {
 
-// The repository's assets folder: $HC_ASSETS, else the one next to this source tree.
-inline std::filesystem::path AssetsDir() {
-    if (const char* env = std::getenv("HC_ASSETS")) return env;
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
-}
-inline std::filesystem::path FixturesDir() {
-    if (const char* env = std::getenv("HC_FIXTURES")) return env;
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures";
-}
+// The repository's assets and test fixtures (see TestPaths.h).
+inline std::filesystem::path AssetsDir() { return hc::testing::AssetsDir(); }
+inline std::filesystem::path FixturesDir() { return hc::testing::FixturesDir(); }
 
 // The shipped configuration, loaded once per process.
 inline const ConfigSet& ShippedConfig() {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/TestPaths.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,12 +13,7 @@ using namespace kelvane::hypercasual;
 
 namespace {
 
-// HC_FIXTURES, else beside HC_ASSETS (ctest may pass only the first variable of the list).
-std::string Fixtures() {
-    if (const char* fixtures = std::getenv("HC_FIXTURES")) return fixtures;
-    if (const char* assets = std::getenv("HC_ASSETS")) return std::string(assets) + "/../tests/fixtures";
-    return "tests/fixtures";
-}
+std::string Fixtures() { return hc::testing::FixturesDir(); }
 
 const std::vector<std::string> kDefaultKeys = {R"("player": { "health": 5 })", R"("food": [])", R"("enemies": [])"};
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/TestPaths.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Assets() { return std::getenv("HC_ASSETS") ? std::getenv("HC_ASSETS") : "assets"; }
+fs::path Assets() { return hc::testing::AssetsDir(); }
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path);

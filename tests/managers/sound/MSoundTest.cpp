@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/TestPaths.h"
 
 #include <memory>
 #include <string>
@@ -34,8 +35,7 @@ struct MSoundTest : ::testing::Test {
 
     MSoundTest() {
         platform::Audio::SetBackend(backend);
-        const char* assets = std::getenv("HC_ASSETS");
-        platform::Audio::SetSoundsFolder(std::filesystem::path(assets ? assets : "assets") / "sounds");
+        platform::Audio::SetSoundsFolder(std::filesystem::path(hc::testing::AssetsDir()) / "sounds");
     }
 
     void Start(bool soundOn = true) {

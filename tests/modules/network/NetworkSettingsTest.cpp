@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/TestPaths.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,9 +10,7 @@
 using namespace kelvane::modules;
 
 TEST(NetworkSettings, TheShippedFileHoldsTheAuthoredValues) {
-    const char* assets = std::getenv("HC_ASSETS");
-    ASSERT_NE(assets, nullptr);
-    const auto settings = LoadNetworkSettings(std::filesystem::path(assets) / "config" / "network.json");
+    const auto settings = LoadNetworkSettings(std::filesystem::path(hc::testing::AssetsDir()) / "config" / "network.json");
     EXPECT_EQ(settings.timeout, 5.0f);
     EXPECT_EQ(settings.autoCheckDelay, 10.0f);
     EXPECT_FALSE(settings.stateAlwaysConnected);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/TestPaths.h"
 
 #include <unistd.h>
 
@@ -17,8 +18,7 @@ using audio::RecordingAudioBackend;
 namespace {
 
 std::filesystem::path SoundsFolder() {
-    const char* assets = std::getenv("HC_ASSETS");
-    return std::filesystem::path(assets ? assets : "assets") / "sounds";
+    return std::filesystem::path(hc::testing::AssetsDir()) / "sounds";
 }
 
 struct AudioTest : ::testing::Test {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/TestPaths.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,8 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path ShippedFolder() {
-    const char* assets = std::getenv("HC_ASSETS");
-    return fs::path(assets ? assets : "assets") / "locale";
+    return fs::path(hc::testing::AssetsDir()) / "locale";
 }
 
 struct LocalizationTest : ::testing::Test {
