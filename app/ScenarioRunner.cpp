@@ -45,6 +45,9 @@ double ScenarioRunner::Now() const { return _readyAt ? GameTime() - *_readyAt : 
 PlayerInfo* ScenarioRunner::Player() const {
     LevelInfo* level = _game ? _game->Level() : nullptr;
     if (!level) return nullptr;
+    // Kept from the attach: the search walks the whole level tree, too slow for every wall event.
+    if (level == _attachedLevel)
+        if (PlayerInfo* player = _player.Get()) return player;
     return level->gameObject()->GetComponentInChildren<PlayerInfo>();
 }
 
@@ -92,6 +95,7 @@ void ScenarioRunner::AttachToLevel() {
     if (!player) return;
     _levelSubscriptions.Clear();
     _attachedLevel = level;
+    _player = player;
     platform::Weak<PlayerInfo> weakPlayer(player);
     _levelSubscriptions.Add(player->Direction.SubscribeChanges([this](const glm::vec3& d) {
         if (d != glm::vec3(0.0f)) _trace.Write(Now(), "swipe", ordered_json{{"dir", DirectionName(d)}});

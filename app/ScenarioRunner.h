@@ -13,6 +13,7 @@
 
 #include "app/ScenarioScript.h"
 #include "app/Trace.h"
+#include "platform/Object.h"
 #include "platform/Reactive.h"
 
 namespace kelvane::hypercasual {
@@ -30,6 +31,8 @@ public:
 
     void BeforeFrame();
     void AfterFrame();
+    // The first level has become ready: script time runs from here.
+    bool LevelReady() const { return _readyAt.has_value(); }
     // Quit was asked for, or the script has run out after the level completed.
     bool Finished() const { return _finished; }
     // Writes the closing summary line.
@@ -61,6 +64,7 @@ private:
     platform::DisposableBag _gameSubscriptions;
     platform::DisposableBag _levelSubscriptions;
     const void* _attachedLevel = nullptr;
+    platform::Weak<kelvane::hypercasual::PlayerInfo> _player;  // the attached level's player
     std::optional<double> _readyAt;
     std::vector<Gesture> _gestures;
     bool _pendingWall = false;

@@ -1,0 +1,292 @@
+// Whole levels played through the headless runner, in process: every shipped level has a script
+// under tests/scripts/ that wins it, others lose one or end the run early. Each run's trace is read
+// back and its events and closing summary checked.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/Game.h"
+#include "app/ScenarioScript.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string ScriptsDir() { return std::string(HC_SOURCE_DIR) + "/tests/scripts"; }
+std::string ShippedLevel(const std::string& name) { return hc::testing::AssetsDir() + "/levels/" + name + ".json"; }
+
+// A file under the system's temporary folder, unique to the running test, removed at the end.
+class TempFile {
+public:
+    explicit TempFile(const std::string& suffix, const std::string& text = {}) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name() + suffix;
+        std::replace(name.begin(), name.end(), '/', '_');
+        _path = fs::temp_directory_path() / ("hc_scenario_" + name);
+        if (!text.empty()) std::ofstream(_path) << text;
+    }
+    ~TempFile() {
+        std::error_code ignored;
+        fs::remove(_path, ignored);
+    }
+    std::string path() const { return _path.string(); }
+
+private:
+    fs::path _path;
+};
+
+struct Played {
+    int status = -1;
+    std::string errors;        // standard error
+    std::vector<json> events;  // the trace, one object a line
+
+    const json& summary() const { return events.back(); }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& e : events) names.push_back(e.at("ev").get<std::string>());
+        return names;
+    }
+    std::vector<std::string> SwipeDirections() const {
+        std::vector<std::string> dirs;
+        for (const auto& e : events)
+            if (e.at("ev") == "swipe") dirs.push_back(e.at("dir").get<std::string>());
+        return dirs;
+    }
+};
+
+// Runs the game headless with a fixed seed, the trace going to a temporary file.
+Played Play(std::vector<std::string> args) {
+    TempFile trace(".trace");
+    args.insert(args.end(), {"--headless", "--seed", "1", "--trace", trace.path()});
+    Played run;
+    ::testing::internal::CaptureStderr();
+    run.status = hc::app::RunGame(args);
+    run.errors = ::testing::internal::GetCapturedStderr();
+    std::ifstream in(trace.path());
+    for (std::string line; std::getline(in, line);) run.events.push_back(json::parse(line));
+    return run;
+}
+
+// The directions of a script's swipes, in the order they run.
+std::vector<std::string> ScriptSwipes(const std::string& path) {
+    std::vector<std::string> dirs;
+    for (const auto& c : hc::app::LoadScript(path)) {
+        if (c.kind != hc::app::ScriptCommand::Kind::Swipe) continue;
+        dirs.push_back(c.direction.y > 0 ? "up" : c.direction.y < 0 ? "down" : c.direction.x < 0 ? "left" : "right");
+    }
+    return dirs;
+}
+
+// Every expected object (a subset of an event's fields) matches a trace event, in this order.
+::testing::AssertionResult HasEventsInOrder(const Played& run, const std::vector<std::string>& expected) {
+    std::size_t at = 0;
+    for (const auto& text : expected) {
+        const json want = json::parse(text);
+        auto matches = [&](const json& event) {
+            for (auto it = want.begin(); it != want.end(); ++it)
+                if (!event.contains(it.key()) || event.at(it.key()) != it.value()) return false;
+            return true;
+        };
+        while (at < run.events.size() && !matches(run.events[at])) ++at;
+        if (at == run.events.size()) {
+            std::ostringstream trace;
+            for (const auto& e : run.events) trace << "\n  " << e.dump();
+            return ::testing::AssertionFailure() << text << " missing or out of order in the trace:" << trace.str();
+        }
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The shape every finished run's trace has, whatever was played.
+void ExpectWellFormedTrace(const Played& run) {
+    ASSERT_GE(run.events.size(), 2u);
+    EXPECT_EQ(run.events.front().at("ev"), "level");
+    EXPECT_EQ(run.events.front().at("index"), 0);
+    EXPECT_EQ(run.events.front().at("number"), 1);
+    EXPECT_EQ(run.summary().at("ev"), "summary");
+    for (std::size_t i = 1; i < run.events.size(); ++i)
+        EXPECT_LE(run.events[i - 1].at("t").get<double>(), run.events[i].at("t").get<double>()) << run.events[i].dump();
+}
+
+struct Summary {
+    const char* result;
+    int multiplier, hp, x, z;
+};
+
+struct PlaythroughCase {
+    const char* script;  // under tests/scripts/
+    std::string level;   // the level file played
+    Summary summary;
+    std::vector<std::string> keyEvents;  // in order
+};
+
+void PrintTo(const PlaythroughCase& c, std::ostream* os) { *os << c.script; }
+
+class Playthrough : public ::testing::TestWithParam<PlaythroughCase> {};
+
+TEST_P(Playthrough, ScriptPlaysTheLevelToItsExpectedEnd) {
+    const PlaythroughCase& c = GetParam();
+    const std::string script = ScriptsDir() + "/" + c.script;
+    const Played run = Play({"--level", c.level, "--script", script});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ExpectWellFormedTrace(run);
+    if (HasFailure()) return;
+
+    // Every swipe of the script reached the player as a run direction, none was lost or doubled.
+    EXPECT_EQ(run.SwipeDirections(), ScriptSwipes(script));
+
+    const json& s = run.summary();
+    EXPECT_EQ(s.at("result"), c.summary.result);
+    EXPECT_EQ(s.at("multiplier"), c.summary.multiplier);
+    EXPECT_EQ(s.at("hp"), c.summary.hp);
+    EXPECT_EQ(s.at("x"), c.summary.x);
+    EXPECT_EQ(s.at("z"), c.summary.z);
+
+    const auto names = run.Names();
+    const bool won = std::string(c.summary.result) == "win";
+    EXPECT_EQ(std::count(names.begin(), names.end(), "completed"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), won ? "win" : "die"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), won ? "die" : "win"), 0);
+    const std::string completed = json{{"ev", "completed"}, {"win", won}, {"multiplier", c.summary.multiplier}}.dump();
+    EXPECT_TRUE(HasEventsInOrder(run, {R"({"ev":"start"})", won ? R"({"ev":"win"})" : R"({"ev":"die"})", completed}));
+    EXPECT_TRUE(HasEventsInOrder(run, c.keyEvents));
+}
+
+// Summaries: on a win the hit points have drained into the block and the player stands centred on
+// the multiplier tile it won.
+INSTANTIATE_TEST_SUITE_P(
+    ShippedLevels, Playthrough,
+    ::testing::Values(
+        PlaythroughCase{"level01_win.txt", ShippedLevel("01"), {"win", 2, 0, 1, 9},
+                        {R"({"ev":"food","hp":30})", R"({"ev":"finish"})", R"({"ev":"enemy","player":30,"enemy":30})"}},
+        PlaythroughCase{"level02_win.txt", ShippedLevel("02"), {"win", 2, 0, 1, 8},
+                        {R"({"ev":"wall","x":5,"z":1})", R"({"ev":"food","hp":20})", R"({"ev":"wall","x":5,"z":4})",
+                         R"({"ev":"food","hp":35})", R"({"ev":"wall","x":1,"z":4})", R"({"ev":"finish"})"}},
+        PlaythroughCase{"level03_win.txt", ShippedLevel("03"), {"win", 1, 0, 1, 9},
+                        {R"({"ev":"food","hp":30})", R"({"ev":"enemy","player":30,"enemy":12})",
+                         R"({"ev":"enemy","player":18,"enemy":18})"}},
+        PlaythroughCase{"level04_win.txt", ShippedLevel("04"), {"win", 2, 0, 1, 10},
+                        {R"({"ev":"wall","x":7,"z":5})", R"({"ev":"wall","x":1,"z":1})",
+                         R"({"ev":"enemy","player":60,"enemy":15})", R"({"ev":"enemy","player":45,"enemy":45})"}},
+        PlaythroughCase{"level05_win.txt", ShippedLevel("05"), {"win", 1, 0, 1, 9},
+                        {R"({"ev":"food","hp":60})", R"({"ev":"enemy","player":60,"enemy":40})", R"({"ev":"finish"})"}},
+        PlaythroughCase{"level06_win.txt", ShippedLevel("06"), {"win", 2, 0, 1, 10},
+                        {R"({"ev":"enemy","player":55,"enemy":15})", R"({"ev":"wall","x":9,"z":3})",
+                         R"({"ev":"enemy","player":40,"enemy":20})", R"({"ev":"enemy","player":50,"enemy":20})",
+                         R"({"ev":"enemy","player":30,"enemy":30})"}},
+        PlaythroughCase{"level07_win.txt", ShippedLevel("07"), {"win", 2, 0, 6, 9},
+                        {R"({"ev":"food","hp":42})", R"({"ev":"wall","x":8,"z":4})", R"({"ev":"wall","x":8,"z":1})",
+                         R"({"ev":"enemy","player":67,"enemy":20})", R"({"ev":"enemy","player":62,"enemy":30})"}},
+        PlaythroughCase{"level08_win.txt", ShippedLevel("08"), {"win", 2, 0, 7, 10},
+                        {R"({"ev":"food","hp":80})", R"({"ev":"enemy","player":80,"enemy":30})", R"({"ev":"wall","x":9,"z":1})",
+                         R"({"ev":"enemy","player":80,"enemy":25})", R"({"ev":"enemy","player":70,"enemy":35})"}},
+        PlaythroughCase{"level09_win.txt", ShippedLevel("09"), {"win", 2, 0, 1, 12},
+                        {R"({"ev":"food","hp":75})", R"({"ev":"enemy","player":75,"enemy":20})",
+                         R"({"ev":"enemy","player":80,"enemy":15})", R"({"ev":"enemy","player":80,"enemy":45})"}},
+        PlaythroughCase{"level10_win.txt", ShippedLevel("10"), {"win", 1, 0, 9, 11},
+                        {R"({"ev":"enemy","player":40,"enemy":25})", R"({"ev":"enemy","player":40,"enemy":20})",
+                         R"({"ev":"food","hp":60})", R"({"ev":"enemy","player":60,"enemy":40})"}}),
+    [](const auto& info) { return std::string(info.param.script).substr(0, 7); });
+
+INSTANTIATE_TEST_SUITE_P(
+    OtherEnds, Playthrough,
+    ::testing::Values(
+        // Beaten by a 20-point enemy off the finish: the player drains to 0 where the push ends.
+        PlaythroughCase{"level10_lose.txt", ShippedLevel("10"), {"fail", 0, 0, 12, 1},
+                        {R"({"ev":"enemy","player":10,"enemy":20})", R"({"ev":"die"})"}},
+        // Beaten by the enemy right before the line: the push carries the player over it before its
+        // hit points run out, which ends the level as a win at the lowest multiplier, on the line.
+        PlaythroughCase{"level05_beaten_at_finish.txt", ShippedLevel("05"), {"win", 1, 0, 1, 7},
+                        {R"({"ev":"enemy","player":35,"enemy":40})", R"({"ev":"finish"})", R"({"ev":"win"})"}},
+        // A meal past the top of the scale: the multiplier clamps to 5 and the player is centred on
+        // the x5 tile at the far end.
+        PlaythroughCase{"big_meal_win.txt", ScriptsDir() + "/levels/big_meal.json", {"win", 5, 0, 1, 14},
+                        {R"({"ev":"food","hp":130})", R"({"ev":"enemy","player":130,"enemy":25})", R"({"ev":"finish"})",
+                         R"({"ev":"enemy","player":105,"enemy":105})"}}),
+    [](const auto& info) {
+        std::string name = info.param.script;
+        name = name.substr(0, name.find('.'));
+        return name;
+    });
+
+TEST(ScenarioRun, WithoutAScriptTheDemonstrationWinsTheFirstShippedLevel) {
+    const Played run = Play({});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ExpectWellFormedTrace(run);
+    if (HasFailure()) return;
+    EXPECT_EQ(run.summary().at("result"), "win");
+    EXPECT_EQ(run.summary().at("multiplier"), 2);
+    EXPECT_TRUE(HasEventsInOrder(run, {R"({"ev":"start"})", R"({"ev":"swipe","dir":"up"})", R"({"ev":"win"})"}));
+}
+
+TEST(ScenarioRun, QuitAndMaxSecondsEndALevelThatHasNotCompleted) {
+    struct Case {
+        const char* name;
+        const char* script;
+        std::vector<std::string> extra;
+        double endsBy;  // script seconds
+        int x;          // where the player stands at the end
+    };
+    const Case cases[] = {
+        {"quit", "1 start\n2.5 quit\n1.5 swipe right\n", {}, 2.5, 5},  // the swipe ran to its wall first
+        {"max seconds", "1 start\n", {"--max-seconds", "3"}, 3.0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile script(".txt", c.script);
+        std::vector<std::string> args = {"--level", ShippedLevel("02"), "--script", script.path()};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const Played run = Play(args);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        ExpectWellFormedTrace(run);
+        if (HasFailure()) continue;
+        const json& s = run.summary();
+        EXPECT_EQ(s.at("result"), "none");
+        EXPECT_EQ(s.at("multiplier"), 0);
+        EXPECT_EQ(s.at("hp"), 10);
+        // --max-seconds counts the few loading frames before the level was ready, too.
+        EXPECT_NEAR(s.at("t").get<double>(), c.endsBy, 0.1);
+        EXPECT_EQ(s.at("x"), c.x);
+    }
+}
+
+TEST(ScenarioRun, BadInputExitsWithStatusTwoAndSaysWhatIsWrong) {
+    TempFile badScript(".txt", "1 start\n# fine so far\n2 swipe sideways\n");
+    TempFile badLevel(".json", R"({"grid": ["###", "#P#", "#X#", "###"], "player": {"health": 1}, "food": [], "enemies": []})");
+    TempFile goodScript(".ok.txt", "1 start\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> messageParts;
+    };
+    const Case cases[] = {
+        {"bad script line", {"--script", badScript.path()}, {badScript.path() + ":3:", "unknown swipe direction \"sideways\""}},
+        {"missing script", {"--script", "/nonexistent/s.txt"}, {"/nonexistent/s.txt", "cannot open script"}},
+        {"bad level file", {"--level", badLevel.path(), "--script", goodScript.path()}, {badLevel.path(), "'X'"}},
+        {"missing level file", {"--level", "/nonexistent/l.json", "--script", goodScript.path()}, {"/nonexistent/l.json"}},
+        {"unknown argument", {"--fast"}, {"unknown argument \"--fast\"", "usage: hypercasual"}},
+        {"missing value", {"--script"}, {"--script needs a value"}},
+        {"bad number", {"--max-seconds", "soon"}, {"--max-seconds needs a positive number, not \"soon\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        ::testing::internal::CaptureStderr();
+        const int status = hc::app::RunGame(args);
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 2);
+        for (const auto& part : c.messageParts) EXPECT_THAT(errors, ::testing::HasSubstr(part));
+    }
+}
+
+}  // namespace
