@@ -101,7 +101,9 @@ int RunGame(const std::vector<std::string>& args) {
             std::fputs(UsageText(), stdout);
             return 0;
         }
-        run.commands = run.options.script ? LoadScript(*run.options.script) : ParseScript(kDemoScript, "demo");
+        // A screenshot without a script shows the first level as it loads, in the lobby.
+        if (run.options.script) run.commands = LoadScript(*run.options.script);
+        else if (!run.options.screenshot) run.commands = ParseScript(kDemoScript, "demo");
         scenes::GameOptions gameOptions;
         gameOptions.assetsDir = AssetsFolder(run.options);
         if (run.options.levelFile) gameOptions.levelFile = *run.options.levelFile;

@@ -17,6 +17,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/scene3d/Animator.h"
+#include "platform/scene3d/Mesh.h"
 #include "platform/scene3d/MeshRenderer.h"
 #include "platform/scene3d/ParticleSystem.h"
 #include "platform/ui/RectTransform.h"
@@ -52,6 +53,33 @@ platform::AnimatorControllerPtr PlayerController() {
         return c;
     }();
     return controller;
+}
+
+// The level's look: soft rounded shapes of the toy-like style. Registered once, by name, so the
+// renderer builds each geometry a single time and draws its copies instanced.
+constexpr const char* kFloorMesh = "levelFloorTile";
+constexpr const char* kWallMesh = "levelWallBlock";
+// Walls look lower than the tile they block, so the camera behind the player sees over them.
+constexpr float kWallBlockHeight = 0.7f;
+constexpr const char* kEnemyMesh = "levelEnemyCube";
+constexpr const char* kFoodMeshes[] = {"levelFoodBall", "levelFoodCube", "levelFoodDrum"};
+// Hit-point labels: font-size units are 0.01 world units, so 46 is a bit under half a tile tall.
+constexpr float kHpLabelFontSize = 46.0f;
+constexpr float kMultiplierLabelFontSize = 54.0f;
+
+void RegisterLookMeshes() {
+    static const bool registered = [] {
+        using platform::Mesh;
+        using platform::MeshKind;
+        Mesh::Register({kFloorMesh, MeshKind::Box, {1.0f, 0.1f, 1.0f}, 0.035f, 4, {}});
+        Mesh::Register({kWallMesh, MeshKind::Box, {1.0f, kWallBlockHeight, 1.0f}, 0.1f, 4, {}});
+        Mesh::Register({kEnemyMesh, MeshKind::Box, {1.0f, 1.0f, 1.0f}, 0.16f, 4, {}});
+        Mesh::Register({kFoodMeshes[0], MeshKind::Sphere, {1.0f, 1.0f, 1.0f}, 0.0f, 20, {}});
+        Mesh::Register({kFoodMeshes[1], MeshKind::Box, {0.85f, 0.85f, 0.85f}, 0.22f, 4, {}});
+        Mesh::Register({kFoodMeshes[2], MeshKind::Cylinder, {0.95f, 0.7f, 0.95f}, 0.0f, 20, {}});
+        return true;
+    }();
+    (void)registered;
 }
 
 class Builder {
@@ -134,14 +162,17 @@ private:
         object->transform()->SetLocalPosition(TileCentre(tile.pos, s));
 
         const EColorObj floorType = FloorType(tile);
-        GameObject* floor = Box("Floor", object->transform(), {0.0f, -0.55f * s, 0.0f}, {s, 0.1f * s, s}, "box",
+        GameObject* floor = Box("Floor", object->transform(), {0.0f, -0.55f * s, 0.0f}, glm::vec3(s), kFloorMesh,
                                 SchemeMaterial(floorType));
-        floor->AddComponent<platform::BoxCollider>();
+        floor->AddComponent<platform::BoxCollider>()->SetSize({1.0f, 0.1f, 1.0f});
         floor->AddComponent<ColorSchemeHandleInfo>()->_objType = floorType;
         floor->SetActive(!tile.isBlock);
 
-        GameObject* wall = Box("Wall", object->transform(), {0.0f, 0.0f, 0.0f}, {s, s, s}, "box",
-                               SchemeMaterial(EColorObj::Wall));
+        GameObject* wall = GameObject::Create("Wall", object->transform());
+        wall->transform()->SetLocalScale(glm::vec3(s));
+        // The block stands on the floor; the wall's collider keeps the whole tile.
+        Box("Block", wall->transform(), {0.0f, 0.5f * kWallBlockHeight - 0.5f, 0.0f}, glm::vec3(1.0f), kWallMesh,
+            SchemeMaterial(EColorObj::Wall));
         wall->SetLayer(_wallLayer);
         wall->AddComponent<platform::BoxCollider>();
         wall->AddComponent<ColorSchemeHandleInfo>()->_objType = EColorObj::Wall;
@@ -163,6 +194,8 @@ private:
             label->transform()->SetLocalPosition({0.0f, -0.45f * s, 0.0f});
             label->transform()->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
             auto* text = label->AddComponent<platform::ui::Text>();
+            text->SetFontSize(kMultiplierLabelFontSize);
+            text->SetFontStyle(platform::ui::FontStyle::Bold);
             auto* mult = label->AddComponent<TileScoreMultiplier>();
             mult->Multiplier = static_cast<float>(tile.symbol - '0');
             mult->_hpText = text;
@@ -197,6 +230,8 @@ private:
         canvas->transform()->SetLocalPosition({0.0f, 0.9f * _size, 0.0f});
         GameObject* label = GameObject::Create<platform::ui::RectTransform>("HPText", canvas->transform());
         auto* text = label->AddComponent<platform::ui::Text>();
+        text->SetFontSize(kHpLabelFontSize);
+        text->SetFontStyle(platform::ui::FontStyle::Bold);
         text->SetText(std::to_string(hp));
         if (canvasOut) *canvasOut = static_cast<platform::ui::RectTransform*>(canvas->transform());
         return text;
@@ -237,7 +272,7 @@ private:
         enemy->transform()->SetLocalPosition(TileCentre(entity.pos, s));
         auto* collider = enemy->AddComponent<platform::BoxCollider>();
         collider->SetSize(glm::vec3(s));
-        GameObject* model = Box("Model", enemy->transform(), {0.0f, 0.0f, 0.0f}, glm::vec3(0.8f * s), "box",
+        GameObject* model = Box("Model", enemy->transform(), {0.0f, 0.0f, 0.0f}, glm::vec3(0.8f * s), kEnemyMesh,
                                 BandMaterial(entity.health));
         platform::ui::Text* text = Label(enemy->transform(), entity.health);
 
@@ -258,10 +293,9 @@ private:
         auto* collider = food->AddComponent<platform::BoxCollider>();
         collider->SetSize(glm::vec3(s));
         auto* info = food->AddComponent<FoodInfo>();
-        static const char* const kVariants[] = {"sphere", "box", "cylinder"};
         for (int i = 0; i < 3; ++i) {
             GameObject* variant = Box("Variant" + std::to_string(i), food->transform(), {0.0f, -0.2f * s, 0.0f},
-                                      glm::vec3(0.5f * s), kVariants[i], "Food");
+                                      glm::vec3(0.5f * s), kFoodMeshes[i], "Food");
             info->foods.emplace_back(variant);
         }
         platform::ui::Text* text = Label(food->transform(), entity.health);
@@ -289,6 +323,7 @@ LevelBuildSettings BuildSettingsFrom(const CConfig& config) {
 LevelInfo* BuildLevel(const LevelData& level, const std::string& name, const LevelBuildSettings& settings,
                       platform::Transform* parent) {
     platform::ConstructionScope scope;
+    RegisterLookMeshes();
     return Builder(level, settings).Build(name, parent);
 }
 

@@ -94,6 +94,10 @@ layout(location = 3) in vec4 iColor;
 layout(location = 4) in vec4 iUvRect;
 uniform mat4 uView;
 uniform mat4 uProjection;
+// 1: the quad lies in the plane of uPlaneRight and uPlaneUp (world) instead of facing the camera.
+uniform int uPlanar;
+uniform vec3 uPlaneRight;
+uniform vec3 uPlaneUp;
 out vec2 vLocal;
 out vec2 vUv;
 out vec4 vColor;
@@ -101,8 +105,13 @@ void main() {
     vec2 corner = aCorner - 0.5;
     float c = cos(iCenterRotation.w), s = sin(iCenterRotation.w);
     vec2 offset = vec2(c * corner.x - s * corner.y, s * corner.x + c * corner.y) * iSize.xy + iSize.zw;
-    vec4 center = uView * vec4(iCenterRotation.xyz, 1.0);
-    gl_Position = uProjection * (center + vec4(offset, 0.0, 0.0));
+    if (uPlanar == 1) {
+        vec3 world = iCenterRotation.xyz + uPlaneRight * offset.x + uPlaneUp * offset.y;
+        gl_Position = uProjection * (uView * vec4(world, 1.0));
+    } else {
+        vec4 center = uView * vec4(iCenterRotation.xyz, 1.0);
+        gl_Position = uProjection * (center + vec4(offset, 0.0, 0.0));
+    }
     vLocal = corner * 2.0;
     vUv = vec2(mix(iUvRect.x, iUvRect.z, aCorner.x), mix(iUvRect.w, iUvRect.y, aCorner.y));
     vColor = iColor;
@@ -197,6 +206,26 @@ void main() {
 }
 )";
 
+// The sky behind a view: a vertical gradient over the whole viewport, behind everything.
+const char* kSkyVertex = R"(
+layout(location = 0) in vec2 aCorner;
+out float vHeight;
+void main() {
+    vHeight = aCorner.y;
+    gl_Position = vec4(aCorner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in float vHeight;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = mix(uBottom, uTop, smoothstep(0.0, 1.0, vHeight));
+}
+)";
+
 constexpr GLsizei kVertexStride = sizeof(MeshVertex);
 
 void* Offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
@@ -233,6 +262,7 @@ Renderer::Renderer(GlApi api, const std::string& fontPattern) : _api(api) {
     _lit = std::make_unique<ShaderProgram>(api, "lit", kLitVertex, kLitFragment);
     _billboard = std::make_unique<ShaderProgram>(api, "billboard", kBillboardVertex, kBillboardFragment);
     _ui = std::make_unique<ShaderProgram>(api, "ui", kUiVertex, kUiFragment);
+    _sky = std::make_unique<ShaderProgram>(api, "sky", kSkyVertex, kSkyFragment);
     _text = std::make_unique<TextCache>(fontPattern);
 
     glGenBuffers(1, &_litInstanceBuffer);
@@ -259,6 +289,11 @@ Renderer::Renderer(GlApi api, const std::string& fontPattern) : _api(api) {
             glVertexAttribDivisor(static_cast<GLuint>(a), 1);
         }
     }
+    glGenVertexArrays(1, &_skyVao);
+    glBindVertexArray(_skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _quadVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);
 
     const unsigned char white[4] = {255, 255, 255, 255};
@@ -275,8 +310,8 @@ Renderer::~Renderer() {
     _text.reset();
     GLuint buffers[] = {_litInstanceBuffer, _quadVbo, _billboardBuffer, _uiBuffer};
     glDeleteBuffers(4, buffers);
-    GLuint arrays[] = {_quadVao, _uiVao};
-    glDeleteVertexArrays(2, arrays);
+    GLuint arrays[] = {_quadVao, _uiVao, _skyVao};
+    glDeleteVertexArrays(3, arrays);
     glDeleteTextures(1, &_whiteTexture);
 }
 
@@ -374,6 +409,21 @@ void Renderer::BeginView(const ViewDef& view) {
         glClear(clear);
         glDisable(GL_SCISSOR_TEST);
     }
+    if (view.clearColor && view.skyGradient) {
+        _sky->Use();
+        glUniform4fv(_sky->Uniform("uTop"), 1, &view.clearColorValue[0]);
+        glUniform4fv(_sky->Uniform("uBottom"), 1, &view.clearColorBottom[0]);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(_skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        ++_stats.drawCalls;
+        _stats.triangles += 2;
+    }
 }
 
 void Renderer::DrawMesh(MeshHandle mesh, const glm::mat4& model, const SurfaceDef& surface, glm::vec2 morphWeights) {
@@ -389,10 +439,13 @@ void Renderer::DrawMesh(MeshHandle mesh, const glm::mat4& model, const SurfaceDe
     }
 }
 
-void Renderer::AddBillboard(const BillboardInstance& instance, BlendMode blend, int mode, GLuint texture) {
+void Renderer::AddBillboard(const BillboardInstance& instance, BlendMode blend, int mode, GLuint texture, const PlaneAxes* plane) {
+    const bool planar = plane != nullptr;
+    const PlaneAxes axes = planar ? *plane : PlaneAxes{};
     if (_billboardBatches.empty() || _billboardBatches.back().blend != blend || _billboardBatches.back().mode != mode ||
-        _billboardBatches.back().texture != texture)
-        _billboardBatches.push_back({blend, mode, texture, _billboards.size(), 0});
+        _billboardBatches.back().texture != texture || _billboardBatches.back().planar != planar ||
+        (planar && (_billboardBatches.back().plane.right != axes.right || _billboardBatches.back().plane.up != axes.up)))
+        _billboardBatches.push_back({blend, mode, texture, _billboards.size(), 0, planar, axes});
     _billboards.push_back(instance);
     ++_billboardBatches.back().count;
 }
@@ -410,6 +463,18 @@ void Renderer::DrawParticles(const ParticleInstance* particles, std::size_t coun
 void Renderer::DrawWorldText(const std::string& utf8, const glm::vec3& position, float height, const glm::vec4& color,
                              const glm::vec4& outline) {
     if (!_inView) throw InvalidOperationError("DrawWorldText outside BeginView/EndView");
+    AddTextBillboards(utf8, position, height, color, outline, nullptr);
+}
+
+void Renderer::DrawPlanarText(const std::string& utf8, const glm::vec3& position, const glm::vec3& right, const glm::vec3& up, float height,
+                              const glm::vec4& color, const glm::vec4& outline) {
+    if (!_inView) throw InvalidOperationError("DrawPlanarText outside BeginView/EndView");
+    const PlaneAxes plane{glm::normalize(right), glm::normalize(up)};
+    AddTextBillboards(utf8, position, height, color, outline, &plane);
+}
+
+void Renderer::AddTextBillboards(const std::string& utf8, const glm::vec3& position, float height, const glm::vec4& color,
+                                 const glm::vec4& outline, const PlaneAxes* plane) {
     constexpr int kLabelPixels = 48;  // raster size; the label is scaled to `height` in the world
     std::vector<std::uint32_t> codepoints = TextCache::Decode(ToVisualOrder(utf8));
     const float scale = height / static_cast<float>(std::max(_text->LineHeight(kLabelPixels), 1));
@@ -427,9 +492,9 @@ void Renderer::DrawWorldText(const std::string& utf8, const glm::vec3& position,
                 const float d = height * 0.045f;
                 for (glm::vec2 shift : {glm::vec2(-d, 0), glm::vec2(d, 0), glm::vec2(0, -d), glm::vec2(0, d)})
                     AddBillboard({glm::vec4(position, 0), glm::vec4(size, offset + shift), glm::vec4(glm::vec3(outline), outline.w * color.w), g.uvRect},
-                                 BlendMode::Alpha, 2, _text->AtlasTexture());
+                                 BlendMode::Alpha, 2, _text->AtlasTexture(), plane);
             }
-            AddBillboard({glm::vec4(position, 0), glm::vec4(size, offset), color, g.uvRect}, BlendMode::Alpha, 2, _text->AtlasTexture());
+            AddBillboard({glm::vec4(position, 0), glm::vec4(size, offset), color, g.uvRect}, BlendMode::Alpha, 2, _text->AtlasTexture(), plane);
         }
         pen += static_cast<float>(g.advance);
     }
@@ -514,6 +579,15 @@ void Renderer::FlushBillboards() {
         else
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUniform1i(_billboard->Uniform("uMode"), batch.mode);
+        glUniform1i(_billboard->Uniform("uPlanar"), batch.planar ? 1 : 0);
+        glUniform3fv(_billboard->Uniform("uPlaneRight"), 1, &batch.plane.right[0]);
+        glUniform3fv(_billboard->Uniform("uPlaneUp"), 1, &batch.plane.up[0]);
+        // Camera-facing labels stay readable in front of walls and effects; planar ones are
+        // painted on their surface and hidden by what stands in front of it.
+        if (batch.mode == 2 && !batch.planar)
+            glDisable(GL_DEPTH_TEST);
+        else
+            glEnable(GL_DEPTH_TEST);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, batch.texture ? batch.texture : _whiteTexture);
         // No base-instance draws in GL 3.3 / GLES 3.0: point the attributes at the batch instead.

@@ -4,7 +4,7 @@
 //
 //   3D pass  BeginView(view) ... DrawMesh / DrawParticles / DrawWorldText ... EndView()
 //            opaque meshes (instanced per mesh), then transparent meshes back to front, then
-//            particles and camera-facing text labels in submission order.
+//            particles and camera-facing text labels in submission order (labels over everything).
 //   UI pass  BeginUi(width, height) ... DrawRect / DrawImage / DrawText ... EndUi()
 //            2D quads in pixels (origin top-left, y down), in submission order; consecutive quads
 //            that share a texture go in one draw call.
@@ -58,6 +58,9 @@ struct ViewDef {
     bool clearColor = true;
     bool clearDepth = true;
     glm::vec4 clearColorValue{0.55f, 0.78f, 0.95f, 1.0f};
+    // A sky: the clear colour at the top of the viewport fading to `clearColorBottom` below.
+    bool skyGradient = false;
+    glm::vec4 clearColorBottom{0.55f, 0.78f, 0.95f, 1.0f};
 };
 
 // View and projection for the left-handed world (x right, y up, z forward) from a camera pose.
@@ -150,6 +153,10 @@ public:
     // outline keeps it readable over light and dark ground alike (alpha 0: none).
     void DrawWorldText(const std::string& utf8, const glm::vec3& position, float height, const glm::vec4& color,
                        const glm::vec4& outline = glm::vec4(0.1f, 0.1f, 0.15f, 0.8f));
+    // A label painted in the plane of `right` and `up` (world directions, the text's x and y),
+    // centred on `position`: text on the ground or a wall. Hidden by what stands in front of it.
+    void DrawPlanarText(const std::string& utf8, const glm::vec3& position, const glm::vec3& right, const glm::vec3& up, float height,
+                        const glm::vec4& color, const glm::vec4& outline = glm::vec4(0.1f, 0.1f, 0.15f, 0.6f));
     void EndView();
 
     // UI pass over a surface of `width` x `height` pixels (the target, or framebuffer 0).
@@ -175,11 +182,16 @@ private:
         glm::vec4 color;
         glm::vec4 uvRect;
     };
+    struct PlaneAxes {
+        glm::vec3 right{1, 0, 0}, up{0, 1, 0};
+    };
     struct BillboardBatch {
         BlendMode blend;
         int mode;  // 0 soft disc, 1 square, 2 texture
         GLuint texture;
         std::size_t first, count;
+        bool planar;  // in the plane of `plane`, else facing the camera
+        PlaneAxes plane;
     };
     struct UiInstance {
         glm::vec4 rect, color, uvRect, shape, extra;
@@ -195,16 +207,18 @@ private:
     void FlushBillboards();
     void FlushUi();
     void Upload(GLuint buffer, const void* data, std::size_t bytes);
-    void AddBillboard(const BillboardInstance& instance, BlendMode blend, int mode, GLuint texture);
+    void AddBillboard(const BillboardInstance& instance, BlendMode blend, int mode, GLuint texture, const PlaneAxes* plane = nullptr);
+    void AddTextBillboards(const std::string& utf8, const glm::vec3& position, float height, const glm::vec4& color,
+                           const glm::vec4& outline, const PlaneAxes* plane);
     void AddUiQuad(const UiInstance& quad, GLuint texture, const glm::vec4& clip);
 
     GlApi _api;
-    std::unique_ptr<ShaderProgram> _lit, _billboard, _ui;
+    std::unique_ptr<ShaderProgram> _lit, _billboard, _ui, _sky;
     std::vector<std::unique_ptr<GpuMesh>> _meshes;  // index = handle - 1
     std::array<MeshHandle, static_cast<std::size_t>(BuiltinMesh::Count)> _builtins{};
     std::unique_ptr<TextCache> _text;
     GLuint _litInstanceBuffer = 0;
-    GLuint _quadVao = 0, _quadVbo = 0, _billboardBuffer = 0, _uiVao = 0, _uiBuffer = 0;
+    GLuint _quadVao = 0, _quadVbo = 0, _billboardBuffer = 0, _uiVao = 0, _uiBuffer = 0, _skyVao = 0;
     GLuint _whiteTexture = 0;
 
     ViewDef _view;

@@ -26,8 +26,11 @@ namespace platform::gl {
 namespace {
 
 constexpr float kWorldLabelUnitsPerFontUnit = 0.01f;
-// A clean, bright sky behind everything for cameras that clear to the "skybox".
+// A clean, bright sky behind everything for cameras that clear to the "skybox": a deeper blue at
+// the top of the screen fading to a pale one below.
 constexpr glm::vec4 kSkyColor{0.56f, 0.80f, 0.98f, 1.0f};
+constexpr glm::vec4 kSkyTop{0.44f, 0.71f, 0.97f, 1.0f};
+constexpr glm::vec4 kSkyBottom{0.80f, 0.92f, 1.0f, 1.0f};
 
 glm::vec4 Vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -227,7 +230,9 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screenSize, RenderTarg
     view.surfaceSize = screenSize;
     switch (camera.clearFlags()) {
         case CameraClearFlags::Skybox:
-            view.clearColorValue = kSkyColor;
+            view.clearColorValue = kSkyTop;
+            view.clearColorBottom = kSkyBottom;
+            view.skyGradient = true;
             break;
         case CameraClearFlags::SolidColor:
             view.clearColorValue = Vec(camera.backgroundColor());
@@ -280,8 +285,13 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screenSize, RenderTarg
             if (!camera.DrawsLayer(label->gameObject()->layer())) continue;
             glm::vec4 color = label->drawnColor();
             if (color.w <= 0) continue;
-            _renderer.DrawWorldText(label->plainText(), label->transform()->position(),
-                                    label->effectiveFontSize() * kWorldLabelUnitsPerFontUnit * label->transform()->lossyScale().y, color);
+            Transform* t = label->transform();
+            const float height = label->effectiveFontSize() * kWorldLabelUnitsPerFontUnit * t->lossyScale().y;
+            // A label lying flat, facing up, is painted on the ground (a tile's marking).
+            if (t->forward().y < -0.7f)
+                _renderer.DrawPlanarText(label->plainText(), t->position(), t->right(), t->up(), height, color);
+            else
+                _renderer.DrawWorldText(label->plainText(), t->position(), height, color);
         }
     }
     _renderer.EndView();

@@ -9,7 +9,8 @@
 // the colour flat, "Transparent" (or any shader name containing it) blends by the colour's alpha.
 // The first directional Light gives the sun, RenderSettings the ambient light.
 // World labels: a ui::Text outside any canvas is drawn at its position facing the camera, one
-// font-size unit being 0.01 world units, so hit-point labels need no canvas of their own.
+// font-size unit being 0.01 world units, so hit-point labels need no canvas of their own; they are
+// drawn over the scene. A label lying flat (facing up) is painted on the ground instead.
 // Render textures are allocated on first use and kept while their RenderTexture lives.
 // While it exists, ui::Text measures with the real font.
 #include <cstdint>

@@ -258,6 +258,9 @@ void SdlApp::Screenshot(const std::string& path) {
     gl::RenderTarget target({_screenSize.x, _screenSize.y, 1, true, true});
     _scene->Render(_screenSize, &target);
     gl::WritePng(path, gl::ReadPixels(target.resolvedFramebuffer(), _screenSize.x, _screenSize.y));
+    const gl::FrameStats& stats = _renderer->stats();
+    Debug::Log(fmt::format("screenshot {} ({}x{}): {} draw calls, {} instances, {} triangles", path, _screenSize.x, _screenSize.y,
+                           stats.drawCalls, stats.instances, stats.triangles));
 }
 
 }  // namespace platform::sdl
