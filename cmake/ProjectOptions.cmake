@@ -1,6 +1,9 @@
 # Warnings, sanitizers and shared settings for the project's own targets.
 add_library(hc_options INTERFACE)
 target_compile_options(hc_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+# In unity builds a header's coroutine frames may hold types of a file's anonymous namespace; g++
+# then warns about linkage that cannot matter inside one translation unit.
+target_compile_options(hc_options INTERFACE -Wno-subobject-linkage)
 if(HC_WERROR)
   target_compile_options(hc_options INTERFACE -Werror)
 endif()

@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 // Live pools in creation order; a pool leaves when it is deleted.
-std::vector<SpawnPool*>& Registry() {
+std::vector<SpawnPool*>& PoolRegistry() {
     static std::vector<SpawnPool*> pools;
     return pools;
 }
@@ -41,10 +41,10 @@ void TemplatePool::Prune() {
 
 // ---- SpawnPool -------------------------------------------------------------------------------
 
-SpawnPool::SpawnPool(std::string poolName) : _poolName(std::move(poolName)) { Registry().push_back(this); }
+SpawnPool::SpawnPool(std::string poolName) : _poolName(std::move(poolName)) { PoolRegistry().push_back(this); }
 
 SpawnPool::~SpawnPool() {
-    auto& r = Registry();
+    auto& r = PoolRegistry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
@@ -193,7 +193,7 @@ bool SpawnPool::IsSpawned(const GameObject* instance) const {
 
 namespace PoolManager {
 SpawnPool* Get(const std::string& poolName) {
-    auto& r = Registry();
+    auto& r = PoolRegistry();
     for (auto it = r.rbegin(); it != r.rend(); ++it)
         if ((*it)->poolName() == poolName && !(*it)->IsDestroyRequested()) return *it;
     return nullptr;

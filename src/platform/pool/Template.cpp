@@ -8,7 +8,7 @@
 namespace platform {
 
 namespace {
-std::map<std::string, TemplatePtr>& Registry() {
+std::map<std::string, TemplatePtr>& TemplateRegistry() {
     static std::map<std::string, TemplatePtr> templates;
     return templates;
 }
@@ -31,14 +31,14 @@ GameObject* Template::Instantiate(Transform* parent) const {
 namespace Templates {
 void Register(TemplatePtr templ) {
     if (!templ) throw ArgumentNullError("templ");
-    Registry()[templ->name()] = std::move(templ);
+    TemplateRegistry()[templ->name()] = std::move(templ);
 }
 TemplatePtr Find(const std::string& name) {
-    auto it = Registry().find(name);
-    return it == Registry().end() ? nullptr : it->second;
+    auto it = TemplateRegistry().find(name);
+    return it == TemplateRegistry().end() ? nullptr : it->second;
 }
-void Unregister(const std::string& name) { Registry().erase(name); }
-void Clear() { Registry().clear(); }
+void Unregister(const std::string& name) { TemplateRegistry().erase(name); }
+void Clear() { TemplateRegistry().clear(); }
 }  // namespace Templates
 
 }  // namespace platform
