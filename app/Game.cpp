@@ -27,14 +27,15 @@ namespace scenes = kelvane::hypercasual::scenes;
 
 // A player's first swipes through the first shipped level, for a run without a script.
 const char* kDemoScript =
-    "1.0 start\n"
+    "1.25 start\n"
     "1.5 swipe up\n"
     "3.0 swipe right\n"
     "4.5 swipe up\n"
     "6.0 swipe left\n"
     "7.5 swipe up\n"
     "9.0 swipe right\n"
-    "10.5 swipe up\n";
+    "10.5 swipe up\n"
+    "12 quit\n";
 
 bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
@@ -132,6 +133,7 @@ int RunGame(const std::vector<std::string>& args) {
         // Headless runs are experiments: they keep no progress unless a store file is named.
         if (run.options.store) platform::PlayerPrefs::Use(platform::PrefsStore::OpenFile(*run.options.store));
         else if (!run.options.headless) platform::PlayerPrefs::Use(platform::PrefsStore::OpenFile(platform::DefaultPrefsPath("hypercasual")));
+        else platform::PlayerPrefs::Use(platform::PrefsStore::InMemory());  // nothing carried over from an earlier run
 
         platform::Engine engine;
         std::unique_ptr<platform::sdl::SdlApp> window;
@@ -162,7 +164,14 @@ int RunGame(const std::vector<std::string>& args) {
         run.runner = std::make_unique<ScenarioRunner>(run.commands, *run.trace);
         scenes::Boot(engine, content);
         const int status = headless ? PlayHeadless(run) : PlayWindowed(run, *window);
+        // A script command that could not run (a click on a button that is not there) is a script
+        // error; the demonstration simply stops.
+        const std::string scriptError = run.options.script ? run.runner->error() : std::string();
         run.runner.reset();
+        if (!scriptError.empty()) {
+            std::fprintf(stderr, "hypercasual: %s\n", scriptError.c_str());
+            return 2;
+        }
         return status;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hypercasual: %s\n", e.what());

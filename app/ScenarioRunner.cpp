@@ -1,7 +1,11 @@
 #include "app/ScenarioRunner.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
+#include "core/TypeName.h"
 #include "gameplay/infos/FoodInfo.h"
 #include "gameplay/infos/EnemyInfo.h"
 #include "gameplay/infos/LevelInfo.h"
@@ -10,9 +14,15 @@
 #include "managers/data/CData.h"
 #include "managers/game/CGame.h"
 #include "platform/Engine.h"
+#include "gui/CGUI.h"
+#include "gui/GuiManager.h"
+#include "gui/GuiType.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Selectable.h"
 #include "core/Container.h"
 
 namespace hc::app {
@@ -30,13 +40,21 @@ const char* DirectionName(glm::vec3 d) {
     if (d.x > 0.5f) return "right";
     return "none";
 }
+
+// The window's class without its namespaces ("WinScreen").
+std::string WindowName(const kelvane::gui::GuiControllerBase* window) {
+    return kelvane::gui::GuiType::ShortName(tarnwick::common::FullTypeName(typeid(*window)));
+}
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(std::vector<ScriptCommand> commands, Trace& trace) : _commands(std::move(commands)), _trace(trace) {}
 
 ScenarioRunner::~ScenarioRunner() {
+    if (_backHeld) platform::Input::ReleaseKey(platform::Input::KeyCode::Escape);
     _levelSubscriptions.Clear();
     _gameSubscriptions.Clear();
+    _guiSubscriptions.Clear();
+    _dataSubscriptions.Clear();
 }
 
 double ScenarioRunner::GameTime() const { return platform::Engine::Current().GameTime(); }
@@ -67,16 +85,38 @@ void ScenarioRunner::AttachToGame() {
     if (all.empty()) return;
     _game = all.front();
     _gameSubscriptions.Add(_game->LoadingFinished.Subscribe([this] { OnLevelReady(); }));
-    _gameSubscriptions.Add(_game->StartGameplay.Subscribe([this] { _trace.Write(Now(), "start"); }));
+    // The colour scheme is drawn when the level copy is made, so it is known by the time play starts.
+    _gameSubscriptions.Add(_game->StartGameplay.Subscribe(
+        [this] { _trace.Write(Now(), "start", ordered_json{{"scheme", _game->LastColorSchemeIndex.Value()}}); }));
     _gameSubscriptions.Add(_game->OnLevelCompleted.Subscribe([this](bool win) {
         LevelInfo* level = _game->Level();
         _multiplier = level ? level->ScoreMultiplier() : 0;
         _result = win ? "win" : "fail";
-        _completed = true;
         _trace.Write(Now(), "completed", ordered_json{{"win", win}, {"multiplier", _multiplier}});
     }));
     // A level that was made before we could listen counts as ready now.
     if (_game->Level()) OnLevelReady();
+}
+
+void ScenarioRunner::AttachToGui() {
+    if (_guiManager) return;
+    auto gui = tarnwick::common::Modules::All().Resolve<kelvane::gui::CGUI>();
+    kelvane::gui::GuiManager* manager = gui ? gui->GuiManager.Value().Get() : nullptr;
+    if (!manager) return;
+    _guiManager = manager;
+    _guiSubscriptions.Clear();
+    _guiSubscriptions.Add(manager->OnGuiStackChanged().Subscribe([this](kelvane::gui::GuiControllerBase* window, bool shown) {
+        if (shown && window) _trace.Write(Now(), "screen", ordered_json{{"name", WindowName(window)}});
+    }));
+}
+
+void ScenarioRunner::AttachToData() {
+    if (_data) return;
+    _data = tarnwick::common::App::Common().Resolve<CData>();
+    if (!_data) return;
+    _dataSubscriptions.Add(_data->Money.SubscribeChanges([this](std::int32_t money) {
+        _trace.Write(Now(), "money", ordered_json{{"value", money}});
+    }));
 }
 
 void ScenarioRunner::OnLevelReady() {
@@ -121,13 +161,71 @@ void ScenarioRunner::AttachToLevel() {
 }
 
 void ScenarioRunner::BeforeFrame() {
+    AttachToData();
+    AttachToGui();
     AttachToGame();
     AttachToLevel();
-    if (!_readyAt) return;
+    // The back key was down for one frame.
+    if (_backHeld) {
+        platform::Input::ReleaseKey(platform::Input::KeyCode::Escape);
+        _backHeld = false;
+    }
+    if (!_readyAt || _finished) return;
     const double now = Now();
-    while (_next < _commands.size() && _commands[_next].at <= now + 1e-9) RunCommand(_commands[_next++], now);
-    DriveGestures(now);
-    if (_next >= _commands.size() && _completed && _gestures.empty() && !_commands.empty()) _finished = true;
+    while (!_finished && _next < _commands.size() && _commands[_next].at <= now + 1e-9) RunCommand(_commands[_next++], now);
+    if (!_finished) DriveGestures(now);
+}
+
+void ScenarioRunner::Fail(const ScriptCommand& command, const std::string& message) {
+    _error = fmt::format("{0}: {1}", command.where, message);
+    _finished = true;
+    _gestures.clear();
+}
+
+std::optional<glm::vec2> ScenarioRunner::FindClickTarget(const ScriptCommand& command) {
+    using platform::ui::Selectable;
+    const std::string& name = command.button;
+    const std::string what = command.kind == ScriptCommand::Kind::Start ? "start" : "click " + name;
+    kelvane::gui::GuiManager* manager = _guiManager.Get();
+    const std::vector<kelvane::gui::GuiControllerBase*> windows =
+        manager ? manager->StackWindows() : std::vector<kelvane::gui::GuiControllerBase*>{};
+    std::vector<std::string> open;  // visible windows, top first, for the message
+    std::string disabledIn;         // the topmost window with a button of that name that cannot be pressed
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        kelvane::gui::GuiControllerBase* window = *it;
+        if (window->IsHidden() || !window->gameObject()->activeInHierarchy()) continue;
+        open.push_back(WindowName(window));
+        std::vector<Selectable*> controls;
+        window->gameObject()->GetComponentsInChildren(controls);
+        for (Selectable* control : controls) {
+            if (control->gameObject()->name() != name) continue;
+            if (!control->isActiveAndEnabled() || !control->IsInteractable()) {
+                if (disabledIn.empty()) disabledIn = open.back();
+                continue;
+            }
+            auto* rect = dynamic_cast<platform::ui::RectTransform*>(control->transform());
+            if (!rect) continue;
+            const glm::vec2 at = rect->screenRect().center();
+            // A real tap: whatever is drawn over the button gets it instead, which is a script fault.
+            const platform::ui::RaycastResult hit = platform::ui::EventSystem::Current().Raycast(at);
+            platform::GameObject* receiver = hit.isValid()
+                ? platform::ui::EventSystem::GetEventHandler<platform::ui::IPointerClickHandler>(hit.gameObject.Get())
+                : nullptr;
+            if (receiver != control->gameObject()) {
+                Fail(command, fmt::format("{0}: the tap at ({1:.0f}, {2:.0f}) on \"{3}\" in {4} lands on \"{5}\"", what, at.x,
+                                          at.y, name, open.back(), hit.isValid() ? hit.gameObject.Get()->name() : "nothing"));
+                return std::nullopt;
+            }
+            return at;
+        }
+    }
+    std::string shown;
+    for (const auto& w : open) shown += (shown.empty() ? "" : ", ") + w;
+    if (!disabledIn.empty())
+        Fail(command, fmt::format("{0}: \"{1}\" in {2} is not active and interactable", what, name, disabledIn));
+    else
+        Fail(command, fmt::format("{0}: no button \"{1}\" in the open windows ({2})", what, name, shown.empty() ? "none" : shown));
+    return std::nullopt;
 }
 
 void ScenarioRunner::AfterFrame() {
@@ -144,7 +242,12 @@ void ScenarioRunner::RunCommand(const ScriptCommand& command, double now) {
     const glm::vec2 centre = screen * 0.5f;
     switch (command.kind) {
     case Kind::Start:
-        if (_game) _game->StartGameplay.Fire();
+    case Kind::Click:
+        _gestures.push_back({centre, centre, now, 0.0, false, &command});
+        break;
+    case Kind::Back:
+        platform::Input::PressKey(platform::Input::KeyCode::Escape);
+        _backHeld = true;
         break;
     case Kind::Quit:
         _finished = true;
@@ -168,6 +271,11 @@ void ScenarioRunner::DriveGestures(double now) {
     auto& events = platform::ui::EventSystem::Current();
     Gesture& g = _gestures.front();  // one pointer: gestures play one after the other
     if (!g.pressed) {
+        if (g.click) {
+            const std::optional<glm::vec2> at = FindClickTarget(*g.click);
+            if (!at) return;
+            g.from = g.to = *at;
+        }
         g.pressed = true;
         g.start = now;
         events.PointerDown(kScriptPointer, g.from);
@@ -187,7 +295,9 @@ void ScenarioRunner::WriteSummary() {
     int hp = 0;
     if (PlayerInfo* p = Player()) hp = p->CurrentHP.Value();
     _trace.Write(Now(), "summary", ordered_json{{"result", _result}, {"multiplier", _multiplier}, {"hp", hp},
-                                                {"x", static_cast<int>(tile.x)}, {"z", static_cast<int>(tile.y)}});
+                                                {"x", static_cast<int>(tile.x)}, {"z", static_cast<int>(tile.y)},
+                                                {"money", _data ? _data->Money.Value() : 0},
+                                                {"levelNumber", _data ? _data->CurrentLevelNumber.Value() : 0}});
 }
 
 }  // namespace hc::app

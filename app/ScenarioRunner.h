@@ -3,7 +3,16 @@
 // frame loop calls BeforeFrame() and AfterFrame() around every engine tick. Script times count
 // in game seconds from the moment the first level became ready (CGame.LoadingFinished).
 // Swipes are real drags on the input surface: pressed at the screen centre, moved 40% of the
-// screen width or height over 0.1 s, released.
+// screen width or height over 0.1 s, released. `click NAME` (and `start`, which clicks "playBtn")
+// is a tap at the centre of the active, interactable button or toggle named NAME in the topmost
+// visible window that has one; `back` presses the back key for one frame. Gestures play one after
+// the other on one pointer.
+// A click that finds no such button, or whose tap would land on something else, ends the run with
+// error() naming the script line.
+//
+// Trace events besides the gameplay ones: `screen` (`name`: the window's class) whenever a window is
+// shown, `money` (`value`) whenever CData.Money changes. The summary carries `result`,
+// `multiplier`, `hp`, `x`, `z`, `money` and `levelNumber` (CData.CurrentLevelNumber).
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +25,16 @@
 #include "platform/Object.h"
 #include "platform/Reactive.h"
 
+namespace kelvane::gui {
+class GuiManager;
+}
+
+namespace platform::ui {
+class Selectable;
+}
+
 namespace kelvane::hypercasual {
+class CData;
 class CGame;
 class PlayerInfo;
 class LevelInfo;
@@ -33,8 +51,10 @@ public:
     void AfterFrame();
     // The first level has become ready: script time runs from here.
     bool LevelReady() const { return _readyAt.has_value(); }
-    // Quit was asked for, or the script has run out after the level completed.
+    // Quit was asked for, or a command failed.
     bool Finished() const { return _finished; }
+    // Why a command failed ("file:line: ..."); empty while the script runs well.
+    const std::string& error() const { return _error; }
     // Writes the closing summary line.
     void WriteSummary();
 
@@ -46,8 +66,14 @@ private:
         glm::vec2 from, to;
         double start, duration;
         bool pressed = false;
+        const ScriptCommand* click = nullptr;  // a button tap: its place is found when it is pressed
     };
     void AttachToGame();
+    void AttachToGui();
+    void AttachToData();
+    void Fail(const ScriptCommand& command, const std::string& message);
+    // The tap point of the click's button, or empty after Fail().
+    std::optional<glm::vec2> FindClickTarget(const ScriptCommand& command);
     void AttachToLevel();
     void OnLevelReady();
     void RunCommand(const ScriptCommand& command, double now);
@@ -63,12 +89,17 @@ private:
     std::shared_ptr<kelvane::hypercasual::CGame> _game;
     platform::DisposableBag _gameSubscriptions;
     platform::DisposableBag _levelSubscriptions;
+    platform::DisposableBag _guiSubscriptions;
+    platform::DisposableBag _dataSubscriptions;
+    platform::Weak<kelvane::gui::GuiManager> _guiManager;
+    std::shared_ptr<kelvane::hypercasual::CData> _data;
+    bool _backHeld = false;
+    std::string _error;
     const void* _attachedLevel = nullptr;
     platform::Weak<kelvane::hypercasual::PlayerInfo> _player;  // the attached level's player
     std::optional<double> _readyAt;
     std::vector<Gesture> _gestures;
     bool _pendingWall = false;
-    bool _completed = false;
     bool _finished = false;
     std::string _result = "none";
     int _multiplier = 0;

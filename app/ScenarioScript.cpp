@@ -38,6 +38,7 @@ std::vector<ScriptCommand> ParseScript(const std::string& text, const std::strin
 
         ScriptCommand command;
         command.line = number;
+        command.where = where;
         command.at = ParseNumber(tokens[0], where, "time");
         if (command.at < 0) throw ScriptError(where + ": time must not be negative");
         const std::string& verb = tokens[1];
@@ -47,6 +48,14 @@ std::vector<ScriptCommand> ParseScript(const std::string& text, const std::strin
         if (verb == "start") {
             expectArgs(0, "SECONDS start");
             command.kind = ScriptCommand::Kind::Start;
+            command.button = "playBtn";
+        } else if (verb == "click") {
+            expectArgs(1, "SECONDS click NAME");
+            command.kind = ScriptCommand::Kind::Click;
+            command.button = tokens[2];
+        } else if (verb == "back") {
+            expectArgs(0, "SECONDS back");
+            command.kind = ScriptCommand::Kind::Back;
         } else if (verb == "quit") {
             expectArgs(0, "SECONDS quit");
             command.kind = ScriptCommand::Kind::Quit;

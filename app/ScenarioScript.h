@@ -1,6 +1,8 @@
 #pragma once
 // Scenario scripts for the headless runner: one command a line, `SECONDS COMMAND [ARGS]`, `#`
 // starts a comment. SECONDS is game time since the first level became ready.
+// Commands: start (clicks the lobby's play button), click NAME, back, swipe up|down|left|right,
+// drag X0 Y0 X1 Y1 SECONDS, tap X Y, quit.
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -11,13 +13,15 @@
 namespace hc::app {
 
 struct ScriptCommand {
-    enum class Kind { Start, Swipe, Drag, Tap, Quit };
+    enum class Kind { Start, Click, Back, Swipe, Drag, Tap, Quit };
     double at = 0;          // game seconds since the first level became ready
     Kind kind = Kind::Start;
     glm::ivec2 direction{0, 0};   // swipe: screen direction, +y up
     glm::vec2 from{0, 0}, to{0, 0};  // drag and tap, screen pixels
     double duration = 0;     // drag
+    std::string button;      // start and click: the scene object name of the button to press
     int line = 0;
+    std::string where;       // "file:line", for messages about the command while it runs
 };
 
 // A script or command-line problem; the message names the file and line.

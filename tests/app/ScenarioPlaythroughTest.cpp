@@ -2,9 +2,6 @@
 // under tests/scripts/ that wins it, others lose one or end the run early. Each run's trace is read
 // back and its events and closing summary checked.
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,66 +11,22 @@
 
 #include "app/Game.h"
 #include "app/ScenarioScript.h"
-#include "support/TestPaths.h"
+#include "app/ScenarioHarness.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using hc::testing::HasEventsInOrder;
+using hc::testing::Play;
+using hc::testing::Played;
+using hc::testing::ScriptsDir;
+using hc::testing::ShippedLevel;
+using hc::testing::TempFile;
 using nlohmann::json;
 
-std::string ScriptsDir() { return std::string(HC_SOURCE_DIR) + "/tests/scripts"; }
-std::string ShippedLevel(const std::string& name) { return hc::testing::AssetsDir() + "/levels/" + name + ".json"; }
-
-// A file under the system's temporary folder, unique to the running test, removed at the end.
-class TempFile {
-public:
-    explicit TempFile(const std::string& suffix, const std::string& text = {}) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name() + suffix;
-        std::replace(name.begin(), name.end(), '/', '_');
-        _path = fs::temp_directory_path() / ("hc_scenario_" + name);
-        if (!text.empty()) std::ofstream(_path) << text;
-    }
-    ~TempFile() {
-        std::error_code ignored;
-        fs::remove(_path, ignored);
-    }
-    std::string path() const { return _path.string(); }
-
-private:
-    fs::path _path;
-};
-
-struct Played {
-    int status = -1;
-    std::string errors;        // standard error
-    std::vector<json> events;  // the trace, one object a line
-
-    const json& summary() const { return events.back(); }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& e : events) names.push_back(e.at("ev").get<std::string>());
-        return names;
-    }
-    std::vector<std::string> SwipeDirections() const {
-        std::vector<std::string> dirs;
-        for (const auto& e : events)
-            if (e.at("ev") == "swipe") dirs.push_back(e.at("dir").get<std::string>());
-        return dirs;
-    }
-};
-
-// Runs the game headless with a fixed seed, the trace going to a temporary file.
-Played Play(std::vector<std::string> args) {
-    TempFile trace(".trace");
-    args.insert(args.end(), {"--headless", "--seed", "1", "--trace", trace.path()});
-    Played run;
-    ::testing::internal::CaptureStderr();
-    run.status = hc::app::RunGame(args);
-    run.errors = ::testing::internal::GetCapturedStderr();
-    std::ifstream in(trace.path());
-    for (std::string line; std::getline(in, line);) run.events.push_back(json::parse(line));
-    return run;
+std::vector<std::string> SwipeDirections(const Played& run) {
+    std::vector<std::string> dirs;
+    for (const auto& e : run.All("swipe")) dirs.push_back(e.at("dir").get<std::string>());
+    return dirs;
 }
 
 // The directions of a script's swipes, in the order they run.
@@ -84,27 +37,6 @@ std::vector<std::string> ScriptSwipes(const std::string& path) {
         dirs.push_back(c.direction.y > 0 ? "up" : c.direction.y < 0 ? "down" : c.direction.x < 0 ? "left" : "right");
     }
     return dirs;
-}
-
-// Every expected object (a subset of an event's fields) matches a trace event, in this order.
-::testing::AssertionResult HasEventsInOrder(const Played& run, const std::vector<std::string>& expected) {
-    std::size_t at = 0;
-    for (const auto& text : expected) {
-        const json want = json::parse(text);
-        auto matches = [&](const json& event) {
-            for (auto it = want.begin(); it != want.end(); ++it)
-                if (!event.contains(it.key()) || event.at(it.key()) != it.value()) return false;
-            return true;
-        };
-        while (at < run.events.size() && !matches(run.events[at])) ++at;
-        if (at == run.events.size()) {
-            std::ostringstream trace;
-            for (const auto& e : run.events) trace << "\n  " << e.dump();
-            return ::testing::AssertionFailure() << text << " missing or out of order in the trace:" << trace.str();
-        }
-        ++at;
-    }
-    return ::testing::AssertionSuccess();
 }
 
 // The shape every finished run's trace has, whatever was played.
@@ -143,7 +75,7 @@ TEST_P(Playthrough, ScriptPlaysTheLevelToItsExpectedEnd) {
     if (HasFailure()) return;
 
     // Every swipe of the script reached the player as a run direction, none was lost or doubled.
-    EXPECT_EQ(run.SwipeDirections(), ScriptSwipes(script));
+    EXPECT_EQ(SwipeDirections(run), ScriptSwipes(script));
 
     const json& s = run.summary();
     EXPECT_EQ(s.at("result"), c.summary.result);
@@ -238,8 +170,8 @@ TEST(ScenarioRun, QuitAndMaxSecondsEndALevelThatHasNotCompleted) {
         int x;          // where the player stands at the end
     };
     const Case cases[] = {
-        {"quit", "1 start\n2.5 quit\n1.5 swipe right\n", {}, 2.5, 5},  // the swipe ran to its wall first
-        {"max seconds", "1 start\n", {"--max-seconds", "3"}, 3.0, 1},
+        {"quit", "1.25 start\n2.5 quit\n1.5 swipe right\n", {}, 2.5, 5},  // the swipe ran to its wall first
+        {"max seconds", "1.25 start\n", {"--max-seconds", "3"}, 3.0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,16 +14,23 @@ TEST(ScenarioScript, ParsesEveryCommandAndSortsByTime) {
         "\n"
         "3 drag 10 20 30 40 0.25\n"
         "4 tap 5 6\n"
+        "5 click continueBtn\n"
+        "6 back\n"
         "9 quit\n",
         "s.txt");
-    ASSERT_EQ(commands.size(), 5u);
+    ASSERT_EQ(commands.size(), 7u);
     EXPECT_EQ(commands[0].kind, ScriptCommand::Kind::Start);
+    EXPECT_EQ(commands[0].button, "playBtn");  // start is a click on the lobby's play button
+    EXPECT_EQ(commands[0].where, "s.txt:3");
     EXPECT_EQ(commands[1].direction, glm::ivec2(-1, 0));
     EXPECT_EQ(commands[1].line, 2);
     EXPECT_EQ(commands[2].to, glm::vec2(30, 40));
     EXPECT_DOUBLE_EQ(commands[2].duration, 0.25);
     EXPECT_EQ(commands[3].from, glm::vec2(5, 6));
-    EXPECT_EQ(commands[4].kind, ScriptCommand::Kind::Quit);
+    EXPECT_EQ(commands[4].kind, ScriptCommand::Kind::Click);
+    EXPECT_EQ(commands[4].button, "continueBtn");
+    EXPECT_EQ(commands[5].kind, ScriptCommand::Kind::Back);
+    EXPECT_EQ(commands[6].kind, ScriptCommand::Kind::Quit);
 }
 
 TEST(ScenarioScript, ErrorsNameTheFileAndLine) {
@@ -38,6 +45,8 @@ TEST(ScenarioScript, ErrorsNameTheFileAndLine) {
         {"1 tap 3\n", "s.txt:1: usage: SECONDS tap X Y"},
         {"start\n", "s.txt:1: expected `SECONDS COMMAND [ARGS]`"},
         {"-1 start\n", "s.txt:1: time must not be negative"},
+        {"1 click\n", "s.txt:1: usage: SECONDS click NAME"},
+        {"1 back now\n", "s.txt:1: usage: SECONDS back"},
     };
     for (const auto& c : cases) {
         try {
