@@ -22,6 +22,10 @@ struct WorldOfEngine {
 };
 // A batch of at least this many colliders moved at once counts towards a tree rebuild.
 constexpr std::size_t kBulkMove = 64;
+// Leaves per group that a tree rebuild finishes bottom-up.
+constexpr int kBottomUpGroup = 8;
+// Insertions before the tree is rebuilt while it grows (see AddStatic).
+constexpr std::size_t kGrowthRebuild = 1024;
 
 std::vector<WorldOfEngine>& Worlds() {
     static std::vector<WorldOfEngine> worlds;
@@ -100,6 +104,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
       _dynamics(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                           _configuration.get())) {
     _dynamics->setGravity(bullet::ToBt(_gravity));
+    // Pairs are searched in the step, not on every insertion and move: a level's thousands of
+    // statics entering at once would otherwise each search the whole tree (and never pair anyway).
+    _broadphase->m_deferedcollide = true;
     // Resting static colliders keep their bounds until they are moved (see UpdateAabb).
     _dynamics->setForceUpdateAllAabbs(false);
     _stepSubscription = engine.OnPhysicsStep().Subscribe([this](float seconds) { Step(seconds); });
@@ -210,8 +217,12 @@ void PhysicsWorld::AddStatic(btCollisionObject* object, bool trigger) {
     // Statics never pair with statics; the step then only looks at the moving bodies.
     _dynamics->addCollisionObject(object, group, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     object->forceActivationState(ISLAND_SLEEPING);
-    UpdateAabb(object);  // with Bullet's contact threshold, so touching rays reach the exact test
+    // Entered with its exact bounds (widening them here would re-insert every leaf); rays widen
+    // their test instead (see CastRay).
     ++_treeChanges;
+    // A level entering in bulk deepens the tree with every insertion, and each one descends it:
+    // rebuilding whenever it has grown by half keeps insertions cheap at a small, bounded cost.
+    if (_treeChanges >= std::max<std::size_t>(kGrowthRebuild, _colliders.size() / 2)) RebuildTree();
 }
 
 void PhysicsWorld::RemoveObject(btCollisionObject* object) { _dynamics->removeCollisionObject(object); }
@@ -224,7 +235,14 @@ void PhysicsWorld::RebalanceIfNeeded() {
     // bulk moves; the odd object moving each frame (a pushed enemy) never triggers it.
     const std::size_t threshold = std::max<std::size_t>(64, _colliders.size() / 8);
     if (_treeChanges < threshold) return;
-    _broadphase->optimize();
+    RebuildTree();
+}
+
+void PhysicsWorld::RebuildTree() {
+    // Top-down splits all the way to small groups: Bullet's default finishes groups of up to 128
+    // leaves bottom-up, which is cubic in the group size and made a 10,000-tile level's rebuild cost
+    // tens of milliseconds.
+    for (btDbvt& set : _broadphase->m_sets) set.optimizeTopDown(kBottomUpGroup);
     _treeChanges = 0;
 }
 
@@ -283,7 +301,10 @@ void PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, 
     const float reach = std::max(length, 1e-3f);
     RayCandidates candidates(origin, direction, length, layerMask, triggers, visit);
     candidates.m_lambda_max = reach;
-    _broadphase->rayTest(bullet::ToBt(origin), bullet::ToBt(origin + direction * reach), candidates);
+    // The broadphase test is widened by Bullet's contact threshold, so rays touching a box's
+    // surface or running along it still reach the exact test.
+    const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    _broadphase->rayTest(bullet::ToBt(origin), bullet::ToBt(origin + direction * reach), candidates, -pad, pad);
 }
 
 }  // namespace platform

@@ -72,6 +72,7 @@ public:
 private:
     void InterpolateBodies();
     void RebalanceIfNeeded();
+    void RebuildTree();
 
     Engine& _engine;
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
