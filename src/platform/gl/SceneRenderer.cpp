@@ -1,9 +1,9 @@
 #include "platform/gl/SceneRenderer.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/Engine.h"
 #include "platform/Errors.h"
@@ -33,11 +33,6 @@ constexpr glm::vec4 kSkyTop{0.44f, 0.71f, 0.97f, 1.0f};
 constexpr glm::vec4 kSkyBottom{0.80f, 0.92f, 1.0f, 1.0f};
 
 glm::vec4 Vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
-
-std::string Signature(const Mesh& mesh) {
-    return fmt::format("{}:{},{},{}:{}:{}:{}", static_cast<int>(mesh.kind), mesh.size.x, mesh.size.y, mesh.size.z, mesh.cornerRadius,
-                       mesh.segments, mesh.blendShapes.size());
-}
 
 SurfaceDef SurfaceOf(const Material* material) {
     SurfaceDef surface;
@@ -94,7 +89,13 @@ MeshData BuildMeshData(const Mesh& mesh) {
     return data;
 }
 
+// What the scene walk gathers a component as, decided once per dynamic type.
+enum class DrawnKind : std::uint8_t { None, Mesh, Skinned, Particles, Text };
+
 struct SceneRenderer::Collected {
+    // Keyed by type_info address: a type seen under two addresses only gets two entries.
+    std::unordered_map<const std::type_info*, DrawnKind> kinds;
+    std::vector<GameObject*> stack;
     std::vector<MeshRenderer*> meshes;
     std::vector<SkinnedMeshRenderer*> skinned;
     std::vector<ParticleSystem*> particles;
@@ -147,7 +148,7 @@ RenderTarget& SceneRenderer::TargetFor(const std::shared_ptr<RenderTexture>& tex
 
 MeshHandle SceneRenderer::MeshFor(const std::string& name) {
     const Mesh& mesh = Mesh::Get(name);
-    std::string signature = Signature(mesh);
+    const MeshSignature signature{static_cast<int>(mesh.kind), mesh.size, mesh.cornerRadius, mesh.segments, mesh.blendShapes.size()};
     auto it = _meshes.find(name);
     if (it != _meshes.end() && it->second.signature == signature) return it->second.handle;
     // A re-registered mesh gets new geometry; the old upload stays with the renderer (rare).
@@ -163,7 +164,26 @@ void SceneRenderer::Collect() {
     c.particles.clear();
     c.labels.clear();
     if (!Engine::HasCurrent()) return;
-    std::vector<GameObject*> stack;
+    std::vector<GameObject*>& stack = c.stack;
+    stack.clear();
+    // Most components draw nothing; a failed dynamic_cast chain for each of them every frame was
+    // the bulk of the walk.
+    auto kindOf = [&c](Component* raw) {
+        const std::type_info* type = &typeid(*raw);
+        auto it = c.kinds.find(type);
+        if (it != c.kinds.end()) return it->second;
+        DrawnKind kind = DrawnKind::None;
+        if (dynamic_cast<MeshRenderer*>(raw))
+            kind = DrawnKind::Mesh;
+        else if (dynamic_cast<SkinnedMeshRenderer*>(raw))
+            kind = DrawnKind::Skinned;
+        else if (dynamic_cast<ParticleSystem*>(raw))
+            kind = DrawnKind::Particles;
+        else if (dynamic_cast<ui::Text*>(raw))
+            kind = DrawnKind::Text;
+        c.kinds.emplace(type, kind);
+        return kind;
+    };
     for (Scene* scene : Engine::Current().scenes().LoadedScenes()) {
         for (std::size_t i = scene->rootCount(); i-- > 0;) stack.push_back(scene->Root(i));
         while (!stack.empty()) {
@@ -173,14 +193,22 @@ void SceneRenderer::Collect() {
             for (const auto& component : object->Components()) {
                 Component* raw = component.get();
                 if (!raw->isActiveAndEnabled()) continue;
-                if (auto* m = dynamic_cast<MeshRenderer*>(raw))
-                    c.meshes.push_back(m);
-                else if (auto* s = dynamic_cast<SkinnedMeshRenderer*>(raw))
-                    c.skinned.push_back(s);
-                else if (auto* p = dynamic_cast<ParticleSystem*>(raw))
-                    c.particles.push_back(p);
-                else if (auto* t = dynamic_cast<ui::Text*>(raw); t && !t->canvas())
-                    c.labels.push_back(t);
+                switch (kindOf(raw)) {
+                    case DrawnKind::None:
+                        break;
+                    case DrawnKind::Mesh:
+                        c.meshes.push_back(static_cast<MeshRenderer*>(raw));
+                        break;
+                    case DrawnKind::Skinned:
+                        c.skinned.push_back(static_cast<SkinnedMeshRenderer*>(raw));
+                        break;
+                    case DrawnKind::Particles:
+                        c.particles.push_back(static_cast<ParticleSystem*>(raw));
+                        break;
+                    case DrawnKind::Text:
+                        if (auto* t = static_cast<ui::Text*>(raw); !t->canvas()) c.labels.push_back(t);
+                        break;
+                }
             }
             for (std::size_t k = object->ChildCount(); k-- > 0;) stack.push_back(object->Child(k));
         }

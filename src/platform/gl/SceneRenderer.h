@@ -69,9 +69,18 @@ private:
         std::unique_ptr<RenderTarget> target;
     };
     std::map<std::uint64_t, TargetEntry> _targets;
+    // The kind and dimensions a mesh handle was built from; compared on every draw, so no string.
+    struct MeshSignature {
+        int kind = 0;
+        glm::vec3 size{0.0f};
+        float cornerRadius = 0;
+        int segments = 0;
+        std::size_t blendShapes = 0;
+        bool operator==(const MeshSignature&) const = default;
+    };
     struct MeshEntry {
         MeshHandle handle = 0;
-        std::string signature;  // kind and dimensions the handle was built from
+        MeshSignature signature;
     };
     std::map<std::string, MeshEntry> _meshes;
     std::uint64_t _frame = 0;

@@ -10,6 +10,7 @@
 #include "platform/gl/SceneRenderer.h"
 #include "platform/scene3d/Camera.h"
 #include "platform/scene3d/Light.h"
+#include "platform/scene3d/Mesh.h"
 #include "platform/scene3d/MeshRenderer.h"
 #include "platform/scene3d/ParticleSystem.h"
 #include "platform/ui/Canvas.h"
@@ -150,4 +151,45 @@ TEST(SceneRendererTest, DrawsCamerasByDepthThroughADownsampledTargetThenTheCanva
     EXPECT_GT(dark, 10) << "dark run";
     // The real font measures the label now.
     EXPECT_GT(ui::Text::Measure("888", 40, "", ui::FontStyle::Normal).x, ui::Text::Measure("8", 40, "", ui::FontStyle::Normal).x * 2.5f);
+}
+
+// Geometry is cached per mesh name; registering the name again with other dimensions must rebuild
+// it, and a mesh drawn by two renderers on one frame keeps one upload.
+TEST(SceneRendererTest, AReRegisteredMeshIsDrawnWithItsNewDimensions) {
+    if (!GlTestContext::Acquire()) GTEST_SKIP() << "no X display or GL 3.3 context";
+    Engine engine;
+    Camera::SetScreenSize(kW, kH);
+    gl::Renderer renderer(gl::DetectApi());
+    gl::SceneRenderer scene(renderer);
+
+    auto* cameraObject = GameObject::Create("Camera");
+    cameraObject->transform()->SetPosition({0, 0, -10});
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->SetClearFlags(CameraClearFlags::SolidColor);
+    camera->SetBackgroundColor(Color::black());
+    const Color red{0.9f, 0.1f, 0.1f};
+    Mesh slab;
+    slab.name = "slab";
+    slab.size = {1, 1, 1};
+    Mesh::Register(slab);
+    GameObject::Create("Slab")->AddComponent<MeshRenderer>("slab", Flat(red));
+    engine.Tick(1.0f / 60);
+
+    gl::RenderTarget screen({kW, kH, 1, true, true});
+    auto draw = [&] {
+        scene.Render({kW, kH}, &screen);
+        return gl::ReadPixels(screen.resolvedFramebuffer(), kW, kH);
+    };
+    const glm::vec3 centre{0, 0, -0.5f}, wide{1.2f, 0, -1.5f};
+    gl::Image small = draw();
+    EXPECT_TRUE(Near(At(small, OnScreen(*camera, centre)), red));
+    EXPECT_FALSE(Near(At(small, OnScreen(*camera, wide)), red));
+    const gl::MeshHandle first = scene.MeshFor("slab");
+    EXPECT_EQ(scene.MeshFor("slab"), first);
+
+    slab.size = {3, 3, 3};
+    Mesh::Register(slab);
+    gl::Image large = draw();
+    EXPECT_TRUE(Near(At(large, OnScreen(*camera, wide)), red)) << "still drawn with the old geometry";
+    EXPECT_NE(scene.MeshFor("slab"), first);
 }
