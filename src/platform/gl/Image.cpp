@@ -63,7 +63,7 @@ void WritePng(const std::string& path, const Image& image) {
     std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
     for (int y = 0; y < image.height; ++y)
         rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(&image.rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4]);
-    bool failed = false;
+    volatile bool failed = false;  // read after a longjmp from libpng
     if (setjmp(png_jmpbuf(png))) {
         failed = true;
     } else {
@@ -94,7 +94,7 @@ Image ReadPng(const std::string& path) {
     }
     Image image;
     std::vector<png_bytep> rows;
-    bool failed = false;
+    volatile bool failed = false;  // read after a longjmp from libpng
     if (setjmp(png_jmpbuf(png))) {
         failed = true;
     } else {
