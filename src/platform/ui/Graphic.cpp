@@ -6,10 +6,14 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiTraversal.h"
 
 namespace platform::ui {
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    Transform* t = transform();
+    return t && (detail::KindsOf(*t) & detail::kRectTransformKind) ? static_cast<RectTransform*>(t) : nullptr;
+}
 
 Canvas* Graphic::canvas() const { return gameObject() ? gameObject()->GetComponentInParent<Canvas>() : nullptr; }
 

@@ -3,10 +3,17 @@
 #include <cmath>
 
 #include "platform/GameObject.h"
+#include "platform/ui/UiTraversal.h"
 
 namespace platform::ui {
 
-const RectTransform* RectTransform::ParentRect() const { return dynamic_cast<const RectTransform*>(parent()); }
+namespace {
+const RectTransform* AsRectTransform(const Transform* t) {
+    return t && (detail::KindsOf(*t) & detail::kRectTransformKind) ? static_cast<const RectTransform*>(t) : nullptr;
+}
+}  // namespace
+
+const RectTransform* RectTransform::ParentRect() const { return AsRectTransform(parent()); }
 
 Rect RectTransform::ParentRectValue() const {
     const RectTransform* p = ParentRect();
@@ -18,7 +25,8 @@ glm::vec2 RectTransform::AnchorReference(const Rect& parentRect) const {
 }
 
 void RectTransform::Refresh() const {
-    if (_layoutValid && _appliedParent == ParentRect() && _appliedParentRect == ParentRectValue()) return;
+    const RectTransform* parent = ParentRect();
+    if (_layoutValid && _appliedParent == parent && _appliedParentRect == (parent ? parent->rect() : Rect{})) return;
     // The layout cache is logically const: reading the rectangle brings the local position up to date.
     const_cast<RectTransform*>(this)->Relayout();
 }
@@ -52,7 +60,7 @@ void RectTransform::PushToChildren() {
     GameObject* self = gameObject();
     if (!self) return;
     for (std::size_t i = 0; i < self->ChildCount(); ++i)
-        if (auto* child = dynamic_cast<RectTransform*>(self->Child(i)->transform())) child->Refresh();
+        if (auto* child = AsRectTransform(self->Child(i)->transform())) child->Refresh();
 }
 
 void RectTransform::OnLocalChanged() {
@@ -164,7 +172,13 @@ Rect RectTransform::screenRect() const {
 
 std::optional<glm::vec2> RectTransform::ScreenPointToLocalPoint(glm::vec2 screenPoint) const {
     Refresh();
-    const glm::mat4 toLocal = glm::inverse(localToWorldMatrix());
+    // The inverse is kept until the world pose changes (pointer rays test many rectangles per frame).
+    const glm::mat4& toWorld = localToWorldMatrix();
+    if (_worldToLocalVersion != WorldVersion()) {
+        _worldToLocal = glm::inverse(toWorld);
+        _worldToLocalVersion = WorldVersion();
+    }
+    const glm::mat4& toLocal = _worldToLocal;
     const glm::vec3 origin(toLocal * glm::vec4(screenPoint, 0.0f, 1.0f));
     const glm::vec3 direction(toLocal * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f));
     if (std::fabs(direction.z) < 1e-6f) return std::nullopt;
@@ -173,8 +187,8 @@ std::optional<glm::vec2> RectTransform::ScreenPointToLocalPoint(glm::vec2 screen
 }
 
 bool RectTransform::ContainsScreenPoint(glm::vec2 screenPoint) const {
-    auto local = ScreenPointToLocalPoint(screenPoint);
-    return local && rect().Contains(*local);
+    auto local = ScreenPointToLocalPoint(screenPoint);  // brings the layout up to date
+    return local && _rect.Contains(*local);
 }
 
 }  // namespace platform::ui

@@ -13,6 +13,7 @@
 // Under a screen-space canvas world units are screen pixels, so GetWorldCorners and screenRect() give
 // pixel positions (origin bottom-left, y up).
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "platform/Transform.h"
@@ -89,6 +90,9 @@ private:
     mutable bool _layoutValid = false;
     glm::vec2 _appliedLocal{0.0f};
     bool _applying = false;
+    // The inverse world matrix and the world version it was taken at (0: never).
+    mutable glm::mat4 _worldToLocal{1.0f};
+    mutable std::uint64_t _worldToLocalVersion = 0;
 };
 
 }  // namespace platform::ui

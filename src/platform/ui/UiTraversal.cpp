@@ -1,6 +1,9 @@
 #include "platform/ui/UiTraversal.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <typeinfo>
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -8,8 +11,38 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 
 namespace platform::ui::detail {
+
+unsigned KindsOf(const Component& component) {
+    // A handful of types ever reach here: a small direct-mapped table on the type_info address in
+    // front of the full list, which dynamic_cast fills once per type. Main thread only.
+    struct Entry {
+        const std::type_info* type = nullptr;
+        unsigned kinds = 0;
+    };
+    static std::array<Entry, 64> table;
+    static std::vector<Entry> known;
+    const std::type_info* type = &typeid(component);
+    const auto hash = (reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58;
+    Entry& slot = table[hash % table.size()];
+    if (slot.type == type) return slot.kinds;
+    for (const Entry& e : known)
+        if (e.type == type) {
+            slot = e;
+            return e.kinds;
+        }
+    unsigned kinds = 0;
+    if (dynamic_cast<const Canvas*>(&component)) kinds |= kCanvasKind;
+    if (dynamic_cast<const CanvasGroup*>(&component)) kinds |= kCanvasGroupKind;
+    if (dynamic_cast<const RectMask2D*>(&component)) kinds |= kRectMaskKind;
+    if (dynamic_cast<const Graphic*>(&component)) kinds |= kGraphicKind;
+    if (dynamic_cast<const RectTransform*>(&component)) kinds |= kRectTransformKind;
+    known.push_back({type, kinds});
+    slot = known.back();
+    return kinds;
+}
 
 namespace {
 
@@ -61,42 +94,61 @@ WalkState InheritedState(Canvas* canvas) {
     return state;
 }
 
-void Walk(GameObject* object, WalkState state, bool unitRoot, std::vector<TraversedGraphic>& out) {
+void Walk(GameObject* object, const WalkState& inherited, bool unitRoot, std::vector<TraversedGraphic>& out) {
     if (!object->activeSelf() || object->IsDestroyRequested()) return;
-    if (!unitRoot) {
+    unsigned present = 0;
+    for (auto& c : object->Components()) present |= KindsOf(*c);
+    // Most objects change nothing: they pass their parent's state on without copying it.
+    const WalkState* state = &inherited;
+    WalkState own;
+    if (present & (kCanvasKind | kCanvasGroupKind | kRectMaskKind)) {
+        own = inherited;
+        state = &own;
+    }
+    if (!unitRoot && (present & kCanvasKind)) {
         if (auto* nested = object->GetComponent<Canvas>()) {
             if (!nested->enabled() || nested->overrideSorting()) return;  // hidden, or drawn on its own
-            state.canvas = nested;
-            state.canvasHasRaycaster = HasRaycaster(nested);
+            own.canvas = nested;
+            own.canvasHasRaycaster = HasRaycaster(nested);
         }
     }
-    for (auto& c : object->Components()) {
-        if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->enabled()) {
-            if (group->ignoreParentGroups()) {
-                state.alpha = 1;
-                state.blocks = true;
+    if (present & (kCanvasGroupKind | kRectMaskKind)) {
+        for (auto& c : object->Components()) {
+            const unsigned kinds = KindsOf(*c);
+            if (kinds & kCanvasGroupKind) {
+                auto* group = static_cast<CanvasGroup*>(c.get());
+                if (!group->enabled()) continue;
+                if (group->ignoreParentGroups()) {
+                    own.alpha = 1;
+                    own.blocks = true;
+                }
+                own.alpha *= group->alpha();
+                own.blocks = own.blocks && group->blocksRaycasts();
+            } else if (kinds & kRectMaskKind) {
+                auto* mask = static_cast<RectMask2D*>(c.get());
+                if (!mask->enabled()) continue;
+                const Rect r = mask->screenClipRect();
+                own.clip = own.clipped ? own.clip.Intersect(r) : r;
+                own.clipped = true;
             }
-            state.alpha *= group->alpha();
-            state.blocks = state.blocks && group->blocksRaycasts();
-        } else if (auto* mask = dynamic_cast<RectMask2D*>(c.get()); mask && mask->enabled()) {
-            const Rect r = mask->screenClipRect();
-            state.clip = state.clipped ? state.clip.Intersect(r) : r;
-            state.clipped = true;
         }
     }
-    for (auto& c : object->Components()) {
-        auto* graphic = dynamic_cast<Graphic*>(c.get());
-        if (!graphic || !graphic->isActiveAndEnabled()) continue;
-        TraversedGraphic item;
-        item.graphic = graphic;
-        item.canvas = state.canvas;
-        item.groupAlpha = state.alpha;
-        item.raycastable = graphic->raycastTarget() && state.blocks && state.canvasHasRaycaster;
-        item.clipped = state.clipped;
-        item.clip = state.clip;
-        out.push_back(item);
+    if (present & kGraphicKind) {
+        for (auto& c : object->Components()) {
+            if (!(KindsOf(*c) & kGraphicKind)) continue;
+            auto* graphic = static_cast<Graphic*>(c.get());
+            if (!graphic->isActiveAndEnabled()) continue;
+            TraversedGraphic item;
+            item.graphic = graphic;
+            item.canvas = state->canvas;
+            item.groupAlpha = state->alpha;
+            item.raycastable = graphic->raycastTarget() && state->blocks && state->canvasHasRaycaster;
+            item.clipped = state->clipped;
+            item.clip = state->clip;
+            out.push_back(item);
+        }
     }
-    for (std::size_t i = 0; i < object->ChildCount(); ++i) Walk(object->Child(i), state, false, out);
+    for (std::size_t i = 0; i < object->ChildCount(); ++i) Walk(object->Child(i), *state, false, out);
 }
 
 bool AncestorCanvasesEnabled(const Canvas* canvas) {

@@ -7,6 +7,10 @@
 #include "platform/Object.h"
 #include "platform/ui/Rect.h"
 
+namespace platform {
+class Component;
+}  // namespace platform
+
 namespace platform::ui {
 class Canvas;
 class Graphic;
@@ -15,6 +19,19 @@ class Graphic;
 namespace platform::ui::detail {
 
 std::vector<Weak<Canvas>>& EnabledCanvases();
+
+// Cheap type tests for the per-ray and per-read loops: each dynamic type is classified once with
+// dynamic_cast and afterwards found by its type_info. Interface components derive from Component
+// (and RectTransform from Transform) without virtual bases, so a classified pointer converts with
+// static_cast.
+enum KindBits : unsigned {
+    kCanvasKind = 1u,
+    kCanvasGroupKind = 2u,
+    kRectMaskKind = 4u,
+    kGraphicKind = 8u,
+    kRectTransformKind = 16u,
+};
+unsigned KindsOf(const Component& component);
 
 struct TraversedGraphic {
     Graphic* graphic = nullptr;

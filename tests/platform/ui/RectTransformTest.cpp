@@ -140,6 +140,29 @@ TEST_F(UiTest, RotatedRectanglesHitTestTheirOwnShape) {
     ExpectRect(Rt(bar)->screenRect(), {530, 760, 20, 400});
 }
 
+// Hit tests reuse the inverse world matrix; every kind of move must still be seen.
+TEST_F(UiTest, HitTestsFollowMovesOfTheRectangleAndItsAncestors) {
+    Canvas* canvas = MakeCanvas("canvas");
+    GameObject* panel = MakeRect("panel", canvas->transform(), {0, 0}, {400, 400});
+    GameObject* box = MakeRect("box", panel->transform(), {0, 0}, {20, 20});
+    ASSERT_TRUE(Rt(box)->ContainsScreenPoint({540, 960}));
+
+    Rt(box)->SetAnchoredPosition({100, 0});  // its own position
+    EXPECT_FALSE(Rt(box)->ContainsScreenPoint({540, 960}));
+    EXPECT_TRUE(Rt(box)->ContainsScreenPoint({640, 960}));
+
+    Rt(panel)->SetAnchoredPosition({0, 200});  // an ancestor's position
+    EXPECT_FALSE(Rt(box)->ContainsScreenPoint({640, 960}));
+    EXPECT_TRUE(Rt(box)->ContainsScreenPoint({640, 1160}));
+
+    Rt(panel)->SetLocalScale({2, 2, 1});  // an ancestor's scale
+    EXPECT_TRUE(Rt(box)->ContainsScreenPoint({740, 1160}));
+    EXPECT_FALSE(Rt(box)->ContainsScreenPoint({640, 1160}));
+
+    Screen::SetSize(720, 1280);  // the canvas follows the screen
+    EXPECT_TRUE(Rt(box)->ContainsScreenPoint({360 + 200, 640 + 200}));
+}
+
 }  // namespace
 
 namespace {
