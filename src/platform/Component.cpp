@@ -10,13 +10,14 @@
 
 namespace platform {
 
-Component::~Component() = default;
+Component::~Component() { detail::BumpHierarchyVersion(); }
 
 Transform* Component::transform() const { return _gameObject ? _gameObject->transform() : nullptr; }
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    detail::BumpHierarchyVersion();
     if (_gameObject && !detail::InConstruction()) _gameObject->ReconcileComponent(this, _gameObject->activeInHierarchy());
 }
 

@@ -72,7 +72,7 @@ void ConstructionScope::AfterClose(std::function<void()> action) {
 
 GameObject::GameObject(std::string name) : _name(std::move(name)) { _pendingReconcile = detail::InConstruction(); }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { detail::BumpHierarchyVersion(); }
 
 GameObject* GameObject::CreateInScene(std::string name, Scene& scene) {
     std::unique_ptr<GameObject> object(new GameObject(std::move(name)));
@@ -81,6 +81,7 @@ GameObject* GameObject::CreateInScene(std::string name, Scene& scene) {
     raw->_transform->_gameObject = raw;
     raw->_scene = &scene;
     scene._roots.push_back(std::move(object));
+    detail::BumpHierarchyVersion();
     detail::NoteCreated(raw);
     return raw;
 }
@@ -113,6 +114,7 @@ Scene* GameObject::scene() const {
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
+    detail::BumpHierarchyVersion();
     if (detail::InConstruction()) {
         _pendingReconcile = true;
         detail::NoteCreated(this);
@@ -163,6 +165,7 @@ void GameObject::ReconcileComponent(Component* c, bool activeInHierarchy) {
         activeInHierarchy = this->activeInHierarchy();
     }
     bool desired = activeInHierarchy && c->_enabled && !c->_destroyRequested && !c->_destroyed;
+    if (desired != c->_enabledState) detail::BumpHierarchyVersion();
     if (desired && !c->_enabledState) {
         c->_enabledState = true;
         if (Engine::HasCurrent()) Engine::Current().RegisterEnabled(c);
@@ -180,6 +183,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     raw->_gameObject = this;
     if (raw->_listensToTransform) ++_transformListeners;
     _components.push_back(std::move(component));
+    detail::BumpHierarchyVersion();
     if (detail::InConstruction()) {
         _pendingReconcile = true;
         detail::NoteComponentAdded(this);
@@ -197,6 +201,7 @@ GameObject* GameObject::FindChild(const std::string& name) const {
 void GameObject::Destroy(GameObject* object) {
     if (!object || object->_destroyRequested) return;
     object->_destroyRequested = true;
+    detail::BumpHierarchyVersion();
     Engine::Current().QueueDestroy(object);
 }
 
@@ -208,6 +213,7 @@ void GameObject::Destroy(Component* component) {
     }
     if (component->_destroyRequested) return;
     component->_destroyRequested = true;
+    detail::BumpHierarchyVersion();
     Engine::Current().QueueDestroy(component);
 }
 
@@ -220,6 +226,7 @@ void GameObject::DestroyNow(GameObject* object) {
     Weak<GameObject> weak(object);
     object->_destroyRequested = true;
     object->_destroying = true;
+    detail::BumpHierarchyVersion();
     ReconcileTree(object, false);  // every component under it is disabled, children first
     if (!weak) return;
     object->CallOnDestroyRecursive();
@@ -237,6 +244,7 @@ void GameObject::DestroyComponentNow(Component* c) {
         Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
     }
     c->_destroyed = true;
+    detail::BumpHierarchyVersion();
     if (c->_listensToTransform) --owner->_transformListeners;
     auto it = std::find_if(owner->_components.begin(), owner->_components.end(),
                            [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -280,6 +288,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
     if (it == owner->end()) return nullptr;
     std::unique_ptr<GameObject> self = std::move(*it);
     owner->erase(it);
+    detail::BumpHierarchyVersion();
     _parent = nullptr;
     _scene = nullptr;
     return self;
@@ -295,6 +304,7 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
     if (!owned) return;
     owned->_scene = &persistent;
     persistent._roots.push_back(std::move(owned));
+    detail::BumpHierarchyVersion();
 }
 
 void GameObject::NotifyTransformChanged() {

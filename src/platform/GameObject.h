@@ -11,6 +11,7 @@
 // plain pointers only for the duration of a call and Weak<T> handles otherwise.
 // While a ConstructionScope is open, lifecycle calls wait until it closes, so a template can build
 // a whole tree and set every field before anything is enabled.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,11 @@ class GameObject;
 class Transform;
 class Scene;
 class Engine;
+
+namespace detail {
+inline std::uint64_t hierarchyVersion = 0;
+inline void BumpHierarchyVersion() { ++hierarchyVersion; }
+}  // namespace detail
 
 class GameObject final : public Object {
 public:
@@ -88,6 +94,11 @@ public:
     // Runs lifecycle reconciliation for this subtree (the engine calls it after hierarchy changes).
     void Reconcile();
 
+    // Process-wide counter that changes whenever an object is created, destroyed, (de)activated,
+    // reparented or reordered, or a component is added, removed, enabled or disabled. Caches built
+    // from the hierarchy compare it to know when to rebuild.
+    static std::uint64_t hierarchyVersion() { return detail::hierarchyVersion; }
+
 private:
     friend class Transform;
     friend class Scene;
@@ -149,6 +160,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     raw->_transform = std::make_unique<TTransform>();
     raw->_transform->_gameObject = raw;
     Adopt(std::move(object), parent);
+    detail::BumpHierarchyVersion();
     detail::NoteCreated(raw);
     return raw;
 }

@@ -87,6 +87,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             _localScale = scale;
         }
     }
+    detail::BumpHierarchyVersion();
     MarkWorldDirty();
     OnLocalChanged();
     if (!detail::InConstruction()) self->Reconcile();
@@ -118,6 +119,7 @@ void Transform::SetSiblingIndex(std::size_t index) {
     auto owned = std::move(list[from]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(owned));
+    detail::BumpHierarchyVersion();
 }
 
 void Transform::SetAsLastSibling() {

@@ -65,6 +65,18 @@ void Canvas::ApplyScreen() {
     rt->SetLayout(glm::vec2(0.0f), glm::vec2(0.0f), glm::vec2(0.5f), screen * 0.5f, screen / scale);
 }
 
+void Canvas::SetSortingOrder(int order) {
+    if (_sortingOrder == order) return;
+    _sortingOrder = order;
+    detail::BumpRaycastVersion();
+}
+
+void Canvas::SetOverrideSorting(bool value) {
+    if (_overrideSorting == value) return;
+    _overrideSorting = value;
+    detail::BumpRaycastVersion();
+}
+
 void Canvas::Awake() {
     if (!rectTransform())
         Debug::LogError("Canvas on \"" + gameObject()->name() + "\" needs a RectTransform; it draws nothing");
@@ -76,6 +88,7 @@ void Canvas::OnEnable() {
     list.erase(std::remove_if(list.begin(), list.end(), [this](const Weak<Canvas>& c) { return !c || c == this; }),
                list.end());
     list.emplace_back(this);
+    detail::BumpRaycastVersion();
     _screenChanged = Screen::OnChanged().Subscribe([this] { ApplyScreen(); });
     ApplyScreen();
 }
@@ -85,6 +98,7 @@ void Canvas::OnDisable() {
     auto& list = detail::EnabledCanvases();
     list.erase(std::remove_if(list.begin(), list.end(), [this](const Weak<Canvas>& c) { return !c || c == this; }),
                list.end());
+    detail::BumpRaycastVersion();
 }
 
 }  // namespace platform::ui

@@ -23,9 +23,9 @@ public:
     RenderMode renderMode() const { return _renderMode; }
     void SetRenderMode(RenderMode mode);
     int sortingOrder() const { return _sortingOrder; }
-    void SetSortingOrder(int order) { _sortingOrder = order; }
+    void SetSortingOrder(int order);
     bool overrideSorting() const { return _overrideSorting; }
-    void SetOverrideSorting(bool value) { _overrideSorting = value; }
+    void SetOverrideSorting(bool value);
     // Extra vertex data the renderer should provide (bit mask: 1 texcoord1, 2 normal, 4 tangent).
     unsigned additionalShaderChannels() const { return _additionalShaderChannels; }
     void SetAdditionalShaderChannels(unsigned mask) { _additionalShaderChannels = mask; }

@@ -6,20 +6,29 @@
 #include "platform/GameObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/UiTraversal.h"
 
 namespace platform::ui {
 
 void CanvasGroup::SetAlpha(float alpha) { _alpha = std::clamp(alpha, 0.0f, 1.0f); }
 
+void CanvasGroup::SetBlocksRaycasts(bool value) {
+    if (_blocksRaycasts == value) return;
+    _blocksRaycasts = value;
+    detail::BumpRaycastVersion();
+}
+
 void CanvasGroup::SetInteractable(bool value) {
     if (_interactable == value) return;
     _interactable = value;
+    detail::BumpRaycastVersion();
     NotifyControls();
 }
 
 void CanvasGroup::SetIgnoreParentGroups(bool value) {
     if (_ignoreParentGroups == value) return;
     _ignoreParentGroups = value;
+    detail::BumpRaycastVersion();
     NotifyControls();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
@@ -26,35 +27,45 @@ bool Contains(const std::vector<Weak<GameObject>>& chain, const GameObject* g) {
     return std::any_of(chain.begin(), chain.end(), [g](const Weak<GameObject>& w) { return w.Get() == g; });
 }
 
-// Scratch lists for the traversal (rays are cast one at a time on the main thread).
-std::vector<detail::TraversedCanvas>& ScratchCanvases() {
-    static std::vector<detail::TraversedCanvas> list;
-    return list;
-}
-std::vector<detail::TraversedGraphic>& ScratchGraphics() {
-    static std::vector<detail::TraversedGraphic> list;
-    return list;
+// Per ray: the clip rect of each clip chain, worked out when a candidate first needs it.
+struct ClipScratch {
+    std::vector<Rect> rects;
+    std::vector<char> known;
+};
+ClipScratch& Clips() {
+    static ClipScratch scratch;
+    return scratch;
 }
 
+const Rect& ClipRect(const detail::RayCandidates& candidates, int chainIndex, ClipScratch& clips) {
+    const auto index = static_cast<std::size_t>(chainIndex);
+    if (!clips.known[index]) {
+        const auto& chain = candidates.clipChains[index];
+        Rect clip = chain.front()->screenClipRect();
+        for (std::size_t k = 1; k < chain.size(); ++k) clip = clip.Intersect(chain[k]->screenClipRect());
+        clips.rects[index] = clip;
+        clips.known[index] = 1;
+    }
+    return clips.rects[index];
+}
+
+// The candidate list is rebuilt only when the hierarchy or a ray setting changed; rectangles are
+// tested per ray. Nothing between the freshness check and the end of the loop runs outside code.
 template <class F>
 void ForEachHit(glm::vec2 position, F&& onHit) {
-    auto& canvases = ScratchCanvases();
-    auto& graphics = ScratchGraphics();
-    detail::TraverseCanvases(canvases, graphics);
-    for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
-        for (std::size_t i = c->first + c->count; i-- > c->first;) {
-            const auto& item = graphics[i];
-            if (!item.raycastable) continue;
-            if (item.clipped && !item.clip.Contains(position)) continue;
-            RectTransform* rt = item.graphic->rectTransform();
-            if (!rt || !rt->ContainsScreenPoint(position)) continue;
-            RaycastResult hit;
-            hit.gameObject = item.graphic->gameObject();
-            hit.graphic = item.graphic;
-            hit.screenPosition = position;
-            hit.sortingOrder = c->sortingOrder;
-            if (!onHit(hit)) return;
-        }
+    const detail::RayCandidates& candidates = detail::CurrentRayCandidates();
+    ClipScratch& clips = Clips();
+    clips.rects.resize(candidates.clipChains.size());
+    clips.known.assign(candidates.clipChains.size(), 0);
+    for (const auto& item : candidates.topmostFirst) {
+        if (item.clipChain >= 0 && !ClipRect(candidates, item.clipChain, clips).Contains(position)) continue;
+        if (!item.rect->ContainsScreenPoint(position)) continue;
+        RaycastResult hit;
+        hit.gameObject = item.graphic->gameObject();
+        hit.graphic = item.graphic;
+        hit.screenPosition = position;
+        hit.sortingOrder = item.sortingOrder;
+        if (!onHit(hit)) return;
     }
 }
 }  // namespace

@@ -23,6 +23,12 @@ Color Graphic::drawnColor() const {
     return c;
 }
 
+void Graphic::SetRaycastTarget(bool value) {
+    if (_raycastTarget == value) return;
+    _raycastTarget = value;
+    detail::BumpRaycastVersion();
+}
+
 void Image::SetFillAmount(float amount) { _fillAmount = std::clamp(amount, 0.0f, 1.0f); }
 
 }  // namespace platform::ui

@@ -26,7 +26,7 @@ public:
     const Color& tint() const { return _tint; }
     void SetTint(const Color& tint) { _tint = tint; }
     bool raycastTarget() const { return _raycastTarget; }
-    void SetRaycastTarget(bool value) { _raycastTarget = value; }
+    void SetRaycastTarget(bool value);
 
     virtual GraphicKind kind() const = 0;
 

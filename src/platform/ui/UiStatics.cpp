@@ -14,6 +14,7 @@ void EnsureUiShutdownHook() {
     Engine::AddShutdownHook([] {
         EventSystem::ResetCurrent();
         EnabledCanvases().clear();
+        BumpRaycastVersion();
         Screen::Reset();
     });
 }

@@ -46,6 +46,8 @@ unsigned KindsOf(const Component& component) {
 
 namespace {
 
+using ClipChains = std::vector<std::vector<RectMask2D*>>;
+
 struct WalkState {
     Canvas* canvas = nullptr;
     bool canvasHasRaycaster = false;
@@ -53,7 +55,22 @@ struct WalkState {
     bool blocks = true;
     bool clipped = false;
     Rect clip;
+    int clipChain = -1;  // into the clip chains, when they are collected
 };
+
+// Applies one mask to a state: the clip rect now, and (when collecting) a chain that extends the
+// inherited one.
+void ApplyMask(WalkState& state, RectMask2D* mask, ClipChains* chains) {
+    const Rect r = mask->screenClipRect();
+    state.clip = state.clipped ? state.clip.Intersect(r) : r;
+    state.clipped = true;
+    if (!chains) return;
+    std::vector<RectMask2D*> chain;
+    if (state.clipChain >= 0) chain = (*chains)[static_cast<std::size_t>(state.clipChain)];
+    chain.push_back(mask);
+    chains->push_back(std::move(chain));
+    state.clipChain = static_cast<int>(chains->size()) - 1;
+}
 
 bool HasRaycaster(const Canvas* canvas) {
     auto* r = canvas ? canvas->GetComponent<GraphicRaycaster>() : nullptr;
@@ -75,7 +92,7 @@ std::vector<std::size_t> HierarchyKey(const GameObject* object, const std::vecto
 }
 
 // What the ancestors of a canvas unit (above its own object) contribute.
-WalkState InheritedState(Canvas* canvas) {
+WalkState InheritedState(Canvas* canvas, ClipChains* chains) {
     WalkState state;
     state.canvas = canvas;
     state.canvasHasRaycaster = HasRaycaster(canvas);
@@ -86,15 +103,19 @@ WalkState InheritedState(Canvas* canvas) {
         for (GameObject* g = parent; g; g = g->parent()) {
             auto* mask = g->GetComponent<RectMask2D>();
             if (!mask || !mask->enabled()) continue;
-            const Rect r = mask->screenClipRect();
-            state.clip = state.clipped ? state.clip.Intersect(r) : r;
-            state.clipped = true;
+            ApplyMask(state, mask, chains);
         }
     }
     return state;
 }
 
-void Walk(GameObject* object, const WalkState& inherited, bool unitRoot, std::vector<TraversedGraphic>& out) {
+struct WalkOutput {
+    std::vector<TraversedGraphic>& graphics;
+    std::vector<int>* clipChainOfGraphic;  // parallel to graphics, when collecting clip chains
+    ClipChains* chains;
+};
+
+void Walk(GameObject* object, const WalkState& inherited, bool unitRoot, WalkOutput& out) {
     if (!object->activeSelf() || object->IsDestroyRequested()) return;
     unsigned present = 0;
     for (auto& c : object->Components()) present |= KindsOf(*c);
@@ -127,9 +148,7 @@ void Walk(GameObject* object, const WalkState& inherited, bool unitRoot, std::ve
             } else if (kinds & kRectMaskKind) {
                 auto* mask = static_cast<RectMask2D*>(c.get());
                 if (!mask->enabled()) continue;
-                const Rect r = mask->screenClipRect();
-                own.clip = own.clipped ? own.clip.Intersect(r) : r;
-                own.clipped = true;
+                ApplyMask(own, mask, out.chains);
             }
         }
     }
@@ -145,7 +164,8 @@ void Walk(GameObject* object, const WalkState& inherited, bool unitRoot, std::ve
             item.raycastable = graphic->raycastTarget() && state->blocks && state->canvasHasRaycaster;
             item.clipped = state->clipped;
             item.clip = state->clip;
-            out.push_back(item);
+            out.graphics.push_back(item);
+            if (out.clipChainOfGraphic) out.clipChainOfGraphic->push_back(state->clipChain);
         }
     }
     for (std::size_t i = 0; i < object->ChildCount(); ++i) Walk(object->Child(i), *state, false, out);
@@ -157,11 +177,9 @@ bool AncestorCanvasesEnabled(const Canvas* canvas) {
     return true;
 }
 
-}  // namespace
-
-void TraverseCanvases(std::vector<TraversedCanvas>& canvases, std::vector<TraversedGraphic>& graphics) {
+void Traverse(std::vector<TraversedCanvas>& canvases, WalkOutput& out) {
     canvases.clear();
-    graphics.clear();
+    out.graphics.clear();
     struct Unit {
         Canvas* canvas;
         int order;
@@ -185,11 +203,62 @@ void TraverseCanvases(std::vector<TraversedCanvas>& canvases, std::vector<Traver
         TraversedCanvas tc;
         tc.canvas = u.canvas;
         tc.sortingOrder = u.order;
-        tc.first = graphics.size();
-        Walk(u.canvas->gameObject(), InheritedState(u.canvas), true, graphics);
-        tc.count = graphics.size() - tc.first;
+        tc.first = out.graphics.size();
+        Walk(u.canvas->gameObject(), InheritedState(u.canvas, out.chains), true, out);
+        tc.count = out.graphics.size() - tc.first;
         canvases.push_back(tc);
     }
+}
+
+std::uint64_t& RaycastVersionCounter() {
+    static std::uint64_t version = 0;
+    return version;
+}
+
+}  // namespace
+
+void TraverseCanvases(std::vector<TraversedCanvas>& canvases, std::vector<TraversedGraphic>& graphics) {
+    WalkOutput out{graphics, nullptr, nullptr};
+    Traverse(canvases, out);
+}
+
+std::uint64_t RaycastVersion() { return RaycastVersionCounter(); }
+void BumpRaycastVersion() { ++RaycastVersionCounter(); }
+
+const RayCandidates& CurrentRayCandidates() {
+    struct Cache {
+        bool built = false;
+        std::uint64_t hierarchyVersion = 0;
+        std::uint64_t raycastVersion = 0;
+        std::vector<Scene*> scenes;
+        RayCandidates candidates;
+        std::vector<TraversedCanvas> canvases;
+        std::vector<TraversedGraphic> graphics;
+        std::vector<int> clipChainOfGraphic;
+    };
+    static Cache cache;
+    std::vector<Scene*> scenes;
+    if (Engine::HasCurrent()) scenes = Engine::Current().scenes().LoadedScenes();
+    if (cache.built && cache.hierarchyVersion == GameObject::hierarchyVersion() &&
+        cache.raycastVersion == RaycastVersion() && cache.scenes == scenes)
+        return cache.candidates;
+    // Versions are read first: anything the traversal itself triggers makes the next use rebuild.
+    cache.hierarchyVersion = GameObject::hierarchyVersion();
+    cache.raycastVersion = RaycastVersion();
+    cache.scenes = std::move(scenes);
+    cache.clipChainOfGraphic.clear();
+    cache.candidates.clipChains.clear();
+    cache.candidates.topmostFirst.clear();
+    WalkOutput out{cache.graphics, &cache.clipChainOfGraphic, &cache.candidates.clipChains};
+    Traverse(cache.canvases, out);
+    for (auto c = cache.canvases.rbegin(); c != cache.canvases.rend(); ++c)
+        for (std::size_t i = c->first + c->count; i-- > c->first;)
+            if (cache.graphics[i].raycastable)
+                if (RectTransform* rect = cache.graphics[i].graphic->rectTransform())
+                    cache.candidates.topmostFirst.push_back(
+                        {cache.graphics[i].graphic, rect, c->sortingOrder, cache.clipChainOfGraphic[i]});
+    cache.built = true;
+    return cache.candidates;
 }
 
 }  // namespace platform::ui::detail

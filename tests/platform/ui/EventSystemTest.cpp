@@ -220,6 +220,37 @@ TEST_F(EventSystemTest, RectMasksClipRays) {
     EXPECT_FALSE(EventSystem::Current().Raycast(centre + glm::vec2(300, 0)).isValid());
 }
 
+// Rays reuse what they learnt about the tree until something changes; a change between two rays of
+// the same frame must be seen by the second one.
+TEST_F(EventSystemTest, AChangeBetweenTwoRaysOfOneFrameIsSeenByTheSecond) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject* top, GameObject* viewport)> change;
+        const char* expected;  // name of the object hit afterwards, or "" for nothing
+    };
+    const Case cases[] = {
+        {"top no longer a raycast target", [](GameObject* top, GameObject*) { top->GetComponent<Image>()->SetRaycastTarget(false); }, "below"},
+        {"top deactivated", [](GameObject* top, GameObject*) { top->SetActive(false); }, "below"},
+        {"top destroyed at once", [](GameObject* top, GameObject*) { GameObject::DestroyImmediate(top); }, "below"},
+        {"top moved to the back", [](GameObject* top, GameObject*) { top->transform()->SetAsFirstSibling(); }, "below"},
+        {"clipping mask moved away", [](GameObject*, GameObject* viewport) { Rt(viewport)->SetAnchoredPosition({400, 0}); }, ""},
+        {"clipping mask disabled", [](GameObject*, GameObject* viewport) { viewport->GetComponent<RectMask2D>()->SetEnabled(false); }, "top"},
+        {"new graphic added on top", [](GameObject*, GameObject* viewport) { MakeImage("added", viewport->transform(), {0, 0}, {100, 100}); }, "added"},
+    };
+    for (const auto& c : cases) {
+        Canvas* canvas = MakeCanvas("canvas");
+        GameObject* viewport = MakeRect("viewport", canvas->transform(), {0, 0}, {200, 200});
+        viewport->AddComponent<RectMask2D>();
+        MakeImage("below", viewport->transform(), {0, 0}, {100, 100});
+        GameObject* top = MakeImage("top", viewport->transform(), {0, 0}, {1000, 1000})->gameObject();
+        ASSERT_EQ(EventSystem::Current().Raycast(centre).gameObject.Get(), top) << c.name;
+        c.change(top, viewport);
+        GameObject* hit = EventSystem::Current().Raycast(centre).gameObject.Get();
+        EXPECT_EQ(hit ? hit->name() : std::string(), c.expected) << c.name;
+        GameObject::DestroyImmediate(canvas->gameObject());
+    }
+}
+
 TEST_F(EventSystemTest, PointersAreTrackedSeparatelyAndAThrowingHandlerDoesNotStopDelivery) {
     Canvas* canvas = MakeCanvas("canvas");
     auto* surface = Surface(canvas, "s");
