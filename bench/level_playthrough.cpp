@@ -2,10 +2,11 @@
 // (tests/scripts/levelNN_win.txt). The "x_realtime" counter is game seconds played per wall
 // second (target: at least 1000).
 //   BM_LevelRun    the run as `hypercasual --headless --level FILE --script FILE` makes it:
-//                  loading the content, booting the scenes, every frame until the level has
-//                  completed, tearing down. Start-up is a fixed cost, so short levels score lowest.
-//   BM_LevelPlay   the frames from the level being ready to its completion only, the same loop
-//                  the runner drives (the loading and teardown around it are not timed).
+//                  loading the content, booting the scenes, every frame until the script's
+//                  `quit` (after the win screen is up), tearing down. Start-up is a fixed cost, so
+//                  short levels score lowest.
+//   BM_LevelPlay   the frames from the level being ready to the script's `quit` only, the same
+//                  loop the runner drives (the loading and teardown around it are not timed).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
