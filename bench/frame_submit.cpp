@@ -15,11 +15,7 @@
 // Without a DISPLAY the program starts its own Xvfb; without Xvfb the benchmarks skip.
 #include <benchmark/benchmark.h>
 
-#include <poll.h>
 #include <time.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,6 +41,7 @@
 #include "platform/gl/Renderer.h"
 #include "platform/sdl/SdlApp.h"
 #include "scenes/GameScenes.h"
+#include "support/XDisplay.h"
 
 namespace {
 
@@ -134,55 +131,6 @@ double ResidentMegabytes() {
     return 0;
 }
 
-// The session's X display, or a private Xvfb started on a free display (it reports the number it
-// took on a pipe) and stopped at the end.
-class XServer {
-public:
-    XServer() {
-        if (const char* own = std::getenv("DISPLAY"); own && *own) {
-            _ok = true;
-            return;
-        }
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            std::freopen("/dev/null", "w", stderr);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        if (pid < 0) {
-            close(fds[0]);
-            return;
-        }
-        std::string number;
-        pollfd readable{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&readable, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        _server = pid;
-        if (number.empty()) return;
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        _ok = true;
-    }
-    ~XServer() {
-        if (_server > 0) {
-            kill(_server, SIGTERM);
-            waitpid(_server, nullptr, 0);
-        }
-    }
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
-    bool ok() const { return _ok; }
-
-private:
-    bool _ok = false;
-    pid_t _server = -1;
-};
-
 // The running game, booted once for all benchmarks.
 struct Game {
     fs::path levelFile;
@@ -209,13 +157,11 @@ struct Game {
     }
 };
 
-std::unique_ptr<XServer> gXServer;
 std::unique_ptr<Game> gGame;
 std::string gSkipReason;
 
 void BootGame() {
-    gXServer = std::make_unique<XServer>();
-    if (!gXServer->ok()) {
+    if (!testsupport::XDisplay::Ensure()) {
         gSkipReason = "no DISPLAY and Xvfb could not be started";
         return;
     }
@@ -342,6 +288,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     gGame.reset();
-    gXServer.reset();
     return 0;
 }
