@@ -11,8 +11,6 @@
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
 #include "app/Trace.h"
-#include "managers/config/DataError.h"
-#include "modules/network/NetworkSettings.h"
 #include "platform/Engine.h"
 #include "platform/Errors.h"
 #include "platform/Random.h"
@@ -114,16 +112,8 @@ int RunGame(const std::vector<std::string>& args) {
     } catch (const UsageError& e) {
         std::fprintf(stderr, "hypercasual: %s\n\n%s", e.what(), UsageText());
         return 2;
-    } catch (const ScriptError& e) {
-        std::fprintf(stderr, "hypercasual: %s\n", e.what());
-        return 2;
-    } catch (const kelvane::hypercasual::DataLoadError& e) {
-        std::fprintf(stderr, "hypercasual: %s\n", e.what());
-        return 2;
-    } catch (const kelvane::modules::SettingsFileError& e) {
-        std::fprintf(stderr, "hypercasual: %s\n", e.what());
-        return 2;
     } catch (const std::exception& e) {
+        // A bad script, level file or setting: the message names the file and line.
         std::fprintf(stderr, "hypercasual: %s\n", e.what());
         return 2;
     }
