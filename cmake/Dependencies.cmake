@@ -1,4 +1,9 @@
-# Every third-party library comes from Debian packages (scripts/install-deps).
+# Every third-party library comes from Debian packages (scripts/install-deps); the web build's
+# are built from Debian's sources (cmake/WebDependencies.cmake).
+if(EMSCRIPTEN)
+  include(cmake/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(fmt REQUIRED)

@@ -3,7 +3,12 @@ add_library(hc_options INTERFACE)
 target_compile_options(hc_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 # In unity builds a header's coroutine frames may hold types of a file's anonymous namespace; g++
 # then warns about linkage that cannot matter inside one translation unit.
-target_compile_options(hc_options INTERFACE -Wno-subobject-linkage)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(hc_options INTERFACE -Wno-subobject-linkage)
+else()
+  # clang 14 with libc++ 13 (the web build) has only <experimental/coroutine>, and warns that it goes.
+  target_compile_options(hc_options INTERFACE -Wno-deprecated-experimental-coroutine)
+endif()
 if(HC_WERROR)
   target_compile_options(hc_options INTERFACE -Werror)
 endif()
@@ -13,6 +18,13 @@ endif()
 target_compile_definitions(hc_options INTERFACE GLM_FORCE_XYZW_ONLY=1 GLM_ENABLE_EXPERIMENTAL=1
 )
 
+if(EMSCRIPTEN)
+  # Native wasm exceptions: smaller and faster than the JavaScript-based ones; every browser
+  # with WebGL2 that we target runs them, and so does Node 20.
+  add_compile_options(-fwasm-exceptions)
+  add_link_options(-fwasm-exceptions)
+endif()
+
 if(HC_SANITIZE)
   set(HC_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_compile_options(${HC_SAN_FLAGS})
@@ -20,9 +32,11 @@ if(HC_SANITIZE)
 endif()
 
 # hc_add_library(NAME [FLAT] DIRS... DEPS ...): a static library from every .cpp under the dirs
-# (FLAT: only the dirs themselves, not their subfolders; EXCLUDE: subfolders built elsewhere).
+# (FLAT: only the dirs themselves, not their subfolders; EXCLUDE: subfolders built elsewhere;
+# NATIVE_ONLY / WEB_ONLY: files, relative to src/, built only for the desktop or only for the web;
+# WEB_DEPS / NATIVE_DEPS: dependencies of one build only).
 function(hc_add_library name)
-  cmake_parse_arguments(ARG "FLAT" "" "DIRS;DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "FLAT" "" "DIRS;DEPS;EXCLUDE;NATIVE_ONLY;WEB_ONLY;NATIVE_DEPS;WEB_DEPS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     if(ARG_FLAT)
@@ -34,6 +48,16 @@ function(hc_add_library name)
   endforeach()
   foreach(dir IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+  endforeach()
+  if(EMSCRIPTEN)
+    set(other_build ${ARG_NATIVE_ONLY})
+    list(APPEND ARG_DEPS ${ARG_WEB_DEPS})
+  else()
+    set(other_build ${ARG_WEB_ONLY})
+    list(APPEND ARG_DEPS ${ARG_NATIVE_DEPS})
+  endif()
+  foreach(file IN LISTS other_build)
+    list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
   endforeach()
   if(NOT sources)
     # An empty layer still needs one translation unit.

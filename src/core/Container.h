@@ -70,7 +70,7 @@ public:
         std::type_index key(typeid(T));
         return platform::Stream<std::shared_ptr<T>>(
             [self, key](typename platform::Stream<std::shared_ptr<T>>::OnNext next,
-                        platform::Stream<std::shared_ptr<T>>::OnCompleted done) {
+                        typename platform::Stream<std::shared_ptr<T>>::OnCompleted done) {
                 if (auto found = Find(*self, key)) {
                     next(std::static_pointer_cast<T>(found));
                     if (done) done();
@@ -86,7 +86,7 @@ public:
         std::type_index key(typeid(T));
         return platform::Stream<std::shared_ptr<T>>(
             [self, key](typename platform::Stream<std::shared_ptr<T>>::OnNext next,
-                        platform::Stream<std::shared_ptr<T>>::OnCompleted) {
+                        typename platform::Stream<std::shared_ptr<T>>::OnCompleted) {
                 if (auto found = Find(*self, key)) next(std::static_pointer_cast<T>(found));
                 return RegistrationsOf<T>(self).Subscribe(std::move(next));
             });

@@ -18,3 +18,12 @@ using std::experimental::suspend_always;
 using std::experimental::suspend_never;
 }  // namespace platform::coro
 #endif
+
+// Symmetric transfer (await_suspend returning the next handle) needs guaranteed tail calls, which
+// WebAssembly has only with the tail-call feature that many browsers lack; there tasks resume one
+// another by plain calls instead (see Task.h).
+#if defined(__EMSCRIPTEN__)
+#define HC_CORO_SYMMETRIC_TRANSFER 0
+#else
+#define HC_CORO_SYMMETRIC_TRANSFER 1
+#endif

@@ -33,6 +33,11 @@ void CancelRoutine(const std::shared_ptr<RoutineState>& routine) {
     root.destroy();
 }
 
+#if !HC_CORO_SYMMETRIC_TRANSFER
+// Deliberately out of line (see PromiseBase::FinalAwaiter).
+void PromiseBase::AfterContinuationResumed() noexcept {}
+#endif
+
 void ReportUnhandled(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);

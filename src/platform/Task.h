@@ -47,6 +47,7 @@ struct PromiseBase {
     bool observed = false;
 
     coro::suspend_always initial_suspend() noexcept { return {}; }
+#if HC_CORO_SYMMETRIC_TRANSFER
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
         template <class P>
@@ -57,6 +58,27 @@ struct PromiseBase {
         }
         void await_resume() noexcept {}
     };
+#else
+    // True while the continuation is suspended waiting for this task (it finished asynchronously);
+    // false while the awaiter is still starting it, which then goes on by itself.
+    bool continuationWaits = false;
+    static void AfterContinuationResumed() noexcept;
+    struct FinalAwaiter {
+        bool await_ready() noexcept { return false; }
+        template <class P>
+        void await_suspend(coro::coroutine_handle<P> h) noexcept {
+            auto& promise = h.promise();
+            if (!promise.continuationWaits || !promise.continuation) return;
+            promise.continuationWaits = false;
+            // The continuation may destroy this frame; nothing of it is touched after this call.
+            promise.continuation.resume();
+            // An opaque call after the resume keeps the compiler from turning it into a tail call,
+            // which WebAssembly without the tail-call feature cannot make.
+            AfterContinuationResumed();
+        }
+        void await_resume() noexcept {}
+    };
+#endif
     FinalAwaiter final_suspend() noexcept { return {}; }
     void unhandled_exception() noexcept { error = std::current_exception(); }
 };
@@ -119,10 +141,22 @@ private:
     struct Awaiter {
         Handle handle;
         bool await_ready() const noexcept { return !handle || handle.done(); }
+#if HC_CORO_SYMMETRIC_TRANSFER
         coro::coroutine_handle<> await_suspend(coro::coroutine_handle<> awaiting) noexcept {
             handle.promise().continuation = awaiting;
             return handle;  // start (or go on with) the awaited task
         }
+#else
+        bool await_suspend(coro::coroutine_handle<> awaiting) noexcept {
+            auto& promise = handle.promise();
+            promise.continuation = awaiting;
+            promise.continuationWaits = false;
+            handle.resume();
+            if (handle.done()) return false;  // finished at once: go on without suspending
+            promise.continuationWaits = true;
+            return true;
+        }
+#endif
         decltype(auto) await_resume() {
             auto& p = handle.promise();
             p.observed = true;

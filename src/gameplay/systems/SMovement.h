@@ -50,6 +50,7 @@ protected:
     void OnInfoRegistered(PlayerInfo* info) override;
     void OnInfoRemoved(PlayerInfo* info) override;
     void OnInfoRegistered(EnemyInfo* enemy) override;
+    using tarnwick::common::detail::InfoHooks<EnemyInfo>::OnInfoRemoved;
 
 private:
     void StartRun(PlayerInfo* info, const glm::vec3& direction);

@@ -39,7 +39,10 @@ NetworkSettings ParseNetworkSettings(std::string_view text, const std::string& f
     if (!root.is_object()) Fail(file, 1, "(root)", "expected an object");
 
     NetworkSettings out;
-    for (const auto& [key, value] : root.items()) {
+    for (const auto& item : root.items()) {
+        // Named references rather than a structured binding: the lambdas below capture them.
+        const std::string& key = item.key();
+        const nlohmann::json& value = item.value();
         const int line = LineOfKey(text, key);
         auto number = [&](float& field) {
             if (!value.is_number()) Fail(file, line, key, "expected a number of seconds");

@@ -121,7 +121,11 @@ void LoadingScreen::StopQueue() {
 }
 
 void LoadingScreen::QueueOnTaskDone(const std::shared_ptr<ILoadingTask>& task) {
-    const std::string full = task ? FullTypeName(typeid(*task)) : std::string("null");
+    std::string full = "null";
+    if (task) {
+        const ILoadingTask& object = *task;
+        full = FullTypeName(typeid(object));
+    }
     const auto pos = full.rfind("::");
     KelvaneLog::Log("QueueOnTaskDone " + (pos == std::string::npos ? full : full.substr(pos + 2)));
 }
