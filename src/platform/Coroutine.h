@@ -20,10 +20,9 @@ using std::experimental::suspend_never;
 #endif
 
 // Symmetric transfer (await_suspend returning the next handle) needs guaranteed tail calls, which
-// WebAssembly has only with the tail-call feature that many browsers lack; there tasks resume one
-// another by plain calls instead (see Task.h).
-#if defined(__EMSCRIPTEN__)
+// WebAssembly has only with the tail-call feature that many browsers lack, and which unoptimised
+// native builds do not make (a long run of tasks that finish at once overflows the stack there).
+// So tasks resume one another by plain calls (see Task.h); 1 restores symmetric transfer.
+#ifndef HC_CORO_SYMMETRIC_TRANSFER
 #define HC_CORO_SYMMETRIC_TRANSFER 0
-#else
-#define HC_CORO_SYMMETRIC_TRANSFER 1
 #endif
