@@ -6,7 +6,13 @@
 
 namespace platform::gl {
 
-GlApi DetectApi() { return epoxy_is_desktop_gl() ? GlApi::Core33 : GlApi::Es30; }
+GlApi DetectApi() {
+#if defined(__EMSCRIPTEN__)
+    return GlApi::Es30;  // WebGL 2
+#else
+    return epoxy_is_desktop_gl() ? GlApi::Core33 : GlApi::Es30;
+#endif
+}
 
 const char* ApiName(GlApi api) { return api == GlApi::Core33 ? "GL 3.3 core" : "GLES 3.0"; }
 

@@ -2,7 +2,7 @@
 // Which OpenGL flavour the current context speaks, and the shader prologue that goes with it.
 // Every shader source is written once in the common subset of GLSL 3.30 core and GLSL ES 3.00;
 // the prologue (version line and default precisions) is chosen at run time.
-#include <epoxy/gl.h>
+#include "platform/gl/Gl.h"
 
 #include <string>
 

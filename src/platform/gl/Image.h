@@ -1,6 +1,7 @@
 #pragma once
-// RGBA8 images: reading back a framebuffer and PNG files through libpng.
-#include <epoxy/gl.h>
+// RGBA8 images: reading back a framebuffer and PNG files through libpng (desktop only: in the
+// browser the PNG functions throw InvalidOperationError).
+#include "platform/gl/Gl.h"
 
 #include <cstdint>
 #include <string>

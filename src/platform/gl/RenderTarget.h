@@ -4,7 +4,7 @@
 // a plain one draws into the texture directly. BlitTo copies the (resolved) colour to another
 // framebuffer, scaled with bilinear filtering, which is how a reduced-resolution scene reaches
 // the screen.
-#include <epoxy/gl.h>
+#include "platform/gl/Gl.h"
 
 namespace platform::gl {
 

@@ -12,7 +12,7 @@
 // Lighting is a soft directional light (wrapped diffuse, faint specular and rim) over a sky/ground
 // ambient, plus per-draw emission. Needs a current GL 3.3 core or GLES 3.0 context for its whole
 // life. Nothing here allocates once the per-pass vectors have grown to their working size.
-#include <epoxy/gl.h>
+#include "platform/gl/Gl.h"
 
 #include <array>
 #include <memory>

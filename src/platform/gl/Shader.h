@@ -1,7 +1,7 @@
 #pragma once
 // A linked GL program built from one vertex and one fragment source (without version line; the
 // prologue for the current GlApi is prepended). Uniform locations are looked up once and cached.
-#include <epoxy/gl.h>
+#include "platform/gl/Gl.h"
 
 #include <string>
 #include <unordered_map>

@@ -1,7 +1,5 @@
 #include "platform/gl/Text.h"
 
-#include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 #include <fribidi.h>
 #include <fmt/format.h>
 
@@ -10,33 +8,9 @@
 
 #include "platform/Errors.h"
 #include "platform/Log.h"
+#include "platform/gl/FontFace.h"
 
 namespace platform::gl {
-
-struct TextCache::FontHandle {
-    TTF_Font* font = nullptr;
-    ~FontHandle() {
-        if (font) TTF_CloseFont(font);
-    }
-};
-
-std::string FindFontFile(const std::string& pattern) {
-    if (!FcInit()) return {};
-    std::string path;
-    FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-    if (!query) return {};
-    FcConfigSubstitute(nullptr, query, FcMatchPattern);
-    FcDefaultSubstitute(query);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, query, &result);
-    if (match) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) path = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(query);
-    return path;
-}
 
 namespace {
 std::vector<FriBidiChar> ToCodepoints(const std::string& utf8) {
@@ -80,15 +54,17 @@ bool IsRightToLeft(const std::string& utf8) {
     return false;
 }
 
-TextCache::TextCache(const std::string& fontPattern) {
-    if (TTF_Init() != 0) throw InvalidOperationError(fmt::format("SDL_ttf does not start: {}", TTF_GetError()));
-    _ttfInitialised = true;
-    _fontPath = FindFontFile(fontPattern);
-    if (_fontPath.empty()) {
-        Debug::LogWarning(fmt::format("font '{}' not found; using the default font", fontPattern));
-        _fontPath = FindFontFile("sans-serif");
-    }
-    if (_fontPath.empty()) throw InvalidOperationError(fmt::format("no font found for '{}' nor a default font", fontPattern));
+namespace {
+void SetTextureParameters() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+}  // namespace
+
+TextCache::TextCache(const std::string& fontPattern) : _library(MakeFontLibrary()) {
+    _fontPath = _library->Resolve(fontPattern);
     Font(16);  // fails early, with the path, when the file cannot be opened
 }
 
@@ -97,26 +73,20 @@ TextCache::~TextCache() {
         if (entry.texture.texture) glDeleteTextures(1, &entry.texture.texture);
     if (_atlas) glDeleteTextures(1, &_atlas);
     _fonts.clear();
-    if (_ttfInitialised) TTF_Quit();
 }
 
-TextCache::FontHandle& TextCache::Font(int pixelSize) {
+FontFace& TextCache::Font(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 512);
     auto it = _fonts.find(pixelSize);
     if (it != _fonts.end()) return *it->second;
-    auto handle = std::make_unique<FontHandle>();
-    handle->font = TTF_OpenFont(_fontPath.c_str(), pixelSize);
-    if (!handle->font) throw InvalidOperationError(fmt::format("font '{}' does not open: {}", _fontPath, TTF_GetError()));
-    return *_fonts.emplace(pixelSize, std::move(handle)).first->second;
+    return *_fonts.emplace(pixelSize, _library->Open(_fontPath, pixelSize)).first->second;
 }
 
-int TextCache::LineHeight(int pixelSize) { return TTF_FontHeight(Font(pixelSize).font); }
+int TextCache::LineHeight(int pixelSize) { return Font(pixelSize).LineHeight(); }
 
 std::pair<int, int> TextCache::Measure(const std::string& utf8, int pixelSize) {
-    int w = 0, h = 0;
     if (utf8.empty()) return {0, LineHeight(pixelSize)};
-    if (TTF_SizeUTF8(Font(pixelSize).font, utf8.c_str(), &w, &h) != 0) return {0, LineHeight(pixelSize)};
-    return {w, h};
+    return Font(pixelSize).Measure(utf8);
 }
 
 const TextTexture& TextCache::Get(const std::string& utf8, int pixelSize) {
@@ -130,31 +100,15 @@ const TextTexture& TextCache::Get(const std::string& utf8, int pixelSize) {
     entry.lastUsed = _frame;
     entry.texture.height = LineHeight(pixelSize);
     if (!utf8.empty()) {
-        SDL_Surface* rendered = TTF_RenderUTF8_Blended(Font(pixelSize).font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
-        SDL_Surface* rgba = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-        if (rendered) SDL_FreeSurface(rendered);
-        if (rgba) {
-            entry.texture.width = rgba->w;
-            entry.texture.height = rgba->h;
+        RgbaImage image = Font(pixelSize).RenderLine(utf8);
+        if (!image.Empty()) {
+            entry.texture.width = image.width;
+            entry.texture.height = image.height;
             glGenTextures(1, &entry.texture.texture);
             glBindTexture(GL_TEXTURE_2D, entry.texture.texture);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            // Rows may be padded; upload row by row when the pitch is not tight.
-            if (rgba->pitch == rgba->w * 4) {
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-            } else {
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-                for (int y = 0; y < rgba->h; ++y)
-                    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, rgba->w, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                                    static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch);
-            }
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            SDL_FreeSurface(rgba);
-        } else {
-            Debug::LogWarning(fmt::format("text '{}' does not render: {}", utf8, TTF_GetError()));
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+            SetTextureParameters();
         }
     }
     return _entries.emplace(std::move(key), entry).first->second.texture;
@@ -166,7 +120,7 @@ std::vector<std::uint32_t> TextCache::Decode(const std::string& utf8) {
 }
 
 int TextCache::Kerning(std::uint32_t previous, std::uint32_t codepoint, int pixelSize) {
-    return TTF_GetFontKerningSizeGlyphs32(Font(pixelSize).font, previous, codepoint);
+    return Font(pixelSize).Kerning(previous, codepoint);
 }
 
 int TextCache::LineWidth(const std::vector<std::uint32_t>& codepoints, int pixelSize) {
@@ -186,22 +140,17 @@ const Glyph& TextCache::GetGlyph(std::uint32_t codepoint, int pixelSize) {
     auto it = _glyphs.find(key);
     if (it != _glyphs.end()) return it->second;
     if (_atlasFull) return kNone;
-    TTF_Font* font = Font(pixelSize).font;
+    GlyphImage rendered = Font(pixelSize).RenderGlyph(codepoint);
     Glyph glyph;
-    int minX = 0, maxX = 0, minY = 0, maxY = 0;
-    if (TTF_GlyphMetrics32(font, codepoint, &minX, &maxX, &minY, &maxY, &glyph.advance) != 0) glyph.advance = 0;
-    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font, codepoint, SDL_Color{255, 255, 255, 255});
-    SDL_Surface* rgba = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-    if (rendered) SDL_FreeSurface(rendered);
-    if (!rgba) return _glyphs.emplace(key, glyph).first->second;  // a glyph that only advances
-    const int w = rgba->w, h = rgba->h;
+    glyph.advance = rendered.advance;
+    if (rendered.cell.Empty()) return _glyphs.emplace(key, glyph).first->second;  // a glyph that only advances
+    const int w = rendered.cell.width, h = rendered.cell.height;
     if (_shelfX + w + 1 > kAtlasSize) {
         _shelfX = 0;
         _shelfY += _shelfHeight + 1;
         _shelfHeight = 0;
     }
     if (w + 1 > kAtlasSize || _shelfY + h + 1 > kAtlasSize) {
-        SDL_FreeSurface(rgba);
         _atlasFull = true;
         Debug::LogWarning("glyph atlas full; it is rebuilt next frame");
         return kNone;
@@ -211,17 +160,11 @@ const Glyph& TextCache::GetGlyph(std::uint32_t codepoint, int pixelSize) {
         glBindTexture(GL_TEXTURE_2D, _atlas);
         std::vector<std::uint8_t> clear(static_cast<std::size_t>(kAtlasSize) * kAtlasSize * 4, 0);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        SetTextureParameters();
     }
     glBindTexture(GL_TEXTURE_2D, _atlas);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    for (int y = 0; y < h; ++y)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, _shelfX, _shelfY + y, w, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                        static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch);
-    SDL_FreeSurface(rgba);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, _shelfX, _shelfY, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rendered.cell.rgba.data());
     const float size = static_cast<float>(kAtlasSize);
     glyph.valid = true;
     glyph.width = w;

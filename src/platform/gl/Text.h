@@ -1,9 +1,10 @@
 #pragma once
-// Text for the renderer: a font file found through fontconfig, SDL2_ttf fonts per pixel size,
-// right-to-left runs put in visual order with fribidi, and one cached GL texture per distinct
-// (text, size). Text is rasterised white; the renderer tints it. Textures unused for a while are
-// freed by EndFrame. Needs a current GL context for Get().
-#include <epoxy/gl.h>
+// Text for the renderer: fonts per pixel size (on the desktop a file found through fontconfig,
+// rasterised by SDL2_ttf; in the browser the embedded kWebFontFile through stb_truetype, with the
+// same metrics), right-to-left runs put in visual order with fribidi, a glyph atlas, and one cached
+// GL texture per distinct (text, size). Text is rasterised white; the renderer tints it. Textures
+// unused for a while are freed by EndFrame. Needs a current GL context for Get() and GetGlyph().
+#include "platform/gl/Gl.h"
 
 #include <cstdint>
 #include <map>
@@ -16,8 +17,14 @@
 
 namespace platform::gl {
 
+class FontFace;
+class FontLibrary;
+
+// The font file of the browser build, embedded with the page.
+inline constexpr const char* kWebFontFile = "/assets/fonts/Game.ttf";
+
 // The path of the font fontconfig picks for `pattern` (e.g. "DejaVu Sans:bold"), or "" when
-// there is none.
+// there is none. In the browser: `pattern` itself when it names a file, else kWebFontFile.
 std::string FindFontFile(const std::string& pattern);
 
 // `utf8` reordered for display (right-to-left runs reversed, Arabic joined), one line at a time.
@@ -41,9 +48,10 @@ struct TextTexture {
 
 class TextCache {
 public:
-    // `fontPattern` is looked up through fontconfig; when it finds nothing, the system's default
-    // font is used and a warning names the pattern. Throws InvalidOperationError when no font
-    // can be opened at all.
+    // A `fontPattern` naming a font file uses that file. Otherwise it is looked up through
+    // fontconfig; when that finds nothing, the system's default font is used and a warning names
+    // the pattern. In the browser any other pattern means kWebFontFile. Throws
+    // InvalidOperationError when no font can be opened at all.
     explicit TextCache(const std::string& fontPattern = "DejaVu Sans:bold");
     ~TextCache();
     TextCache(const TextCache&) = delete;
@@ -74,15 +82,15 @@ public:
     std::size_t CachedCount() const { return _entries.size(); }
 
 private:
-    struct FontHandle;
     struct Entry {
         TextTexture texture;
         std::uint64_t lastUsed = 0;
     };
-    FontHandle& Font(int pixelSize);
+    FontFace& Font(int pixelSize);
 
+    std::unique_ptr<FontLibrary> _library;  // outlives the faces
     std::string _fontPath;
-    std::map<int, std::unique_ptr<FontHandle>> _fonts;
+    std::map<int, std::unique_ptr<FontFace>> _fonts;
     std::map<std::pair<std::string, int>, Entry> _entries;
     std::uint64_t _frame = 0;
     static constexpr int kAtlasSize = 1024;
@@ -90,7 +98,6 @@ private:
     std::map<std::pair<std::uint32_t, int>, Glyph> _glyphs;
     int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
     bool _atlasFull = false;
-    bool _ttfInitialised = false;
 };
 
 }  // namespace platform::gl

@@ -283,10 +283,20 @@ TEST(GlesRendererTest, ShadersBuildAndDrawUnderGles3) {
     r.rect = {0, 0, 8, 8};
     r.color = kYellow;
     renderer.DrawRect(r);
+    // Text through the glyph atlas: a white "W" on the right half.
+    TextDef text;
+    text.runs = {{"W", glm::vec4(1)}};
+    text.rect = {12, 4, 20, 24};
+    text.fontSize = 20;
+    renderer.DrawText(text);
     renderer.EndUi();
     target.Resolve();
     Image image = ReadPixels(target.resolvedFramebuffer(), 32, 32);
     ExpectColour(image, {4, 4}, kYellow, "rect");
     ExpectColour(image, {31, 31}, {0, 0, 1, 1}, "clear");
+    int white = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 12; x < 32; ++x) white += image.At(x, y).x > 200 ? 1 : 0;
+    EXPECT_GT(white, 20) << "the glyph is missing";
     CheckGlError("gles");
 }
