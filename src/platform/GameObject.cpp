@@ -12,6 +12,7 @@ namespace platform {
 namespace {
 struct ConstructionState {
     int depth = 0;
+    std::uint64_t listId = 1;  // changes whenever the closing scope takes the list
     std::vector<Weak<GameObject>> created;
     std::vector<std::function<void()>> afterClose;
 };
@@ -34,11 +35,14 @@ void Guarded(Component* c, const char* what, F&& f) {
 namespace detail {
 bool InConstruction() { return Construction().depth > 0; }
 void NoteCreated(GameObject* object) {
-    if (InConstruction()) Construction().created.emplace_back(object);
+    if (!InConstruction()) return;
+    // Once in the list is enough: its components are all reconciled when the scope closes.
+    auto& state = Construction();
+    if (object->_constructionList == state.listId) return;
+    object->_constructionList = state.listId;
+    state.created.emplace_back(object);
 }
-void NoteComponentAdded(GameObject* object) {
-    if (InConstruction()) Construction().created.emplace_back(object);
-}
+void NoteComponentAdded(GameObject* object) { NoteCreated(object); }
 }  // namespace detail
 
 ConstructionScope::ConstructionScope() { ++Construction().depth; }
@@ -49,6 +53,7 @@ ConstructionScope::~ConstructionScope() {
     // Objects are listed in creation order, so parents come before their children.
     auto created = std::move(state.created);
     state.created.clear();
+    ++state.listId;
     auto actions = std::move(state.afterClose);
     state.afterClose.clear();
     for (auto& weak : created) {

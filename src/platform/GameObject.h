@@ -31,6 +31,9 @@ class Engine;
 namespace detail {
 inline std::uint64_t hierarchyVersion = 0;
 inline void BumpHierarchyVersion() { ++hierarchyVersion; }
+bool InConstruction();
+void NoteCreated(GameObject* object);
+void NoteComponentAdded(GameObject* object);
 }  // namespace detail
 
 class GameObject final : public Object {
@@ -106,6 +109,7 @@ private:
     friend class Engine;
     friend class Component;
     friend class ConstructionScope;
+    friend void detail::NoteCreated(GameObject* object);
 
     explicit GameObject(std::string name);
     static void Adopt(std::unique_ptr<GameObject> object, Transform* parent);
@@ -125,6 +129,7 @@ private:
     bool _destroyRequested = false;
     bool _destroying = false;
     bool _pendingReconcile = false;
+    std::uint64_t _constructionList = 0;  // the construction list it was last noted in
     unsigned _transformListeners = 0;
     std::unique_ptr<Transform> _transform;
     std::vector<std::unique_ptr<Component>> _components;
@@ -145,12 +150,6 @@ public:
     ConstructionScope(const ConstructionScope&) = delete;
     ConstructionScope& operator=(const ConstructionScope&) = delete;
 };
-
-namespace detail {
-bool InConstruction();
-void NoteCreated(GameObject* object);
-void NoteComponentAdded(GameObject* object);
-}  // namespace detail
 
 template <class TTransform>
 GameObject* GameObject::Create(std::string name, Transform* parent) {

@@ -39,7 +39,7 @@ void Collider::SetIsTrigger(bool trigger) {
     if (!_world) return;
     if (_body) {
         _body->RebuildShape();
-    } else if (_object) {
+    } else if (_object && !_awaitingInsert) {  // a batched one takes its flags when it enters
         _world->RemoveObject(_object.get());
         _world->AddStatic(_object.get(), _isTrigger);
     }
@@ -134,7 +134,7 @@ void Collider::SyncFromTransform() {
         _object->setCollisionShape(_shape.get());
     }
     _object->setWorldTransform(bullet::ToBt(_worldCenter, _worldRotation));
-    _world->UpdateAabb(_object.get());
+    if (!_awaitingInsert) _world->UpdateAabb(_object.get());
 }
 
 void Collider::BuildStandaloneObject() {

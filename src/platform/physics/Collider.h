@@ -72,6 +72,8 @@ private:
     std::size_t _worldIndex = 0;
     bool _isTrigger = false;
     bool _queuedForSync = false;
+    bool _awaitingInsert = false;    // standalone object built, waiting in the world's insert batch
+    std::size_t _insertIndex = 0;    // its place in that batch
     std::uint64_t _syncedVersion = 0;
     // World geometry: oriented box.
     glm::vec3 _worldCenter{0.0f};

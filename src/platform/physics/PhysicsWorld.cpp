@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "platform/Engine.h"
 #include "platform/Errors.h"
@@ -26,6 +28,21 @@ constexpr std::size_t kBulkMove = 64;
 constexpr int kBottomUpGroup = 8;
 // Insertions before the tree is rebuilt while it grows (see AddStatic).
 constexpr std::size_t kGrowthRebuild = 1024;
+// A batch of at least this many new statics is inserted in spatial order (see FlushInserts).
+constexpr std::size_t kBatchOrder = 64;
+
+// Position along a Z-order curve of a point in the unit cube (10 bits per axis).
+std::uint32_t MortonKey(const glm::vec3& unit) {
+    auto spread = [](float v) {
+        std::uint32_t x = static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 1023.0f);
+        x = (x | (x << 16)) & 0x030000FFu;
+        x = (x | (x << 8)) & 0x0300F00Fu;
+        x = (x | (x << 4)) & 0x030C30C3u;
+        x = (x | (x << 2)) & 0x09249249u;
+        return x;
+    };
+    return spread(unit.x) | (spread(unit.y) << 1) | (spread(unit.z) << 2);
+}
 
 std::vector<WorldOfEngine>& Worlds() {
     static std::vector<WorldOfEngine> worlds;
@@ -122,7 +139,8 @@ PhysicsWorld::~PhysicsWorld() {
         body->_world = nullptr;
     }
     for (Collider* c : _colliders) {
-        if (c->_object) _dynamics->removeCollisionObject(c->_object.get());
+        if (c->_object && !c->_awaitingInsert) _dynamics->removeCollisionObject(c->_object.get());
+        c->_awaitingInsert = false;
         c->_world = nullptr;
         c->_body = nullptr;
     }
@@ -139,20 +157,23 @@ void PhysicsWorld::Add(Collider* collider) {
     collider->_world = this;
     collider->_worldIndex = _colliders.size();
     _colliders.push_back(collider);
-    auto* body = collider->GetComponent<Rigidbody>();
+    // Only a body already in this world carries the collider (none while the world has no bodies).
+    auto* body = _bodies.empty() ? nullptr : collider->GetComponent<Rigidbody>();
     if (body && body->_world == this) {
         body->Attach(collider);
         return;
     }
     collider->SyncFromTransform();
     collider->BuildStandaloneObject();
-    AddStatic(collider->_object.get(), collider->_isTrigger);
+    QueueInsert(collider);
 }
 
 void PhysicsWorld::Remove(Collider* collider) {
     if (collider->_world != this) return;
     if (collider->_body) {
         collider->_body->Detach(collider);
+    } else if (collider->_awaitingInsert) {
+        CancelInsert(collider);
     } else if (collider->_object) {
         RemoveObject(collider->_object.get());
     }
@@ -175,7 +196,10 @@ void PhysicsWorld::Add(Rigidbody* body) {
     body->gameObject()->GetComponents(own);
     for (Collider* c : own)
         if (c->_world == this && !c->_body) {
-            if (c->_object) RemoveObject(c->_object.get());
+            if (c->_awaitingInsert)
+                CancelInsert(c);
+            else if (c->_object)
+                RemoveObject(c->_object.get());
             c->_object.reset();
             c->_shape.reset();
             c->_body = body;
@@ -210,7 +234,7 @@ void PhysicsWorld::QueueSync(Collider* collider) {
     _syncQueue.emplace_back(collider);
 }
 
-void PhysicsWorld::AddStatic(btCollisionObject* object, bool trigger) {
+void PhysicsWorld::InsertStatic(btCollisionObject* object, bool trigger) {
     object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                               (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     const int group = trigger ? btBroadphaseProxy::SensorTrigger : btBroadphaseProxy::StaticFilter;
@@ -219,10 +243,68 @@ void PhysicsWorld::AddStatic(btCollisionObject* object, bool trigger) {
     object->forceActivationState(ISLAND_SLEEPING);
     // Entered with its exact bounds (widening them here would re-insert every leaf); rays widen
     // their test instead (see CastRay).
+}
+
+void PhysicsWorld::AddStatic(btCollisionObject* object, bool trigger) {
+    InsertStatic(object, trigger);
     ++_treeChanges;
     // A level entering in bulk deepens the tree with every insertion, and each one descends it:
     // rebuilding whenever it has grown by half keeps insertions cheap at a small, bounded cost.
     if (_treeChanges >= std::max<std::size_t>(kGrowthRebuild, _colliders.size() / 2)) RebuildTree();
+}
+
+void PhysicsWorld::QueueInsert(Collider* collider) {
+    collider->_awaitingInsert = true;
+    collider->_insertIndex = _insertQueue.size();
+    _insertQueue.push_back(collider);
+}
+
+void PhysicsWorld::CancelInsert(Collider* collider) {
+    const std::size_t index = collider->_insertIndex;
+    _insertQueue[index] = _insertQueue.back();
+    _insertQueue[index]->_insertIndex = index;
+    _insertQueue.pop_back();
+    collider->_awaitingInsert = false;
+}
+
+void PhysicsWorld::FlushInserts() {
+    if (_insertQueue.empty()) return;
+    auto batch = std::move(_insertQueue);
+    _insertQueue.clear();
+    for (Collider* c : batch) c->_awaitingInsert = false;
+    const bool intoEmptyTree = _dynamics->getNumCollisionObjects() == 0;
+    if (batch.size() < kBatchOrder) {
+        for (Collider* c : batch) AddStatic(c->_object.get(), c->_isTrigger);
+        return;
+    }
+    // Inserted one by one in the order they were made (row after row of a level), each leaf would
+    // extend the same deep branch. Sorted along a space-filling curve and inserted coarse to fine
+    // (the middle one, then the middles of both halves, ...), the first leaves spread over the whole
+    // area and later ones settle into small, balanced subtrees, which needs no rebuild afterwards.
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (Collider* c : batch) {
+        lo = glm::min(lo, c->_worldCenter);
+        hi = glm::max(hi, c->_worldCenter);
+    }
+    const glm::vec3 extent = glm::max(hi - lo, glm::vec3(1e-6f));
+    std::vector<std::pair<std::uint32_t, Collider*>> keyed;
+    keyed.reserve(batch.size());
+    for (Collider* c : batch) keyed.emplace_back(MortonKey((c->_worldCenter - lo) / extent), c);
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, keyed.size()}};
+    ranges.reserve(keyed.size() + 1);
+    for (std::size_t next = 0; next < ranges.size(); ++next) {
+        const auto [begin, end] = ranges[next];
+        if (begin >= end) continue;
+        const std::size_t middle = begin + (end - begin) / 2;
+        Collider* c = keyed[middle].second;
+        InsertStatic(c->_object.get(), c->_isTrigger);
+        if (middle > begin) ranges.emplace_back(begin, middle);
+        if (middle + 1 < end) ranges.emplace_back(middle + 1, end);
+    }
+    // Mixed into an existing tree, the batch still counts towards a rebuild.
+    if (!intoEmptyTree) _treeChanges += batch.size();
 }
 
 void PhysicsWorld::RemoveObject(btCollisionObject* object) { _dynamics->removeCollisionObject(object); }
@@ -258,6 +340,7 @@ void PhysicsWorld::SyncTransforms() {
             if (c->_world == this && c->_syncedVersion != c->transform()->WorldVersion()) c->SyncFromTransform();
         }
     }
+    FlushInserts();
     RebalanceIfNeeded();
 }
 
@@ -296,6 +379,7 @@ float PhysicsWorld::ReachFrom(const glm::vec3& origin) const {
 
 void PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, float length,
                            std::int32_t layerMask, QueryTriggerInteraction triggers, const RayVisitor& visit) {
+    FlushInserts();
     if (_dynamics->getNumCollisionObjects() == 0) return;
     // The broadphase needs a ray of some length; a zero-length query still finds a surface at 0.
     const float reach = std::max(length, 1e-3f);

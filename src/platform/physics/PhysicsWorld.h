@@ -70,6 +70,12 @@ public:
     btDiscreteDynamicsWorld& dynamics() { return *_dynamics; }
 
 private:
+    // Static colliders enter Bullet in batches: Add queues them and the batch goes in before
+    // anything reads the broadphase (sync, step, ray), in an order that keeps the tree balanced.
+    void QueueInsert(Collider* collider);
+    void CancelInsert(Collider* collider);
+    void FlushInserts();
+    void InsertStatic(btCollisionObject* object, bool trigger);
     void InterpolateBodies();
     void RebalanceIfNeeded();
     void RebuildTree();
@@ -84,6 +90,7 @@ private:
     std::vector<Collider*> _colliders;
     std::vector<Rigidbody*> _bodies;
     std::vector<Weak<Collider>> _syncQueue;
+    std::vector<Collider*> _insertQueue;  // colliders remove themselves from it when they leave
     double _fixedClock = 0;  // game time of the last step
     bool _stepped = false;
     std::size_t _treeChanges = 0;  // broadphase insertions and bulk moves since the last rebuild
