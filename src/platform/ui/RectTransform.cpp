@@ -11,9 +11,44 @@ namespace {
 const RectTransform* AsRectTransform(const Transform* t) {
     return t && (detail::KindsOf(*t) & detail::kRectTransformKind) ? static_cast<const RectTransform*>(t) : nullptr;
 }
+
+// Bumped whenever any rectangle's layout is recomputed (every setter, reparent and pushed change
+// recomputes), so an unchanged value means no layout anywhere changed. Main thread only.
+std::uint64_t& LayoutVersion() {
+    static std::uint64_t version = 1;
+    return version;
+}
+
+// Only a finite, non-zero scale and a translation, no rotation or shear, not edge-on: screen points
+// map to local ones per axis. Anything else takes the inverse matrix.
+bool IsAxisAligned(const glm::mat4& m) {
+    const bool diagonal = m[0][1] == 0 && m[0][2] == 0 && m[1][0] == 0 && m[1][2] == 0 && m[2][0] == 0 &&
+                          m[2][1] == 0 && m[0][3] == 0 && m[1][3] == 0 && m[2][3] == 0 && m[3][3] == 1;
+    const bool finite = std::isfinite(m[0][0]) && std::isfinite(m[1][1]) && std::isfinite(m[2][2]) &&
+                        std::isfinite(m[3][0]) && std::isfinite(m[3][1]);
+    return diagonal && finite && m[0][0] != 0 && m[1][1] != 0 && m[2][2] != 0 && std::fabs(1.0f / m[2][2]) >= 1e-6f;
+}
 }  // namespace
 
-const RectTransform* RectTransform::ParentRect() const { return AsRectTransform(parent()); }
+const RectTransform* RectTransform::ParentRect() const {
+    const std::uint64_t hierarchy = GameObject::hierarchyVersion();
+    if (_parentRectHierarchy != hierarchy) {
+        _parentRect = AsRectTransform(parent());
+        _parentRectHierarchy = hierarchy;
+    }
+    return _parentRect;
+}
+
+bool RectTransform::LayoutCheckedNow() const {
+    return _layoutValid && _checkedLayout == LayoutVersion() && _checkedHierarchy == GameObject::hierarchyVersion();
+}
+
+void RectTransform::MarkLayoutChecked(std::uint64_t layoutVersion, std::uint64_t hierarchyVersion) const {
+    // Only when the check itself changed nothing (it may lay out ancestors, or run listeners).
+    if (LayoutVersion() != layoutVersion || GameObject::hierarchyVersion() != hierarchyVersion) return;
+    _checkedLayout = layoutVersion;
+    _checkedHierarchy = hierarchyVersion;
+}
 
 Rect RectTransform::ParentRectValue() const {
     const RectTransform* p = ParentRect();
@@ -25,16 +60,31 @@ glm::vec2 RectTransform::AnchorReference(const Rect& parentRect) const {
 }
 
 void RectTransform::Refresh() const {
+    if (LayoutCheckedNow()) return;
+    const std::uint64_t layout = LayoutVersion(), hierarchy = GameObject::hierarchyVersion();
     const RectTransform* parent = ParentRect();
-    if (_layoutValid && _appliedParent == parent && _appliedParentRect == (parent ? parent->rect() : Rect{})) return;
+    if (_layoutValid && _appliedParent == parent && _appliedParentRect == (parent ? parent->rect() : Rect{})) {
+        MarkLayoutChecked(layout, hierarchy);
+        return;
+    }
     // The layout cache is logically const: reading the rectangle brings the local position up to date.
     const_cast<RectTransform*>(this)->Relayout();
 }
 
+void RectTransform::RefreshUnder(const RectTransform* parent, const Rect& parentRect) {
+    if (LayoutCheckedNow()) return;
+    RelayoutAgainst(parent, parentRect);
+}
+
 void RectTransform::Relayout() {
     const Rect parentRect = ParentRectValue();
-    const RectTransform* parent = ParentRect();
+    RelayoutAgainst(ParentRect(), parentRect);
+}
+
+void RectTransform::RelayoutAgainst(const RectTransform* parent, const Rect& parentRect) {
     if (_layoutValid && _appliedParent == parent && _appliedParentRect == parentRect) return;
+    const std::uint64_t layout = ++LayoutVersion(), hierarchy = GameObject::hierarchyVersion();
+    ++_relayouts;
 
     const glm::vec2 size = parentRect.size() * (_anchorMax - _anchorMin) + _sizeDelta;
     const Rect newRect{-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
@@ -53,14 +103,27 @@ void RectTransform::Relayout() {
     _appliedLocal = glm::vec2(wanted);
     const bool rectChanged = newRect != _rect;
     _rect = newRect;
+    MarkLayoutChecked(layout, hierarchy);
     if (rectChanged) PushToChildren();
 }
 
 void RectTransform::PushToChildren() {
     GameObject* self = gameObject();
     if (!self) return;
-    for (std::size_t i = 0; i < self->ChildCount(); ++i)
-        if (auto* child = AsRectTransform(self->Child(i)->transform())) child->Refresh();
+    // Just laid out, so the children compare against this rectangle directly, without walking up
+    // the parents again, for as long as nothing but their own layouts ran in between (this one was
+    // not laid out again and the hierarchy did not change). Otherwise each child checks in full.
+    bool fresh = LayoutCheckedNow();
+    const std::uint64_t relayouts = _relayouts, hierarchy = GameObject::hierarchyVersion();
+    for (std::size_t i = 0; i < self->ChildCount(); ++i) {
+        auto* child = const_cast<RectTransform*>(AsRectTransform(self->Child(i)->transform()));
+        if (!child) continue;
+        fresh = fresh && _relayouts == relayouts && GameObject::hierarchyVersion() == hierarchy;
+        if (fresh)
+            child->RefreshUnder(this, _rect);
+        else
+            child->Refresh();
+    }
 }
 
 void RectTransform::OnLocalChanged() {
@@ -156,8 +219,10 @@ Rect RectTransform::rect() const {
 
 std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {
     const Rect r = rect();
-    return {TransformPoint(glm::vec3(r.xMin(), r.yMin(), 0)), TransformPoint(glm::vec3(r.xMin(), r.yMax(), 0)),
-            TransformPoint(glm::vec3(r.xMax(), r.yMax(), 0)), TransformPoint(glm::vec3(r.xMax(), r.yMin(), 0))};
+    const glm::mat4& m = localToWorldMatrix();
+    auto corner = [&m](float x, float y) { return glm::vec3(m * glm::vec4(x, y, 0.0f, 1.0f)); };
+    return {corner(r.xMin(), r.yMin()), corner(r.xMin(), r.yMax()), corner(r.xMax(), r.yMax()),
+            corner(r.xMax(), r.yMin())};
 }
 
 Rect RectTransform::screenRect() const {
@@ -172,12 +237,20 @@ Rect RectTransform::screenRect() const {
 
 std::optional<glm::vec2> RectTransform::ScreenPointToLocalPoint(glm::vec2 screenPoint) const {
     Refresh();
-    // The inverse is kept until the world pose changes (pointer rays test many rectangles per frame).
-    const glm::mat4& toWorld = localToWorldMatrix();
+    // A clean world matrix keeps its version, so an unchanged version means the cache still holds.
     if (_worldToLocalVersion != WorldVersion()) {
-        _worldToLocal = glm::inverse(toWorld);
+        const glm::mat4& toWorld = localToWorldMatrix();
+        _axisAligned = IsAxisAligned(toWorld);
+        if (_axisAligned) {
+            _screenToLocalScale = glm::vec2(toWorld[0][0], toWorld[1][1]);
+            _screenToLocalOffset = glm::vec2(toWorld[3]);
+        } else {
+            _worldToLocal = glm::inverse(toWorld);
+        }
         _worldToLocalVersion = WorldVersion();
     }
+    // Projected along z onto the plane z = 0 of an axis-aligned pose, x and y simply unscale.
+    if (_axisAligned) return (screenPoint - _screenToLocalOffset) / _screenToLocalScale;
     const glm::mat4& toLocal = _worldToLocal;
     const glm::vec3 origin(toLocal * glm::vec4(screenPoint, 0.0f, 1.0f));
     const glm::vec3 direction(toLocal * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f));

@@ -72,11 +72,18 @@ protected:
     void OnLocalChanged() override;
 
 private:
+    static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+
     const RectTransform* ParentRect() const;
     Rect ParentRectValue() const;
     glm::vec2 AnchorReference(const Rect& parentRect) const;
     void Relayout();
+    void RelayoutAgainst(const RectTransform* parent, const Rect& parentRect);
     void PushToChildren();
+    // Refresh for a parent that has just laid itself out: compares against its fresh rectangle.
+    void RefreshUnder(const RectTransform* parent, const Rect& parentRect);
+    bool LayoutCheckedNow() const;
+    void MarkLayoutChecked(std::uint64_t layoutVersion, std::uint64_t hierarchyVersion) const;
 
     glm::vec2 _anchorMin{0.5f, 0.5f};
     glm::vec2 _anchorMax{0.5f, 0.5f};
@@ -88,10 +95,24 @@ private:
     mutable Rect _appliedParentRect{};
     mutable const void* _appliedParent = nullptr;
     mutable bool _layoutValid = false;
+    std::uint64_t _relayouts = 0;  // how often the layout was recomputed
     glm::vec2 _appliedLocal{0.0f};
     bool _applying = false;
-    // The inverse world matrix and the world version it was taken at (0: never).
+    // The parent as a rectangle (null when it is none), looked up once per hierarchy version. Only
+    // read at that version: freeing or moving any object changes it.
+    mutable const RectTransform* _parentRect = nullptr;
+    mutable std::uint64_t _parentRectHierarchy = kNever;
+    // The layout and hierarchy versions at which this layout was last found up to date: while both
+    // are unchanged no rectangle anywhere moved, so reads skip the walk up the parents.
+    mutable std::uint64_t _checkedLayout = kNever;
+    mutable std::uint64_t _checkedHierarchy = kNever;
+    // Screen to local, kept until the world pose changes (pointer rays test many rectangles per
+    // frame): an axis-aligned pose is a scale and an offset per axis, anything else the inverse
+    // world matrix. The world version it was taken at (0: never).
     mutable glm::mat4 _worldToLocal{1.0f};
+    mutable glm::vec2 _screenToLocalScale{1.0f};
+    mutable glm::vec2 _screenToLocalOffset{0.0f};
+    mutable bool _axisAligned = false;
     mutable std::uint64_t _worldToLocalVersion = 0;
 };
 

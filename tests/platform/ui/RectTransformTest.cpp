@@ -163,6 +163,94 @@ TEST_F(UiTest, HitTestsFollowMovesOfTheRectangleAndItsAncestors) {
     EXPECT_TRUE(Rt(box)->ContainsScreenPoint({360 + 200, 640 + 200}));
 }
 
+// Layouts and hit tests are cached between changes; every kind of change must show in the very next
+// read and pointer ray, without a frame in between. A canvas holds panel > row > item (an image).
+struct LayoutChangeFixture {
+    Canvas* canvas;
+    GameObject* panel;
+    RectTransform* row;
+    GameObject* item;
+};
+
+struct LayoutChangeCase {
+    const char* name;
+    void (*change)(LayoutChangeFixture&);
+    Rect expected;  // the item's screen rectangle afterwards
+};
+
+struct LayoutChangeTest : UiTest, ::testing::WithParamInterface<LayoutChangeCase> {};
+
+TEST_P(LayoutChangeTest, TheNextReadAndPointerRayShowTheChange) {
+    LayoutChangeFixture f{};
+    f.canvas = MakeCanvas("canvas");
+    f.panel = MakeRect("panel", f.canvas->transform(), {0, 0}, {400, 400});
+    f.row = Rt(GameObject::Create<RectTransform>("row", f.panel->transform()));
+    f.row->SetAnchors({0, 0}, {1, 1});
+    f.row->SetOffsetMin({10, 10});
+    f.row->SetOffsetMax({-10, -10});
+    f.item = GameObject::Create<RectTransform>("item", f.row);
+    Rt(f.item)->SetLayout({0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    f.item->AddComponent<Image>();
+    // Warm every cache first.
+    ExpectRect(Rt(f.item)->screenRect(), {350, 770, 190, 380});
+    ASSERT_EQ(EventSystem::Current().Raycast({445, 960}).gameObject.Get(), f.item);
+
+    GetParam().change(f);
+
+    const Rect& e = GetParam().expected;
+    ExpectRect(Rt(f.item)->screenRect(), e);
+    const glm::vec2 centre = e.center();
+    const glm::vec2 inside[] = {centre, {e.xMin() + 0.5f, e.yMin() + 0.5f}, {e.xMax() - 0.5f, e.yMax() - 0.5f}};
+    const glm::vec2 outside[] = {{e.xMin() - 0.5f, centre.y}, {e.xMax() + 0.5f, centre.y},
+                                 {centre.x, e.yMin() - 0.5f}, {centre.x, e.yMax() + 0.5f}};
+    for (const glm::vec2& p : inside)
+        EXPECT_EQ(EventSystem::Current().Raycast(p).gameObject.Get(), f.item) << p.x << "," << p.y;
+    for (const glm::vec2& p : outside)
+        EXPECT_NE(EventSystem::Current().Raycast(p).gameObject.Get(), f.item) << p.x << "," << p.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayoutChangeTest,
+    ::testing::Values(
+        LayoutChangeCase{"grandparentSize", [](LayoutChangeFixture& f) { UiTest::Rt(f.panel)->SetSizeDelta({600, 400}); },
+                         {250, 770, 290, 380}},
+        LayoutChangeCase{"parentAnchors", [](LayoutChangeFixture& f) { f.row->SetAnchors({0.5f, 0}, {1, 1}); },
+                         {550, 770, 90, 380}},
+        LayoutChangeCase{"parentPosition", [](LayoutChangeFixture& f) { f.row->SetAnchoredPosition({30, 0}); },
+                         {380, 770, 190, 380}},
+        LayoutChangeCase{"ownSize", [](LayoutChangeFixture& f) { UiTest::Rt(f.item)->SetSizeDelta({20, -80}); },
+                         {340, 810, 210, 300}},
+        LayoutChangeCase{"grandparentPivot", [](LayoutChangeFixture& f) { UiTest::Rt(f.panel)->SetPivot({0, 0}); },
+                         {550, 970, 190, 380}},
+        LayoutChangeCase{"newParent", [](LayoutChangeFixture& f) { UiTest::Rt(f.item)->SetParent(f.panel->transform(), false); },
+                         {340, 760, 200, 400}},
+        LayoutChangeCase{"screenSize", [](LayoutChangeFixture&) { Screen::SetSize(720, 1280); },
+                         {170, 450, 190, 380}},
+        LayoutChangeCase{"canvasScale",
+                         [](LayoutChangeFixture& f) { f.canvas->GetComponent<CanvasScaler>()->SetScaleFactor(2); },
+                         {160, 580, 380, 760}},
+        LayoutChangeCase{"parentRotation", [](LayoutChangeFixture& f) { f.row->SetLocalEulerAngles({0, 0, 90}); },
+                         {350, 770, 380, 190}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Scaled canvases map screen points without an inverse matrix: the edges must stay exact (lower and
+// left inclusive, upper and right exclusive).
+TEST_F(UiTest, HitTestEdgesStayExactOnScaledCanvases) {
+    for (float scale : {0.5f, 1.0f, 2.0f}) {
+        Canvas* canvas = MakeCanvas("canvas", 0, scale);
+        GameObject* box = MakeRect("box", canvas->transform(), {0, 0}, {0, 0}, {0, 0}, {0, 0});
+        Rt(box)->SetAnchoredPosition({100, 200});
+        Rt(box)->SetSizeDelta({50, 40});
+        const glm::vec2 lo = glm::vec2(100, 200) * scale, hi = glm::vec2(150, 240) * scale;
+        EXPECT_TRUE(Rt(box)->ContainsScreenPoint(lo)) << scale;
+        EXPECT_TRUE(Rt(box)->ContainsScreenPoint({lo.x, hi.y - 0.25f})) << scale;
+        EXPECT_FALSE(Rt(box)->ContainsScreenPoint({hi.x, lo.y})) << scale;
+        EXPECT_FALSE(Rt(box)->ContainsScreenPoint({lo.x, hi.y})) << scale;
+        EXPECT_EQ(Rt(box)->ScreenPointToLocalPoint(hi), glm::vec2(50, 40)) << scale;
+        GameObject::DestroyImmediate(canvas->gameObject());
+    }
+}
+
 }  // namespace
 
 namespace {
