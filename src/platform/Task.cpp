@@ -35,7 +35,7 @@ void CancelRoutine(const std::shared_ptr<RoutineState>& routine) {
 
 #if !HC_CORO_SYMMETRIC_TRANSFER
 // Deliberately out of line (see PromiseBase::FinalAwaiter).
-void PromiseBase::AfterContinuationResumed() noexcept {}
+bool PromiseBase::StaySuspended() noexcept { return true; }
 #endif
 
 void ReportUnhandled(std::exception_ptr error) {

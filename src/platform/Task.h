@@ -62,19 +62,21 @@ struct PromiseBase {
     // True while the continuation is suspended waiting for this task (it finished asynchronously);
     // false while the awaiter is still starting it, which then goes on by itself.
     bool continuationWaits = false;
-    static void AfterContinuationResumed() noexcept;
+    // Always true, but out of line so the compiler cannot know it (see FinalAwaiter).
+    static bool StaySuspended() noexcept;
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
+        // Returns an opaque bool (true: stay suspended) rather than void: clang 14 takes a call of
+        // the shape void(handle) right before a suspension for a resume and forces a tail call on
+        // it, which WebAssembly without the tail-call feature cannot make.
         template <class P>
-        void await_suspend(coro::coroutine_handle<P> h) noexcept {
+        bool await_suspend(coro::coroutine_handle<P> h) noexcept {
             auto& promise = h.promise();
-            if (!promise.continuationWaits || !promise.continuation) return;
+            if (!promise.continuationWaits || !promise.continuation) return StaySuspended();
             promise.continuationWaits = false;
             // The continuation may destroy this frame; nothing of it is touched after this call.
             promise.continuation.resume();
-            // An opaque call after the resume keeps the compiler from turning it into a tail call,
-            // which WebAssembly without the tail-call feature cannot make.
-            AfterContinuationResumed();
+            return StaySuspended();
         }
         void await_resume() noexcept {}
     };

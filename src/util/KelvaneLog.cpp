@@ -20,10 +20,15 @@ BufferState& State() {
     return state;
 }
 
-#ifdef HC_DEV_LOG
-constexpr bool kGateOpen = true;
+#if defined(HC_DEV_LOG)
+constexpr bool GateOpen() { return true; }
+#elif defined(__EMSCRIPTEN__)
+// The browser build runs its unit tests on the shipped libraries, so the gate is a value there
+// that the tests open (KelvaneLog::OpenGateForTests); the game leaves it closed.
+bool webGateOpen = false;
+bool GateOpen() { return webGateOpen; }
 #else
-constexpr bool kGateOpen = false;
+constexpr bool GateOpen() { return false; }
 #endif
 }  // namespace
 
@@ -43,10 +48,13 @@ std::string KelvaneLog::Message::ToColoredString() const {
 }
 
 void KelvaneLog::CheckLog(LogAction action) {
-    if constexpr (kGateOpen) action();
+    if (GateOpen()) action();
 }
 
-bool KelvaneLog::IsGateOpen() { return kGateOpen; }
+bool KelvaneLog::IsGateOpen() { return GateOpen(); }
+#if defined(__EMSCRIPTEN__) && !defined(HC_DEV_LOG)
+void KelvaneLog::OpenGateForTests() { webGateOpen = true; }
+#endif
 
 void KelvaneLog::Log(std::string_view message) {
     auto action = [&] { platform::Debug::Log(message); };
@@ -92,7 +100,7 @@ void KelvaneLog::Init() {
     state.filter = platform::LogType::Error;
     state.guiEnabled = false;
     // A dev build keeps the engine output, where the open gate writes.
-    if constexpr (!kGateOpen) platform::Debug::SetOutputEnabled(false);
+    if (!GateOpen()) platform::Debug::SetOutputEnabled(false);
 }
 
 void KelvaneLog::SetHandlingEnabled(bool enabled) {

@@ -91,6 +91,10 @@ public:
     // The gate: runs `action` only when the log is open (see the top of this file).
     static void CheckLog(LogAction action);
     static bool IsGateOpen();
+#if defined(__EMSCRIPTEN__) && !defined(HC_DEV_LOG)
+    // The browser build's unit tests open the gate as the dev preset does natively.
+    static void OpenGateForTests();
+#endif
 
     // --- buffer ---
     // Idempotent while its object lives (a new engine needs a new call).

@@ -82,6 +82,9 @@ TEST_F(QualityManagerTest, FirstStartChoosesTheLevelByScoreBand) {
 }
 
 TEST_F(QualityManagerTest, TheStoredChoiceIsFlushedAndReusedWithoutBenchmarking) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "needs a store that outlives its object: the browser's localStorage, absent under Node";
+#endif
     const auto file = std::filesystem::temp_directory_path() /
                       ("hc_quality_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".sqlite");
     std::filesystem::remove(file);

@@ -1,6 +1,6 @@
 #pragma once
 // The audio output that AudioSource plays through, and the headless one that records.
-// A backend loads clips from WAV files and plays them on voices. A voice id is never reused: once
+// A backend loads clips from sound files (SoundFile.h) and plays them on voices. A voice id is never reused: once
 // a voice has finished or been stopped, every call with its id does nothing (IsPlaying is false),
 // so a player never stops a sound that another player started later on the same channel.
 // Main thread only.
@@ -20,7 +20,7 @@ using VoiceId = std::uint64_t;  // 0 = no voice
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
-    // Loads a WAV file; 0 when it cannot be loaded.
+    // Loads a sound file; 0 when it cannot be loaded.
     virtual ClipId LoadClip(const std::filesystem::path& file) = 0;
     // Starts `clip` from its beginning at `volume` (0..1), repeating while `loop`; 0 when no voice
     // could be started (no free channel, unknown clip).

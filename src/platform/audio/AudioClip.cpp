@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "platform/Log.h"
-#include "platform/audio/Wav.h"
+#include "platform/audio/SoundFile.h"
 
 namespace platform {
 namespace {
@@ -52,9 +52,9 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view name) {
         WarnOnce(state, key, fmt::format("[Audio] '{}' is not a clip name", name));
         return nullptr;
     }
-    auto file = state.folder / (key + ".wav");
+    auto file = audio::FindSoundFile(state.folder, key);
     std::string error;
-    auto info = audio::ReadWavInfo(file, &error);
+    auto info = audio::ReadSoundInfo(file, &error);
     audio::ClipId id = info ? state.backend->LoadClip(file) : 0;
     if (!info || id == 0) {
         WarnOnce(state, key, fmt::format("[Audio] cannot load clip '{}' from '{}' ({})", name, file.string(),

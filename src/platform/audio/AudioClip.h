@@ -1,7 +1,8 @@
 #pragma once
 // Sound clips by name and the process-wide audio output.
-//   AudioClip::Load("ButtonClick")  the clip in <sounds folder>/ButtonClick.wav, loaded once and
-//                                   shared; null (and one warning) when it is missing or unreadable.
+//   AudioClip::Load("ButtonClick")  the clip in <sounds folder>/ButtonClick.wav (the browser build
+//                                   also finds ButtonClick.ogg), loaded once and shared; null (and
+//                                   one warning) when it is missing or unreadable.
 //   Audio::SetBackend(backend)      the output every AudioSource plays through; the headless
 //                                   RecordingAudioBackend until a windowed backend is installed.
 //   Audio::SetSoundsFolder(dir)     where clips are looked up: $HC_ASSETS/sounds, else assets/sounds.

@@ -2,7 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/audio/AudioBackend.h"
-#include "platform/audio/Wav.h"
+#include "platform/audio/SoundFile.h"
 
 namespace platform::audio {
 
@@ -16,7 +16,7 @@ double RecordingAudioBackend::Now() const {
 ClipId RecordingAudioBackend::LoadClip(const std::filesystem::path& file) {
     auto key = file.lexically_normal().string();
     if (auto it = _clipByPath.find(key); it != _clipByPath.end()) return it->second;
-    auto info = ReadWavInfo(file);
+    auto info = ReadSoundInfo(file);
     if (!info) return 0;
     _clips.push_back({file.stem().string(), info->seconds()});
     auto id = static_cast<ClipId>(_clips.size());

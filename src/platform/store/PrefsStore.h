@@ -3,6 +3,8 @@
 // SQLite file per user (table prefs(key TEXT PRIMARY KEY, value); integers as INTEGER, strings as
 // TEXT). Every write is its own committed transaction in WAL mode, so a process killed right after
 // a write finds the value on the next start and never a damaged file.
+// In the browser the same class keeps its values in window.localStorage (see PrefsValue.h for the
+// layout); every write there is synchronous and durable at once.
 //   PrefsStore   one open store (a file or memory). Reads of a missing key, or of a key that holds
 //                the other type, return the caller's default.
 //   PlayerPrefs  the process-wide store the game uses (see the bottom of this file).
@@ -15,9 +17,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace platform {
 
@@ -49,28 +48,19 @@ public:
     const std::optional<std::filesystem::path>& movedAsideTo() const { return _movedAside; }
 
 private:
-    PrefsStore() = default;
-    bool OpenDatabase(const std::string& file);
-    void CloseDatabase();
-    // Runs a one-statement write in its own transaction; logs failures.
-    void Write(sqlite3_stmt* statement, std::string_view what, std::string_view key);
-    sqlite3_stmt* Prepare(const char* sql);
+    // The storage behind the store: an SQLite database on the desktop (SqlitePrefsStore.cpp),
+    // window.localStorage or a map in the browser (LocalStoragePrefsStore.cpp).
+    struct Impl;
+    PrefsStore();
 
-    sqlite3* _db = nullptr;
-    sqlite3_stmt* _select = nullptr;
-    sqlite3_stmt* _upsert = nullptr;
-    sqlite3_stmt* _delete = nullptr;
-    sqlite3_stmt* _deleteAll = nullptr;
+    std::unique_ptr<Impl> _impl;
     std::filesystem::path _path;
     std::optional<std::filesystem::path> _movedAside;
-    struct Failure {
-        std::string message;
-        bool damaged = false;  // the file is not a readable store of ours (not a failure to reach it)
-    } _failure;
 };
 
 // The default location of the store: $XDG_DATA_HOME/<app>/prefs.sqlite, else
-// ~/.local/share/<app>/prefs.sqlite, else ./<app>-prefs.sqlite when no home is known.
+// ~/.local/share/<app>/prefs.sqlite, else ./<app>-prefs.sqlite when no home is known. In the
+// browser it is just <app>, the namespace of the store's localStorage keys.
 std::filesystem::path DefaultPrefsPath(std::string_view appName);
 // The store file for a run: the value of "--store FILE" (or "--store=FILE") among the arguments
 // if given, else DefaultPrefsPath(appName).

@@ -127,4 +127,6 @@ void CurlWebBackend::Poll() {
     }
 }
 
+std::shared_ptr<WebBackend> detail::MakeDefaultBackend() { return std::make_shared<CurlWebBackend>(); }
+
 }  // namespace platform::web

@@ -1,7 +1,6 @@
 #include "platform/web/WebRequest.h"
 
 #include "platform/Engine.h"
-#include "platform/web/CurlWebBackend.h"
 
 namespace platform::web {
 namespace {
@@ -80,7 +79,7 @@ namespace Web {
 void SetBackend(std::shared_ptr<WebBackend> backend) { State().backend = std::move(backend); }
 WebBackend& Backend() {
     auto& state = State();
-    if (!state.backend) state.backend = std::make_shared<CurlWebBackend>();
+    if (!state.backend) state.backend = detail::MakeDefaultBackend();
     return *state.backend;
 }
 void Poll() {

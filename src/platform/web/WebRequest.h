@@ -7,8 +7,9 @@
 // does the same by hand). A request completes in a later poll, never inside Get. Dropping the
 // WebRequest handle cancels a request in flight; an aborted request reports Cancelled and calls
 // no completion callback.
-// Backends: CurlWebBackend (libcurl's multi interface, http and https only, the default) and
-// FakeWebBackend (registered responses, for tests and offline runs). Main thread only.
+// Backends: CurlWebBackend (libcurl's multi interface, http and https only, the desktop's default),
+// FetchWebBackend (emscripten_fetch, the browser's default) and FakeWebBackend (registered
+// responses, for tests and offline runs). Main thread only.
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,12 @@ struct RequestState {
     std::function<void()> onDone;
     bool done() const { return result != WebResult::InProgress; }
 };
+}  // namespace detail
+
+class WebBackend;
+namespace detail {
+// The build's own backend: curl on the desktop, fetch in the browser (each backend file defines it).
+std::shared_ptr<WebBackend> MakeDefaultBackend();
 }  // namespace detail
 
 class WebBackend {
@@ -80,7 +87,7 @@ private:
 };
 
 namespace Web {
-// Installs the backend for new requests (null: back to the curl one).
+// Installs the backend for new requests (null: back to the build's own one).
 void SetBackend(std::shared_ptr<WebBackend> backend);
 WebBackend& Backend();
 // Polls the backend now (the frame tick does this on its own while an engine runs).

@@ -1,4 +1,6 @@
 // The connectivity check against a real HTTP server on 127.0.0.1, through the curl backend.
+// Desktop only: the browser build has no sockets to serve from and no curl.
+#if !defined(__EMSCRIPTEN__)
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -71,3 +73,5 @@ TEST(NetworkLocalServer, AReachableServerGivesConnectedAndAClosedPortNotReachabl
     EXPECT_EQ(platform::web::Web::Backend().ActiveCount(), 0);
     platform::web::Web::SetBackend(nullptr);
 }
+
+#endif  // !defined(__EMSCRIPTEN__)

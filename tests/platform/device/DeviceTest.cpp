@@ -92,7 +92,11 @@ TEST(Application, FrameRatePlatformAndQualityConfigurations) {
     Application::SetTargetFrameRate(60);
     EXPECT_EQ(rates, (std::vector<int>{30, 60}));
 
+#if defined(__EMSCRIPTEN__)
+    EXPECT_EQ(Application::platformName(), "Web");
+#else
     EXPECT_EQ(Application::platformName(), "Desktop");
+#endif
     Application::SetPlatform(RuntimePlatform::Android);
     EXPECT_EQ(Application::platformName(), "Android");
 

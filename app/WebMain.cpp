@@ -1,0 +1,133 @@
+// The game in a browser page: boots like a windowed desktop run without a script, on the html5
+// backend, and hands one frame at a time to the browser's animation callback.
+//   Page address: ?seed=N seeds the random numbers (else the time); ?trace=0 turns the console
+//   trace (JSON lines on stdout, which the page shows as console.log) off.
+//   Page hooks (each optional): Module.hcFatal(message) for an error that stops the game,
+//   Module.hcFirstFrame() once the first frame is drawn.
+#include <emscripten/emscripten.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ScenarioRunner.h"
+#include "app/Trace.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/html5/Html5App.h"
+#include "platform/store/PrefsStore.h"
+#include "scenes/GameScenes.h"
+
+// The value of `name` in the page's query string as UTF-8 into `out`; its length, or -1 when absent.
+EM_JS(int, hc_query_value, (const char* name, char* out, int size), {
+    try {
+        var value = new URLSearchParams(location.search).get(UTF8ToString(name));
+        if (value === null) return -1;
+        stringToUTF8(value, out, size);
+        return lengthBytesUTF8(value);
+    } catch (e) {
+        return -1;
+    }
+});
+
+EM_JS(void, hc_page_fatal, (const char* message), {
+    if (Module.hcFatal) Module.hcFatal(UTF8ToString(message));
+});
+
+EM_JS(void, hc_page_first_frame, (), {
+    if (Module.hcFirstFrame) Module.hcFirstFrame();
+});
+
+namespace {
+
+namespace scenes = kelvane::hypercasual::scenes;
+
+struct WebGame {
+    std::unique_ptr<hc::app::Trace> trace;
+    std::unique_ptr<platform::Engine> engine;
+    std::unique_ptr<platform::html5::Html5App> app;
+    std::unique_ptr<hc::app::ScenarioRunner> runner;
+    bool drewFirstFrame = false;
+};
+
+// Lives past main(): the browser calls Frame until the page closes.
+std::unique_ptr<WebGame> g_game;
+
+std::optional<std::string> QueryValue(const char* name) {
+    std::vector<char> buffer(256, '\0');
+    int length = hc_query_value(name, buffer.data(), static_cast<int>(buffer.size()));
+    if (length < 0) return std::nullopt;
+    if (length >= static_cast<int>(buffer.size())) return std::string();  // far too long for any setting of ours
+    return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
+std::uint32_t SeedFromPage() {
+    auto text = QueryValue("seed");
+    if (text) {
+        std::uint32_t seed = 0;
+        auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), seed);
+        if (ec == std::errc() && end == text->data() + text->size() && !text->empty()) return seed;
+        platform::Debug::LogWarning("seed=" + *text + " is not a number from 0 to 4294967295; seeding from the time");
+    }
+    return static_cast<std::uint32_t>(std::time(nullptr));
+}
+
+void ReportFatal(const char* message) {
+    std::fprintf(stderr, "hypercasual: %s\n", message);
+    hc_page_fatal(message);
+}
+
+void Frame() {
+    WebGame& game = *g_game;
+    try {
+        game.runner->BeforeFrame();
+        const bool open = game.app->Frame();
+        game.runner->AfterFrame();
+        if (!game.drewFirstFrame) {
+            game.drewFirstFrame = true;
+            hc_page_first_frame();
+        }
+        if (!open) {
+            emscripten_cancel_main_loop();
+            game.runner->WriteSummary();
+            std::fflush(stdout);
+        }
+    } catch (const std::exception& e) {
+        emscripten_cancel_main_loop();
+        ReportFatal(e.what());
+    }
+}
+
+}  // namespace
+
+int main() {
+    auto game = std::make_unique<WebGame>();
+    try {
+        scenes::GameOptions options;
+        options.assetsDir = "/assets";  // embedded with the page
+        auto content = scenes::LoadContent(options);
+        const auto trace = QueryValue("trace");
+        game->trace = std::make_unique<hc::app::Trace>(trace && *trace == "0" ? "" : "-");
+
+        platform::Random::InitState(SeedFromPage());
+        platform::PlayerPrefs::Use(platform::PrefsStore::OpenFile(platform::DefaultPrefsPath("hypercasual")));
+        game->engine = std::make_unique<platform::Engine>();
+        game->app = std::make_unique<platform::html5::Html5App>();
+        game->runner = std::make_unique<hc::app::ScenarioRunner>(std::vector<hc::app::ScriptCommand>{}, *game->trace);
+        scenes::Boot(*game->engine, content);
+    } catch (const std::exception& e) {
+        // Bad content or no WebGL2: the page shows the message in place of the game.
+        ReportFatal(e.what());
+        return 1;
+    }
+    g_game = std::move(game);
+    emscripten_set_main_loop(Frame, 0, false);
+    return 0;
+}

@@ -1,0 +1,263 @@
+// Plays the web build in headless Chromium: build/web/index.html from a local server reaches the
+// lobby, the play button starts level 1, one swipe up wins it, continuing pays the reward, a
+// reload keeps the money, and the frame is not blank; then build/web/hypercasual.html from
+// file:// with every network request refused reaches the lobby too.
+// The game's JSON trace lines on the console drive the checks.
+import { existsSync } from 'node:fs';
+import path from 'node:path';
+import { inflateSync } from 'node:zlib';
+import { pathToFileURL } from 'node:url';
+import { serve, launchBrowser, watchConsole, waitFirstFrame, waitMessage, webDir, TestFailure } from './lib.mjs';
+
+const viewport = { width: 540, height: 960 };
+// Button centres of the lobby and win screen layout, in units of a 1080-wide reference canvas
+// (the canvas scales by its CSS width / 1080): play sits 300 above the bottom edge and is 190
+// high; continue is centred 170 below the middle.
+const playButtonFromBottom = 300 + 190 / 2;
+const continueButtonBelowCentre = 170;
+
+const isScreen = (name) => (e) => e.ev === 'screen' && e.name === name;
+
+function check(condition, message) {
+  if (!condition) throw new TestFailure(message);
+}
+
+async function canvasBox(page) {
+  const box = await page.locator('#canvas').boundingBox();
+  check(box && box.width > 0 && box.height > 0, 'the canvas has no size');
+  return box;
+}
+
+// A pointer tap at a point given in reference units: x from the centre, y up from the bottom.
+async function tapReference(page, fromCentreX, fromBottomY) {
+  const box = await canvasBox(page);
+  const scale = box.width / 1080;
+  const x = box.x + box.width / 2 + fromCentreX * scale;
+  const y = box.y + box.height - fromBottomY * scale;
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.waitForTimeout(60);
+  await page.mouse.up();
+}
+
+// Taps until `expected` arrives: a window takes taps only once its fade-in is over, which in
+// software rendering may take a while of real time.
+async function tapUntil(page, log, fromCentreX, fromBottomY, expected, what, attempts = 8) {
+  for (let i = 0; i < attempts; i++) {
+    await tapReference(page, fromCentreX, fromBottomY);
+    try {
+      return await log.waitFor(expected, what, 1500);
+    } catch {
+      // not yet: tap again
+    }
+  }
+  return log.waitFor(expected, what, 1);
+}
+
+// A mouse drag upwards over 40% of the canvas height, in about 150 ms.
+async function swipeUp(page) {
+  const box = await canvasBox(page);
+  const x = box.x + box.width / 2;
+  const y0 = box.y + box.height * 0.6;
+  const y1 = y0 - box.height * 0.4;
+  await page.mouse.move(x, y0);
+  await page.mouse.down();
+  const steps = 10;
+  for (let i = 1; i <= steps; i++) {
+    await page.mouse.move(x, y0 + ((y1 - y0) * i) / steps);
+    await page.waitForTimeout(15);
+  }
+  await page.mouse.up();
+}
+
+// Distinct colours in a PNG screenshot (8-bit RGB or RGBA, non-interlaced, as Chromium writes).
+function distinctColours(png) {
+  check(png.readUInt32BE(0) === 0x89504e47, 'the screenshot is not a PNG');
+  let offset = 8;
+  let width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (offset < png.length) {
+    const length = png.readUInt32BE(offset);
+    const type = png.toString('ascii', offset + 4, offset + 8);
+    const data = png.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      const colourType = data[9];
+      check(data[8] === 8 && data[12] === 0 && (colourType === 2 || colourType === 6), 'unexpected PNG format');
+      channels = colourType === 6 ? 4 : 3;
+    } else if (type === 'IDAT') {
+      idat.push(data);
+    }
+    offset += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  let previous = Buffer.alloc(stride);
+  const colours = new Set();
+  for (let row = 0; row < height; row++) {
+    const filter = raw[row * (stride + 1)];
+    const line = Buffer.from(raw.subarray(row * (stride + 1) + 1, (row + 1) * (stride + 1)));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? line[i - channels] : 0;
+      const b = previous[i];
+      const c = i >= channels ? previous[i - channels] : 0;
+      let predictor = 0;
+      if (filter === 1) predictor = a;
+      else if (filter === 2) predictor = b;
+      else if (filter === 3) predictor = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + predictor) & 0xff;
+    }
+    for (let i = 0; i < stride; i += channels) colours.add((line[i] << 16) | (line[i + 1] << 8) | line[i + 2]);
+    previous = line;
+  }
+  return colours.size;
+}
+
+async function playServedPage(browser, baseUrl) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  const log = watchConsole(page);
+  const url = baseUrl + 'index.html';
+
+  await page.goto(url);
+  const firstFrame = await waitFirstFrame(page);
+  const lobby = await log.waitFor(isScreen('LobbyScreen'), 'the lobby (a "screen" event naming LobbyScreen)');
+  const startMoney = log.events.filter((e) => e.ev === 'money').map((e) => e.value).pop() ?? 0;
+
+  await tapUntil(page, log, 0, playButtonFromBottom, (e) => e.ev === 'start', 'the level to start after taps on the play button');
+  await log.waitFor(isScreen('GameScreen'), 'the in-game screen', 10000);
+
+  await page.waitForTimeout(300);
+  await swipeUp(page);
+  await log.waitFor((e) => e.ev === 'swipe' && e.dir === 'up', 'the swipe up', 5000);
+  await log.waitFor((e) => e.ev === 'win', 'the player to win level 1', 15000);
+  const completed = await log.waitFor((e) => e.ev === 'completed', 'the level to complete', 15000);
+  check(completed.win === true, `level 1 completed without a win: ${JSON.stringify(completed)}`);
+  await log.waitFor(isScreen('WinScreen'), 'the win screen', 10000);
+
+  // Continue pays the reward and loads level 2.
+  const box = await canvasBox(page);
+  const paid = await tapUntil(page, log, 0, box.height / (box.width / 1080) / 2 - continueButtonBelowCentre,
+    (e) => e.ev === 'money' && e.value > startMoney, 'the reward (a "money" event above the start) after taps on continue');
+  await log.waitFor((e) => e.ev === 'level' && e.number === 2, 'level 2 to load', 10000);
+
+  const shot = await page.screenshot();
+  const colours = distinctColours(shot);
+  check(colours >= 16, `the screenshot looks blank: ${colours} distinct colours`);
+
+  // The store outlives the page.
+  log.clear();
+  await page.reload();
+  await waitFirstFrame(page);
+  await log.waitFor(isScreen('LobbyScreen'), 'the lobby after the reload');
+  const level = await log.waitFor((e) => e.ev === 'level', 'the level after the reload');
+  const moneyEvents = log.events.filter((e) => e.ev === 'money');
+  let keptMoney = moneyEvents.length ? moneyEvents[moneyEvents.length - 1].value : undefined;
+  if (keptMoney === undefined) {
+    // No money event at start-up (the trace writes changes only): read the store itself, which
+    // keeps "<store>/Money" as "i:<decimal>".
+    const stored = await page.evaluate(() => localStorage.getItem('hypercasual/Money'));
+    const match = /^i:(-?\d+)$/.exec(stored || '');
+    check(match, `the store holds no money after the reload (hypercasual/Money = ${JSON.stringify(stored)})`);
+    keptMoney = Number(match[1]);
+  }
+  check(keptMoney === paid.value, `the money was not kept over a reload: ${keptMoney} after, ${paid.value} before`);
+  check(level.number === 2, `the level number was not kept over a reload: level ${level.number}`);
+  check(log.errors.length === 0 || !log.errors.some((e) => /hcFatal/.test(e)), `the page failed: ${log.errors.join('; ')}`);
+  await context.close();
+  return { firstFrame, lobbyAt: lobby.t, money: paid.value, colours };
+}
+
+async function openSingleFile(browser) {
+  const file = path.join(webDir, 'hypercasual.html');
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
+  const refused = [];
+  await context.route('**', (route) => {
+    const url = route.request().url();
+    if (url.startsWith('file:')) return route.continue();
+    refused.push(url);
+    return route.abort();
+  });
+  const page = await context.newPage();
+  const log = watchConsole(page);
+  await page.goto(pathToFileURL(file).href);
+  const firstFrame = await waitFirstFrame(page);
+  await log.waitFor(isScreen('LobbyScreen'), 'the lobby of the single-file page');
+  check(refused.length === 0, `the single-file page made network requests: ${refused.join(', ')}`);
+  await context.close();
+  return { firstFrame };
+}
+
+// What the page shows when it cannot run the game, and the game under blocked storage.
+async function failurePaths(browser, baseUrl) {
+  const cases = [
+    {
+      name: 'no WebGL 2',
+      expect: /WebGL 2/,
+      init: () => {
+        const original = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return kind === 'webgl2' ? null : original.call(this, kind, ...rest);
+        };
+      },
+    },
+    {
+      name: 'a wasm that does not instantiate',
+      expect: /could not start/,
+      route: ['**/hypercasual.wasm', (route) => route.fulfill({ status: 200, contentType: 'application/wasm', body: 'not wasm' })],
+    },
+  ];
+  for (const c of cases) {
+    const context = await browser.newContext({ viewport });
+    if (c.init) await context.addInitScript(c.init);
+    if (c.route) await context.route(...c.route);
+    const page = await context.newPage();
+    await page.goto(baseUrl + 'index.html');
+    const message = await waitMessage(page);
+    check(c.expect.test(message), `${c.name}: the page says "${message}"`);
+    await context.close();
+  }
+
+  // Blocked storage: a notice, and the game still starts.
+  const context = await browser.newContext({ viewport });
+  await context.addInitScript(() => {
+    Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('blocked', 'SecurityError'); } });
+  });
+  const page = await context.newPage();
+  const log = watchConsole(page);
+  await page.goto(baseUrl + 'index.html');
+  await waitFirstFrame(page);
+  await log.waitFor(isScreen('LobbyScreen'), 'the lobby with storage blocked');
+  const notice = await page.evaluate(() => document.getElementById('hc-notice').textContent);
+  check(/Storage is blocked/.test(notice), `blocked storage: no notice (got "${notice}")`);
+  await context.close();
+}
+
+async function main() {
+  for (const name of ['index.html', 'hypercasual.js', 'hypercasual.wasm', 'hypercasual.html']) {
+    check(existsSync(path.join(webDir, name)), `${path.join(webDir, name)} is missing: run ./web first`);
+  }
+  const server = await serve(webDir);
+  const browser = await launchBrowser();
+  try {
+    const served = await playServedPage(browser, server.url);
+    const single = await openSingleFile(browser);
+    await failurePaths(browser, server.url);
+    console.log(`browser test: passed (index.html first frame ${served.firstFrame.toFixed(0)} ms, level 1 won, ` +
+      `money ${served.money} kept over a reload, ${served.colours} colours; hypercasual.html offline first frame ` +
+      `${single.firstFrame.toFixed(0)} ms; failure messages and blocked storage checked)`);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
+main().catch((e) => {
+  console.error(`browser test: FAILED: ${e instanceof TestFailure ? e.message : e && e.stack ? e.stack : e}`);
+  process.exit(1);
+});
