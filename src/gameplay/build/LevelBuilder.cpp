@@ -72,7 +72,10 @@ void RegisterLookMeshes() {
         using platform::Mesh;
         using platform::MeshKind;
         Mesh::Register({kFloorMesh, MeshKind::Box, {1.0f, 0.1f, 1.0f}, 0.035f, 4, {}});
-        Mesh::Register({kWallMesh, MeshKind::Box, {1.0f, kWallBlockHeight, 1.0f}, 0.1f, 4, {}});
+        // The block stands on the floor: its geometry is raised so that the wall object itself
+        // draws it, with no child of its own (tiles are the bulk of a level's objects).
+        Mesh::Register({kWallMesh, MeshKind::Box, {1.0f, kWallBlockHeight, 1.0f}, 0.1f, 4, {},
+                        {0.0f, 0.5f * kWallBlockHeight - 0.5f, 0.0f}});
         Mesh::Register({kEnemyMesh, MeshKind::Box, {1.0f, 1.0f, 1.0f}, 0.16f, 4, {}});
         Mesh::Register({kFoodMeshes[0], MeshKind::Sphere, {1.0f, 1.0f, 1.0f}, 0.0f, 20, {}});
         Mesh::Register({kFoodMeshes[1], MeshKind::Box, {0.85f, 0.85f, 0.85f}, 0.22f, 4, {}});
@@ -168,11 +171,9 @@ private:
         floor->AddComponent<ColorSchemeHandleInfo>()->_objType = floorType;
         floor->SetActive(!tile.isBlock);
 
-        GameObject* wall = GameObject::Create("Wall", object->transform());
-        wall->transform()->SetLocalScale(glm::vec3(s));
-        // The block stands on the floor; the wall's collider keeps the whole tile.
-        Box("Block", wall->transform(), {0.0f, 0.5f * kWallBlockHeight - 0.5f, 0.0f}, glm::vec3(1.0f), kWallMesh,
-            SchemeMaterial(EColorObj::Wall));
+        // The block mesh stands on the floor; the wall's collider keeps the whole tile.
+        GameObject* wall = Box("Wall", object->transform(), glm::vec3(0.0f), glm::vec3(s), kWallMesh,
+                               SchemeMaterial(EColorObj::Wall));
         wall->SetLayer(_wallLayer);
         wall->AddComponent<platform::BoxCollider>();
         wall->AddComponent<ColorSchemeHandleInfo>()->_objType = EColorObj::Wall;

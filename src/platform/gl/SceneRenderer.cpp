@@ -85,6 +85,8 @@ MeshData BuildMeshData(const Mesh& mesh) {
             ScaleMesh(data, mesh.size);
             break;
     }
+    if (mesh.centre != glm::vec3(0.0f))
+        for (auto& vertex : data.vertices) vertex.position += mesh.centre;
     data.name = mesh.name;
     return data;
 }

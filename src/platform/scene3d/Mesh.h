@@ -25,6 +25,7 @@ struct Mesh {
     float cornerRadius = 0.0f;   // rounding of box-like kinds, local units
     int segments = 16;           // tessellation around curved surfaces
     std::vector<std::string> blendShapes;  // by index; weights 0..100 scale each shape's offsets
+    glm::vec3 centre{0.0f};      // where the geometry's centre lies, local units (built-ins: origin)
 
     int blendShapeCount() const { return static_cast<int>(blendShapes.size()); }
     // -1 when there is none of that name.

@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "platform/gl/MeshData.h"
+#include "platform/gl/SceneRenderer.h"
+#include "platform/scene3d/Mesh.h"
 
 using namespace platform::gl;
 
@@ -94,4 +96,13 @@ TEST(ProceduralMeshTest, BlendShapesSwellOrStretchTheBodyAndKeepItsFeetOnTheGrou
         EXPECT_GT(highest, shape.minHeight) << shape.index;
         EXPECT_LT(highest, shape.maxHeight) << shape.index;
     }
+}
+
+TEST(ProceduralMeshTest, ARegisteredCentreMovesTheGeometryAndNotItsSize) {
+    platform::Mesh block{"raisedBlock", platform::MeshKind::Box, {1.0f, 1.4f, 1.0f}, 0.1f, 4, {}, {0.0f, 0.2f, 0.0f}};
+    MeshData mesh = BuildMeshData(block);
+    EXPECT_NEAR(mesh.BoundsMin().y, -0.5f, Tolerance());  // stands on the bottom of a unit tile
+    EXPECT_NEAR(mesh.BoundsMax().y, 0.9f, Tolerance());
+    EXPECT_NEAR(mesh.BoundsMin().x, -0.5f, Tolerance());
+    EXPECT_NEAR(mesh.BoundsMax().x, 0.5f, Tolerance());
 }
