@@ -7,6 +7,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Log.h"
+#include "platform/web/WebRequest.h"
 
 namespace platform {
 namespace {
@@ -45,17 +46,6 @@ QualityState& Quality() {
     return state;
 }
 
-bool HasWebScheme(std::string_view url) {
-    auto lower = [](std::string_view s) {
-        std::string out(s);
-        for (auto& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        return out;
-    };
-    auto scheme = lower(url.substr(0, url.find(':')));
-    return (scheme == "http" || scheme == "https") && url.substr(scheme.size(), 3) == "://" &&
-           url.size() > scheme.size() + 3;
-}
-
 }  // namespace
 
 const char* RuntimePlatformName(RuntimePlatform platform) {
@@ -87,7 +77,7 @@ Signal<int>& TargetFrameRateChanged() { return App().frameRateChanged; }
 
 bool OpenURL(std::string_view url) {
     // Only web addresses: other schemes could start arbitrary handlers on the device.
-    if (!HasWebScheme(url)) {
+    if (!web::IsWebAddress(url)) {
         Debug::LogWarning(fmt::format("[Application] refusing to open '{}': only http and https addresses are opened", url));
         return false;
     }

@@ -11,8 +11,6 @@ namespace platform::web {
 
 class CurlWebBackend final : public WebBackend {
 public:
-    static constexpr std::size_t kMaxBodyBytes = 16u << 20;
-
     CurlWebBackend();
     ~CurlWebBackend() override;
     CurlWebBackend(const CurlWebBackend&) = delete;

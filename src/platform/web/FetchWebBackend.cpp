@@ -4,9 +4,7 @@
 #include <emscripten/fetch.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
-#include <string_view>
 #include <utility>
 
 // Stops the XMLHttpRequest behind a fetch, so it calls nothing back once the fetch is closed.
@@ -37,16 +35,6 @@ struct FetchWebBackend::Transfer {
 namespace {
 
 using Transfer = FetchWebBackend::Transfer;
-
-bool IsWebAddress(std::string_view url) {
-    auto startsWith = [&](std::string_view scheme) {
-        if (url.size() <= scheme.size()) return false;
-        for (std::size_t i = 0; i < scheme.size(); ++i)
-            if (static_cast<char>(std::tolower(static_cast<unsigned char>(url[i]))) != scheme[i]) return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
 
 void Finish(Transfer& transfer, WebResult result, std::string error) {
     transfer.finished = true;

@@ -13,8 +13,6 @@ namespace platform::web {
 
 class FetchWebBackend final : public WebBackend {
 public:
-    static constexpr std::size_t kMaxBodyBytes = 16u << 20;
-
     FetchWebBackend() = default;
     ~FetchWebBackend() override;
     FetchWebBackend(const FetchWebBackend&) = delete;

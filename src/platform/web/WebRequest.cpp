@@ -29,6 +29,13 @@ const std::string& Empty() {
 
 }  // namespace
 
+bool IsWebAddress(std::string_view url) {
+    std::string scheme(url.substr(0, url.find(':')));
+    for (auto& c : scheme) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return (scheme == "http" || scheme == "https") && url.substr(scheme.size(), 3) == "://" &&
+           url.size() > scheme.size() + 3;
+}
+
 const char* WebResultName(WebResult result) {
     switch (result) {
         case WebResult::InProgress: return "InProgress";

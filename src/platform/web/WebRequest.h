@@ -10,9 +10,11 @@
 // Backends: CurlWebBackend (libcurl's multi interface, http and https only, the desktop's default),
 // FetchWebBackend (emscripten_fetch, the browser's default) and FakeWebBackend (registered
 // responses, for tests and offline runs). Main thread only.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform::web {
 
@@ -25,6 +27,10 @@ enum class WebResult {
     Cancelled,        // aborted by its owner
 };
 const char* WebResultName(WebResult result);
+
+// True for an http:// or https:// address with something after the scheme (scheme in any case):
+// the only addresses fetched or opened.
+bool IsWebAddress(std::string_view url);
 
 namespace detail {
 // One request's shared state between its handle and the backend.
@@ -48,6 +54,9 @@ std::shared_ptr<WebBackend> MakeDefaultBackend();
 
 class WebBackend {
 public:
+    // A response body larger than this fails its request (every backend).
+    static constexpr std::size_t kMaxBodyBytes = 16u << 20;
+
     virtual ~WebBackend() = default;
     // Begins the request; the backend completes it (sets result, calls onDone) in a later Poll.
     virtual void Start(const std::shared_ptr<detail::RequestState>& request) = 0;
