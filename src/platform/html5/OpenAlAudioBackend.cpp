@@ -83,7 +83,7 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Open(std::string* error,
         backend->_sources.clear();
         return nullptr;
     }
-    backend->_sourceVoice.assign(backend->_sources.size(), 0);
+    backend->_voices.Resize(backend->_sources.size());
     hc_audio_install_page_hooks();
     g_open = true;
     return backend;
@@ -165,34 +165,23 @@ audio::VoiceId OpenAlAudioBackend::Play(audio::ClipId clip, float volume, bool l
     alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     alSourcef(source, AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
     alSourcePlay(source);
-    audio::VoiceId voice = _nextVoice++;
-    if (audio::VoiceId previous = _sourceVoice[index]) _voiceSource.erase(previous);
-    _sourceVoice[index] = voice;
-    _voiceSource[voice] = free;
-    return voice;
-}
-
-int OpenAlAudioBackend::SourceOf(audio::VoiceId voice) const {
-    auto it = _voiceSource.find(voice);
-    if (it == _voiceSource.end()) return -1;
-    return _sourceVoice[static_cast<std::size_t>(it->second)] == voice ? it->second : -1;
+    return _voices.Start(index);
 }
 
 void OpenAlAudioBackend::Stop(audio::VoiceId voice) {
-    int index = SourceOf(voice);
+    int index = _voices.SlotOf(voice);
     if (index < 0) return;
     alSourceStop(_sources[static_cast<std::size_t>(index)]);
-    _sourceVoice[static_cast<std::size_t>(index)] = 0;
-    _voiceSource.erase(voice);
+    _voices.Release(voice);
 }
 
 void OpenAlAudioBackend::SetVolume(audio::VoiceId voice, float volume) {
-    int index = SourceOf(voice);
+    int index = _voices.SlotOf(voice);
     if (index >= 0) alSourcef(_sources[static_cast<std::size_t>(index)], AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
 }
 
 bool OpenAlAudioBackend::IsPlaying(audio::VoiceId voice) const {
-    int index = SourceOf(voice);
+    int index = _voices.SlotOf(voice);
     if (index < 0) return false;
     ALint state = AL_STOPPED;
     alGetSourcei(_sources[static_cast<std::size_t>(index)], AL_SOURCE_STATE, &state);

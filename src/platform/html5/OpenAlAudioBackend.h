@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/VoiceSlots.h"
 
 namespace platform::html5 {
 
@@ -39,16 +40,13 @@ public:
 private:
     OpenAlAudioBackend() = default;
     // The source index `voice` still owns, or -1.
-    int SourceOf(audio::VoiceId voice) const;
 
     void* _device = nullptr;   // ALCdevice*
     void* _context = nullptr;  // ALCcontext*
     std::vector<unsigned> _buffers;  // id - 1
     std::unordered_map<std::string, audio::ClipId> _clipByPath;
     std::vector<unsigned> _sources;
-    std::vector<audio::VoiceId> _sourceVoice;  // the last voice started on each source
-    std::unordered_map<audio::VoiceId, int> _voiceSource;
-    audio::VoiceId _nextVoice = 1;
+    audio::VoiceSlots _voices;  // by index into _sources
 };
 
 // No output (no audio device, or the browser refused one): clips load so that their lengths are

@@ -24,7 +24,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error, int c
     }
     std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
     int allocated = Mix_AllocateChannels(std::max(channels, 1));
-    backend->_channelVoice.assign(static_cast<std::size_t>(allocated), 0);
+    backend->_voices.Resize(static_cast<std::size_t>(allocated));
     return backend;
 }
 
@@ -53,36 +53,25 @@ audio::ClipId SdlAudioBackend::LoadClip(const std::filesystem::path& file) {
 audio::VoiceId SdlAudioBackend::Play(audio::ClipId clip, float volume, bool loop) {
     if (clip == 0 || clip > _clips.size()) return 0;
     int channel = Mix_PlayChannel(-1, _clips[clip - 1].get(), loop ? -1 : 0);
-    if (channel < 0 || static_cast<std::size_t>(channel) >= _channelVoice.size()) return 0;
+    if (channel < 0 || static_cast<std::size_t>(channel) >= _voices.size()) return 0;
     Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-    audio::VoiceId voice = _nextVoice++;
-    if (audio::VoiceId previous = _channelVoice[static_cast<std::size_t>(channel)]) _voiceChannel.erase(previous);
-    _channelVoice[static_cast<std::size_t>(channel)] = voice;
-    _voiceChannel[voice] = channel;
-    return voice;
-}
-
-int SdlAudioBackend::ChannelOf(audio::VoiceId voice) const {
-    auto it = _voiceChannel.find(voice);
-    if (it == _voiceChannel.end()) return -1;
-    return _channelVoice[static_cast<std::size_t>(it->second)] == voice ? it->second : -1;
+    return _voices.Start(static_cast<std::size_t>(channel));
 }
 
 void SdlAudioBackend::Stop(audio::VoiceId voice) {
-    int channel = ChannelOf(voice);
+    int channel = _voices.SlotOf(voice);
     if (channel < 0) return;
     Mix_HaltChannel(channel);
-    _channelVoice[static_cast<std::size_t>(channel)] = 0;
-    _voiceChannel.erase(voice);
+    _voices.Release(voice);
 }
 
 void SdlAudioBackend::SetVolume(audio::VoiceId voice, float volume) {
-    int channel = ChannelOf(voice);
+    int channel = _voices.SlotOf(voice);
     if (channel >= 0) Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
 bool SdlAudioBackend::IsPlaying(audio::VoiceId voice) const {
-    int channel = ChannelOf(voice);
+    int channel = _voices.SlotOf(voice);
     return channel >= 0 && Mix_Playing(channel) != 0;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/VoiceSlots.h"
 
 struct Mix_Chunk;
 
@@ -27,16 +28,13 @@ public:
 private:
     SdlAudioBackend() = default;
     // The channel `voice` still owns, or -1.
-    int ChannelOf(audio::VoiceId voice) const;
 
     struct ChunkDeleter {
         void operator()(Mix_Chunk* chunk) const;
     };
     std::vector<std::unique_ptr<Mix_Chunk, ChunkDeleter>> _clips;  // id - 1
     std::unordered_map<std::string, audio::ClipId> _clipByPath;
-    std::vector<audio::VoiceId> _channelVoice;  // the last voice started on each channel
-    std::unordered_map<audio::VoiceId, int> _voiceChannel;
-    audio::VoiceId _nextVoice = 1;
+    audio::VoiceSlots _voices;  // by mixer channel
 };
 
 }  // namespace platform::sdl
