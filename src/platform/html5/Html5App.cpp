@@ -162,26 +162,12 @@ glm::vec2 Html5App::ToScreen(double clientX, double clientY) const {
     return {static_cast<float>(x), static_cast<float>(static_cast<double>(_screenSize.y) - y)};
 }
 
-int Html5App::TouchPointer(int touch, bool allocate) {
-    auto it = _touches.find(touch);
-    if (it != _touches.end()) return it->second;
-    if (!allocate) return -1;
-    auto used = [&](int candidate) {
-        if (candidate == 0 && _mouseDown) return true;
-        return std::any_of(_touches.begin(), _touches.end(), [&](const auto& entry) { return entry.second == candidate; });
-    };
-    int id = 0;
-    while (used(id)) ++id;
-    _touches.emplace(touch, id);
-    return id;
-}
-
 void Html5App::OnMouse(int eventType, int button, double clientX, double clientY) {
     auto& events = ui::EventSystem::Current();
     if (eventType == kMouseDown && button == 0 && !_mouseDown) {
         OpenAlAudioBackend::ResumeAfterGesture();
         // A touch already holding pointer 0 keeps it; the mouse waits until it ends.
-        if (std::any_of(_touches.begin(), _touches.end(), [](const auto& entry) { return entry.second == 0; })) return;
+        if (_touches.Holds(0)) return;
         _mouseDown = true;
         events.PointerDown(0, ToScreen(clientX, clientY));
     } else if (eventType == kMouseMove && _mouseDown) {
@@ -195,7 +181,7 @@ void Html5App::OnMouse(int eventType, int button, double clientX, double clientY
 
 void Html5App::OnTouch(int eventType, int id, double clientX, double clientY) {
     auto& events = ui::EventSystem::Current();
-    const int pointer = TouchPointer(id, eventType == EMSCRIPTEN_EVENT_TOUCHSTART);
+    const int pointer = _touches.Pointer(id, eventType == EMSCRIPTEN_EVENT_TOUCHSTART, _mouseDown);
     if (pointer < 0) return;
     const glm::vec2 position = ToScreen(clientX, clientY);
     switch (eventType) {
@@ -209,11 +195,11 @@ void Html5App::OnTouch(int eventType, int id, double clientX, double clientY) {
             // A touch's end is the gesture that lets a page start audio.
             OpenAlAudioBackend::ResumeAfterGesture();
             events.PointerUp(pointer, position);
-            _touches.erase(id);
+            _touches.End(id);
             break;
         default:  // cancelled by the browser
             events.PointerCancel(pointer);
-            _touches.erase(id);
+            _touches.End(id);
             break;
     }
 }
@@ -234,8 +220,7 @@ void Html5App::OnFocusLost() {
     auto& events = ui::EventSystem::Current();
     if (_mouseDown) events.PointerCancel(0);
     _mouseDown = false;
-    for (auto& [touch, pointer] : _touches) events.PointerCancel(pointer);
-    _touches.clear();
+    _touches.EndAll([&](int pointer) { events.PointerCancel(pointer); });
 }
 
 bool Html5App::Frame() {

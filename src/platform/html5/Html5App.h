@@ -13,13 +13,13 @@
 //   backing store follows it); the density is 96 dpi times devicePixelRatio.
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include <glm/glm.hpp>
 
 #include "platform/Reactive.h"
 #include "platform/gl/Renderer.h"
 #include "platform/gl/SceneRenderer.h"
+#include "platform/ui/TouchPointers.h"
 
 namespace platform::html5 {
 
@@ -65,7 +65,6 @@ public:
 private:
     void UpdateScreen();
     glm::vec2 ToScreen(double clientX, double clientY) const;
-    int TouchPointer(int touch, bool allocate);
 
     CanvasDef _def;
     int _context = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
@@ -79,7 +78,7 @@ private:
     bool _hasAudio = false;
     double _lastMs = 0;
     glm::ivec2 _screenSize{0, 0};
-    std::unordered_map<int, int> _touches;  // touch identifier -> pointer id
+    ui::TouchPointers _touches;  // by touch identifier
     std::shared_ptr<WebHaptics> _haptics;
 };
 

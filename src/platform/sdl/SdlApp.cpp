@@ -152,22 +152,6 @@ glm::vec2 SdlApp::ToScreen(float windowX, float windowY) const {
     return {windowX * scale.x, static_cast<float>(_screenSize.y) - windowY * scale.y};
 }
 
-int SdlApp::FingerPointer(SDL_FingerID finger, bool allocate) {
-    auto it = _fingers.find(finger);
-    if (it != _fingers.end()) return it->second;
-    if (!allocate) return -1;
-    int id = 0;
-    auto used = [&](int candidate) {
-        if (candidate == 0 && _mouseDown) return true;
-        for (auto& [f, p] : _fingers)
-            if (p == candidate) return true;
-        return false;
-    };
-    while (used(id)) ++id;
-    _fingers.emplace(finger, id);
-    return id;
-}
-
 void SdlApp::HandleEvent(const SDL_Event& e) {
     auto& events = ui::EventSystem::Current();
     switch (e.type) {
@@ -208,13 +192,13 @@ void SdlApp::HandleEvent(const SDL_Event& e) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             glm::vec2 p(e.tfinger.x * static_cast<float>(_screenSize.x), (1.0f - e.tfinger.y) * static_cast<float>(_screenSize.y));
-            int id = FingerPointer(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            int id = _fingers.Pointer(e.tfinger.fingerId, e.type == SDL_FINGERDOWN, _mouseDown);
             if (id < 0) break;
             if (e.type == SDL_FINGERDOWN) events.PointerDown(id, p);
             if (e.type == SDL_FINGERMOTION) events.PointerMove(id, p);
             if (e.type == SDL_FINGERUP) {
                 events.PointerUp(id, p);
-                _fingers.erase(e.tfinger.fingerId);
+                _fingers.End(e.tfinger.fingerId);
             }
             break;
         }

@@ -15,13 +15,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include <glm/glm.hpp>
 
 #include "platform/Reactive.h"
 #include "platform/gl/Renderer.h"
 #include "platform/gl/SceneRenderer.h"
+#include "platform/ui/TouchPointers.h"
 
 namespace platform::sdl {
 
@@ -76,7 +76,6 @@ private:
     void HandleEvent(const SDL_Event& event);
     void UpdateScreen();
     glm::vec2 ToScreen(float windowX, float windowY) const;
-    int FingerPointer(SDL_FingerID finger, bool allocate);
 
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
@@ -89,7 +88,7 @@ private:
     bool _hasAudio = false;
     Uint64 _lastCounter = 0;
     glm::ivec2 _screenSize{0, 0};
-    std::unordered_map<SDL_FingerID, int> _fingers;
+    ui::TouchPointers _fingers;
     std::shared_ptr<SdlRumbleHaptics> _haptics;
 };
 
