@@ -588,20 +588,25 @@ void Renderer::FlushBillboards() {
             glDisable(GL_DEPTH_TEST);
         else
             glEnable(GL_DEPTH_TEST);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, batch.texture ? batch.texture : _whiteTexture);
-        // No base-instance draws in GL 3.3 / GLES 3.0: point the attributes at the batch instead.
-        for (GLuint a = 0; a < 4; ++a)
-            glVertexAttribPointer(1 + a, 4, GL_FLOAT, GL_FALSE, stride, Offset(batch.first * sizeof(BillboardInstance) + a * sizeof(glm::vec4)));
-        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(batch.count));
-        ++_stats.drawCalls;
-        _stats.instances += static_cast<int>(batch.count);
-        _stats.triangles += 2 * static_cast<long long>(batch.count);
+        DrawQuadBatch(batch.texture, batch.first, batch.count, stride, 4);
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     _billboards.clear();
     _billboardBatches.clear();
+}
+
+void Renderer::DrawQuadBatch(GLuint texture, std::size_t first, std::size_t count, GLsizei stride, GLuint vec4Attributes) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture : _whiteTexture);
+    // No base-instance draws in GL 3.3 / GLES 3.0: point the attributes at the batch instead.
+    for (GLuint a = 0; a < vec4Attributes; ++a)
+        glVertexAttribPointer(1 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                              Offset(first * static_cast<std::size_t>(stride) + a * sizeof(glm::vec4)));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
+    ++_stats.drawCalls;
+    _stats.instances += static_cast<int>(count);
+    _stats.triangles += 2 * static_cast<long long>(count);
 }
 
 void Renderer::EndView() {
@@ -728,14 +733,7 @@ void Renderer::FlushUi() {
             glScissor(static_cast<GLint>(batch.clip.x), static_cast<GLint>(static_cast<float>(_uiSize.y) - batch.clip.y - batch.clip.w),
                       static_cast<GLsizei>(std::max(batch.clip.z, 0.0f)), static_cast<GLsizei>(std::max(batch.clip.w, 0.0f)));
         }
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, batch.texture ? batch.texture : _whiteTexture);
-        for (GLuint a = 0; a < 5; ++a)
-            glVertexAttribPointer(1 + a, 4, GL_FLOAT, GL_FALSE, stride, Offset(batch.first * sizeof(UiInstance) + a * sizeof(glm::vec4)));
-        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(batch.count));
-        ++_stats.drawCalls;
-        _stats.instances += static_cast<int>(batch.count);
-        _stats.triangles += 2 * static_cast<long long>(batch.count);
+        DrawQuadBatch(batch.texture, batch.first, batch.count, stride, 5);
     }
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);

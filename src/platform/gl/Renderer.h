@@ -206,6 +206,10 @@ private:
     void FlushLit();
     void FlushBillboards();
     void FlushUi();
+    // Draws `count` instanced quads from instance `first` of the bound instance buffer, whose
+    // records are `stride` bytes holding `vec4Attributes` vec4s at attributes 1.., with `texture`
+    // (0: plain white).
+    void DrawQuadBatch(GLuint texture, std::size_t first, std::size_t count, GLsizei stride, GLuint vec4Attributes);
     void Upload(GLuint buffer, const void* data, std::size_t bytes);
     void AddBillboard(const BillboardInstance& instance, BlendMode blend, int mode, GLuint texture, const PlaneAxes* plane = nullptr);
     void AddTextBillboards(const std::string& utf8, const glm::vec3& position, float height, const glm::vec4& color,
