@@ -154,13 +154,11 @@ private:
         ((found = found || std::is_same_v<T, Ts>, index += found ? 0 : 1), ...);
         return index;
     }
-    static bool Names(std::type_index type) { return ((type == std::type_index(typeid(Ts))) || ...); }
-
     void AttachRegistry() final {
         if constexpr (sizeof...(Ts) > 0) {
             Infos* registry = Singleton<Infos>::Instance();
             _infosContainer = registry;
-            if (registry) _lists = {&registry->GetInfosOfType(std::type_index(typeid(Ts)))...};
+            if (registry) _lists = {&registry->template ClassOf<Ts>().list...};
         }
     }
 
@@ -176,10 +174,7 @@ private:
         using Types = std::tuple<Ts...>;
         WalkExisting<std::tuple_element_t<0, Types>>();
         Infos* registry = _infosContainer.Get();
-        LifetimeDisposables.Add(registry->NewInfoAdded.Subscribe(
-            [this](const std::type_index& type, BaseInfoCore* const& info) { OnInfoAdded(type, info); }));
-        LifetimeDisposables.Add(registry->InfoRemoved.Subscribe(
-            [this](const std::type_index& type, BaseInfoCore* const& info) { OnInfoGone(type, info); }));
+        (Listen<Ts>(*registry), ...);
         ((I > 0 ? WalkExisting<std::tuple_element_t<I, Types>>() : void()), ...);
     }
 
@@ -203,27 +198,37 @@ private:
         }
     }
 
-    void OnInfoAdded(std::type_index type, BaseInfoCore* info) {
-        if (!Names(type)) return;
+    // Registrations and removals of T, from the registry's signals of that class alone.
+    template <class T>
+    void Listen(Infos& registry) {
+        InfoClass& infoClass = registry.template ClassOf<T>();
+        LifetimeDisposables.Add(infoClass.added.Subscribe([this](BaseInfoCore* const& info) { OnInfoAdded<T>(info); }));
+        LifetimeDisposables.Add(infoClass.removed.Subscribe([this](BaseInfoCore* const& info) { OnInfoGone<T>(info); }));
+    }
+
+    template <class T>
+    void OnInfoAdded(BaseInfoCore* info) {
         if (IsInitialized()) {
-            HandOver(type, info);
+            HandOver<T>(info);
             return;
         }
         platform::Weak<BaseInfoCore> handle(info);
-        WhenInitialized(info->LifetimeDisposables, [this, type, handle] {
-            if (BaseInfoCore* target = handle.Get()) HandOver(type, target);
+        WhenInitialized(info->LifetimeDisposables, [this, handle] {
+            if (BaseInfoCore* target = handle.Get()) HandOver<T>(target);
         });
     }
 
     // An added info of one of the system's classes, on an active object, goes to its hook.
-    void HandOver(std::type_index type, BaseInfoCore* info) {
+    template <class T>
+    void HandOver(BaseInfoCore* info) {
         if (!info->gameObject()->activeInHierarchy()) return;
-        ((type == std::type_index(typeid(Ts)) ? Registered(static_cast<Ts*>(info)) : void()), ...);
+        Registered(static_cast<T*>(info));
     }
 
-    void OnInfoGone(std::type_index type, BaseInfoCore* info) {
+    template <class T>
+    void OnInfoGone(BaseInfoCore* info) {
         if (!IsInitialized()) return;
-        ((type == std::type_index(typeid(Ts)) ? Removed(static_cast<Ts*>(info)) : void()), ...);
+        Removed(static_cast<T*>(info));
     }
 
     template <class T>

@@ -6,15 +6,20 @@
 //     OnCreate()      once, when the component is created (the registry is set by then)
 //     OnInfoEnable()  the asynchronous enable step (await contracts, fill fields); the info enters the
 //                     registry when it completes. Disabling first cancels it: no registration.
+//                     A step that never waits is best a plain function returning CompletedTask():
+//                     the info then registers within OnEnable, with no routine or coroutine frame.
 //     LifetimeDisposables  cleared when the info is disabled: the pending registration, waits systems
 //                     placed on it, its own subscriptions.
 //   The engine handlers (Awake, Start, OnEnable, OnDisable, OnDestroy, Update, FixedUpdate) are final.
 //
 //   Infos (Singleton<Infos>::Instance())
 //     NewInfoAdded(type, info)  after the info is in its list; InfoRemoved(type, info) after it left.
-//     GetInfosOfType(type) / GetList<T>()  the live list of exactly that class, in registration order;
-//                     created on demand and kept for the registry's life, so a list obtained once
-//                     stays valid (and later holds new infos).
+//     ClassOf(type) / ClassOf<T>()  one info class: its live list and its own `added` / `removed`
+//                     signals, which fire before the two above and only for that class (systems
+//                     listen there, so a registration costs nothing for systems of other classes).
+//     GetInfosOfType(type) / GetList<T>()  the live list of exactly that class, in registration order.
+//                     Classes are created on demand and kept for the registry's life, so a list
+//                     obtained once stays valid (and later holds new infos).
 //   InfoList<T>       a cheap view of such a list that yields T*.
 // Never register or remove infos of a class while iterating its list. Main thread only.
 #include <cstddef>
@@ -82,27 +87,50 @@ private:
     const InfoStorage* _storage = nullptr;
 };
 
+// One info class in the registry.
+struct InfoClass {
+    InfoStorage list;
+    platform::Signal<BaseInfoCore*> added;    // after an info entered `list`
+    platform::Signal<BaseInfoCore*> removed;  // after one left it
+};
+
 class Infos final : public Singleton<Infos> {
 public:
-    // Appends `info` under `type`, stores its node in `node`, then fires NewInfoAdded.
+    // Appends `info` under `type`, stores its node in `node`, then fires the class's `added` and
+    // NewInfoAdded.
     void AddInfo(std::type_index type, BaseInfoCore* info, std::optional<InfoNode>& node);
     template <class T>
     void AddInfo(BaseInfoCore* info, std::optional<InfoNode>& node) {
-        AddInfo(std::type_index(typeid(T)), info, node);
+        AddInfo(ClassOf<T>(), std::type_index(typeid(T)), info, node);
     }
-    // Takes `node` out of the list of `type`, then fires InfoRemoved. No list: nothing happens.
+    // Takes `node` out of the list of `type`, then fires the class's `removed` and InfoRemoved.
+    // No list: nothing happens.
     void RemoveInfo(std::type_index type, BaseInfoCore* info, InfoNode node);
     template <class T>
     void RemoveInfo(BaseInfoCore* info, InfoNode node) {
-        RemoveInfo(std::type_index(typeid(T)), info, node);
+        RemoveInfo(ClassOf<T>(), std::type_index(typeid(T)), info, node);
     }
     // Takes `node` out of its list without telling anybody (an info going away unannounced).
     void EraseSilently(std::type_index type, InfoNode node);
 
-    const InfoStorage& GetInfosOfType(std::type_index type);
+    InfoClass& ClassOf(std::type_index type);
+    // The same, remembered per class and registry (a registration then needs no lookup).
+    template <class T>
+    InfoClass& ClassOf() {
+        struct Remembered {
+            std::int64_t registry = 0;  // instance ids are never reused
+            InfoClass* infoClass = nullptr;
+        };
+        static Remembered remembered;
+        if (remembered.registry != InstanceId())
+            remembered = {InstanceId(), &ClassOf(std::type_index(typeid(T)))};
+        return *remembered.infoClass;
+    }
+
+    const InfoStorage& GetInfosOfType(std::type_index type) { return ClassOf(type).list; }
     template <class T>
     InfoList<T> GetList() {
-        return InfoList<T>(&GetInfosOfType(std::type_index(typeid(T))));
+        return InfoList<T>(&ClassOf<T>().list);
     }
 
     platform::Signal<std::type_index, BaseInfoCore*> NewInfoAdded;
@@ -113,10 +141,11 @@ public:
     bool LogDebug() const { return _logDebug; }
 
 private:
-    InfoStorage& ListFor(std::type_index type);
+    void AddInfo(InfoClass& infoClass, std::type_index type, BaseInfoCore* info, std::optional<InfoNode>& node);
+    void RemoveInfo(InfoClass& infoClass, std::type_index type, BaseInfoCore* info, InfoNode node);
 
     bool _logDebug = false;
-    std::unordered_map<std::type_index, std::unique_ptr<InfoStorage>> _infos;
+    std::unordered_map<std::type_index, std::unique_ptr<InfoClass>> _infos;
 };
 
 class BaseInfoCore : public platform::Component {
@@ -151,24 +180,33 @@ protected:
         OnCreate();
     }
     void Start() final {}
-    void OnEnable() final { platform::StartRoutine(LifetimeDisposables, EnableAndRegister()); }
+    void OnEnable() final {
+        platform::Task<> step = OnInfoEnable();
+        if (step.Valid())
+            platform::StartRoutine(LifetimeDisposables, RegisterAfter(std::move(step)));
+        else
+            Register();  // the step did its work within the call
+    }
     void OnDisable() final {
         LifetimeDisposables.Clear();
         if (!_nodeInContainer) return;
         auto node = *_nodeInContainer;
         _nodeInContainer.reset();
-        if (Infos* registry = _infos.Get()) registry->RemoveInfo(std::type_index(typeid(T)), this, node);
+        if (Infos* registry = _infos.Get()) registry->template RemoveInfo<T>(this, node);
     }
     void OnDestroy() final {}
     void Update() final {}
     void FixedUpdate() final {}
 
 private:
-    platform::Task<> EnableAndRegister() {
-        co_await OnInfoEnable();
+    platform::Task<> RegisterAfter(platform::Task<> step) {
+        co_await std::move(step);
+        Register();
+    }
+    void Register() {
         Infos* registry = _infos.Get();
-        if (!registry || _nodeInContainer) co_return;
-        registry->AddInfo(std::type_index(typeid(T)), this, _nodeInContainer);
+        if (!registry || _nodeInContainer) return;
+        registry->template AddInfo<T>(this, _nodeInContainer);
     }
 
     platform::Weak<Infos> _infos;

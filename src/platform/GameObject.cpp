@@ -10,6 +10,10 @@
 namespace platform {
 
 namespace {
+// Room made for the first component or child: most objects have a few, and growing one slot at a
+// time would allocate three times for three.
+constexpr std::size_t kFirstCapacity = 4;
+
 struct ConstructionState {
     int depth = 0;
     std::uint64_t listId = 1;  // changes whenever the closing scope takes the list
@@ -21,6 +25,39 @@ ConstructionState& Construction() {
     return state;
 }
 
+// A hint to start loading an address; never a read, so any address will do.
+inline void Prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+// The closing scope's stages, in places ahead of the object being reconciled.
+constexpr std::size_t kFetchObjectAhead = 24, kFetchListsAhead = 16, kFetchPartsAhead = 8;
+}  // namespace
+
+void ConstructionScope::FetchObject(const Weak<GameObject>& weak) {
+    const GameObject* object = weak.Get();
+    if (!object) return;
+    const char* bytes = reinterpret_cast<const char*>(object);
+    for (std::size_t offset = 0; offset < sizeof(GameObject); offset += 64) Prefetch(bytes + offset);
+}
+
+void ConstructionScope::FetchLists(const Weak<GameObject>& weak) {
+    const GameObject* object = weak.Get();
+    if (!object) return;
+    Prefetch(object->_components.data());
+    Prefetch(object->_transform.get());
+}
+
+void ConstructionScope::FetchParts(const Weak<GameObject>& weak) {
+    const GameObject* object = weak.Get();
+    if (!object) return;
+    for (const auto& component : object->_components) Prefetch(component.get());
+}
+
+namespace {
 template <class F>
 void Guarded(Component* c, const char* what, F&& f) {
     try {
@@ -56,11 +93,18 @@ ConstructionScope::~ConstructionScope() {
     ++state.listId;
     auto actions = std::move(state.afterClose);
     state.afterClose.clear();
-    for (auto& weak : created) {
-        GameObject* object = weak.Get();
+    const std::size_t count = created.size();
+    for (std::size_t at = 0; at < count; ++at) {
+        // On a big build the objects were made long before and their memory has gone cold: fetch
+        // what the coming ones will need in stages while this one runs, so the misses overlap.
+        if (at + kFetchObjectAhead < count) FetchObject(created[at + kFetchObjectAhead]);
+        if (at + kFetchListsAhead < count) FetchLists(created[at + kFetchListsAhead]);
+        if (at + kFetchPartsAhead < count) FetchParts(created[at + kFetchPartsAhead]);
+        GameObject* object = created[at].Get();
         if (!object || !object->_pendingReconcile) continue;
         object->_pendingReconcile = false;
         bool active = object->activeInHierarchy();
+        if (!active && !object->_componentsAwoken) continue;  // none can wake, none to disable
         for (std::size_t i = 0; i < object->_components.size(); ++i)
             object->ReconcileComponent(object->_components[i].get(), active);
     }
@@ -96,6 +140,7 @@ void GameObject::Adopt(std::unique_ptr<GameObject> object, Transform* parent) {
     if (parent) {
         GameObject* p = parent->gameObject();
         raw->_parent = p;
+        if (p->_children.capacity() == 0) p->_children.reserve(kFirstCapacity);
         p->_children.push_back(std::move(object));
     } else {
         Scene& scene = Engine::Current().scenes().CreationTarget();
@@ -137,6 +182,7 @@ void GameObject::ReconcileTree(GameObject* object, bool parentActive) {
     Weak<GameObject> self(object);
     bool active = parentActive && object->_activeSelf && !object->_destroying;
     auto reconcileComponents = [&] {
+        if (!object->_componentsAwoken && !object->activeInHierarchy()) return;  // none can wake or be on
         for (std::size_t i = 0; i < object->_components.size(); ++i) {
             if (!self) return;
             object->ReconcileComponent(object->_components[i].get(), object->activeInHierarchy());
@@ -166,6 +212,7 @@ void GameObject::ReconcileComponent(Component* c, bool activeInHierarchy) {
     if (c->_destroyed) return;
     if (activeInHierarchy && !c->_awoken) {
         c->_awoken = true;
+        _componentsAwoken = true;
         Guarded(c, "Awake", [c] { c->Awake(); });
         activeInHierarchy = this->activeInHierarchy();
     }
@@ -187,6 +234,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->_gameObject = this;
     if (raw->_listensToTransform) ++_transformListeners;
+    if (_components.capacity() == 0) _components.reserve(kFirstCapacity);
     _components.push_back(std::move(component));
     detail::BumpHierarchyVersion();
     if (detail::InConstruction()) {

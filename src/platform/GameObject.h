@@ -129,6 +129,7 @@ private:
     bool _destroyRequested = false;
     bool _destroying = false;
     bool _pendingReconcile = false;
+    bool _componentsAwoken = false;  // some component of it has had Awake (only those can be enabled)
     std::uint64_t _constructionList = 0;  // the construction list it was last noted in
     unsigned _transformListeners = 0;
     std::unique_ptr<Transform> _transform;
@@ -149,6 +150,11 @@ public:
     static void AfterClose(std::function<void()> action);
     ConstructionScope(const ConstructionScope&) = delete;
     ConstructionScope& operator=(const ConstructionScope&) = delete;
+
+private:
+    static void FetchObject(const Weak<GameObject>& object);
+    static void FetchLists(const Weak<GameObject>& object);
+    static void FetchParts(const Weak<GameObject>& object);
 };
 
 template <class TTransform>

@@ -305,7 +305,7 @@ class Signal {
 public:
     using Handler = std::function<void(const Args&...)>;
 
-    Signal() : _core(std::make_shared<detail::SignalCore<Args...>>()) {}
+    Signal() = default;
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
     Signal(Signal&&) noexcept = default;
@@ -319,18 +319,27 @@ public:
     ~Signal() { detail::SignalCore<Args...>::ParkWhileDispatching(std::move(_core)); }
 
     [[nodiscard]] Subscription Subscribe(Handler handler) {
-        auto id = _core->Add(std::move(handler));
+        auto id = Core().Add(std::move(handler));
         return Subscription(std::weak_ptr<Unsubscriber>(_core), id);
     }
-    void Fire(const Args&... args) { _core->Fire(args...); }
-    std::size_t SubscriberCount() const { return _core->Count(); }
-    void Clear() { _core->Clear(); }
+    void Fire(const Args&... args) {
+        if (_core) _core->Fire(args...);
+    }
+    std::size_t SubscriberCount() const { return _core ? _core->Count() : 0; }
+    void Clear() {
+        if (_core) _core->Clear();
+    }
 
     // The signal as a stream; the stream refers to the signal, which must outlive its subscriptions'
     // use (a subscription outliving the signal simply does nothing).
     auto AsStream();
 
 private:
+    // Made with the first subscription: most signals of scene objects are never listened to.
+    detail::SignalCore<Args...>& Core() {
+        if (!_core) _core = std::make_shared<detail::SignalCore<Args...>>();
+        return *_core;
+    }
     std::shared_ptr<detail::SignalCore<Args...>> _core;
 };
 
@@ -499,6 +508,7 @@ private:
 template <class... Args>
 auto Signal<Args...>::AsStream() {
     static_assert(sizeof...(Args) <= 1, "AsStream is for signals with at most one argument");
+    Core();
     std::weak_ptr<detail::SignalCore<Args...>> weak = _core;
     if constexpr (sizeof...(Args) == 0) {
         return Stream<Unit>([weak](typename Stream<Unit>::OnNext next, typename Stream<Unit>::OnCompleted) {

@@ -5,6 +5,8 @@
 //                 never waits completes within the call. co_await it to get its result (or its
 //                 exception). Destroying a suspended task cancels it: the frame and everything it
 //                 awaits are destroyed, never resumed.
+//   CompletedTask a Task<> with no frame that counts as finished: what a step returns when it did
+//                 its work within the call (a plain function, no coroutine frame).
 //   StartRoutine  runs a Task<> as a fire-and-forget routine and returns the Subscription that
 //                 cancels it; an exception that escapes the routine is logged as unhandled and ends it.
 // Awaitables that need the frame loop (next frame, delays, conditions, a stream's first value) are in
@@ -133,6 +135,8 @@ public:
 
     // The result of a finished task (rethrows its exception).
     decltype(auto) Result() {
+        if constexpr (std::is_void_v<T>)
+            if (!_handle) return;  // CompletedTask()
         auto& p = _handle.promise();
         p.observed = true;
         if (p.error) std::rethrow_exception(p.error);
@@ -160,6 +164,8 @@ private:
         }
 #endif
         decltype(auto) await_resume() {
+            if constexpr (std::is_void_v<T>)
+                if (!handle) return;  // CompletedTask()
             auto& p = handle.promise();
             p.observed = true;
             if (p.error) std::rethrow_exception(p.error);
@@ -189,8 +195,8 @@ inline Task<void> TaskPromise<void>::get_return_object() noexcept {
 }
 }  // namespace detail
 
-// A task that has already finished.
-inline Task<> CompletedTask() { co_return; }
+// A task that has already finished; it has no frame, so returning it allocates nothing.
+inline Task<> CompletedTask() { return Task<>(); }
 
 // Runs `routine` as a fire-and-forget routine. The returned Subscription cancels it when disposed.
 Subscription StartRoutine(Task<> routine);

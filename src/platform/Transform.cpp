@@ -170,8 +170,12 @@ void Transform::MarkWorldDirty() {
 
 const glm::mat4& Transform::localToWorldMatrix() const {
     if (_worldDirty) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                          glm::scale(glm::mat4(1.0f), _localScale);
+        // translate * rotate * scale, composed directly: the rotation's axes scaled, then the offset.
+        glm::mat4 local = glm::mat4_cast(_localRotation);
+        local[0] *= _localScale.x;
+        local[1] *= _localScale.y;
+        local[2] *= _localScale.z;
+        local[3] = glm::vec4(_localPosition, 1.0f);
         Transform* p = parent();
         _world = p ? p->localToWorldMatrix() * local : local;
         _worldDirty = false;

@@ -1,6 +1,7 @@
 #include "gameplay/build/LevelBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -125,6 +126,12 @@ private:
     const ColorScheme* FirstScheme() const {
         return _s.color && !_s.color->schemes.empty() ? &_s.color->schemes.front() : nullptr;
     }
+    // The scheme's material of each object type, looked up once per build (tiles ask thousands of times).
+    const platform::MaterialPtr& SchemeMaterialPtr(EColorObj type) {
+        platform::MaterialPtr& cached = _schemeMaterials[static_cast<std::size_t>(type)];
+        if (!cached) cached = Material(SchemeMaterial(type));
+        return cached;
+    }
     std::string SchemeMaterial(EColorObj type) const {
         const ColorScheme* scheme = FirstScheme();
         if (!scheme) return "Default";
@@ -144,11 +151,11 @@ private:
     }
 
     GameObject* Box(const std::string& name, Transform* parent, glm::vec3 localPosition, glm::vec3 scale,
-                    const std::string& mesh, const std::string& material) {
+                    const char* mesh, platform::MaterialPtr material) {
         GameObject* object = GameObject::Create(name, parent);
         object->transform()->SetLocalPosition(localPosition);
         object->transform()->SetLocalScale(scale);
-        object->AddComponent<platform::MeshRenderer>(mesh, Material(material));
+        object->AddComponent<platform::MeshRenderer>(mesh, std::move(material));
         return object;
     }
 
@@ -166,16 +173,17 @@ private:
 
         const EColorObj floorType = FloorType(tile);
         GameObject* floor = Box("Floor", object->transform(), {0.0f, -0.55f * s, 0.0f}, glm::vec3(s), kFloorMesh,
-                                SchemeMaterial(floorType));
-        floor->AddComponent<platform::BoxCollider>()->SetSize({1.0f, 0.1f, 1.0f});
+                                SchemeMaterialPtr(floorType));
+        auto* floorCollider = floor->AddComponent<platform::BoxCollider>();
+        floorCollider->SetSize({1.0f, 0.1f, 1.0f});
         floor->AddComponent<ColorSchemeHandleInfo>()->_objType = floorType;
         floor->SetActive(!tile.isBlock);
 
         // The block mesh stands on the floor; the wall's collider keeps the whole tile.
         GameObject* wall = Box("Wall", object->transform(), glm::vec3(0.0f), glm::vec3(s), kWallMesh,
-                               SchemeMaterial(EColorObj::Wall));
+                               SchemeMaterialPtr(EColorObj::Wall));
         wall->SetLayer(_wallLayer);
-        wall->AddComponent<platform::BoxCollider>();
+        auto* wallCollider = wall->AddComponent<platform::BoxCollider>();
         wall->AddComponent<ColorSchemeHandleInfo>()->_objType = EColorObj::Wall;
         wall->SetActive(tile.isBlock);
 
@@ -183,6 +191,8 @@ private:
         info->Floor = floor;
         info->Wall = wall;
         info->IsBlock = tile.isBlock;
+        info->SetFloorColl(floorCollider);
+        info->SetWallColl(wallCollider);
 
         if (IsMultiplier(tile.symbol)) {
             GameObject* lights = GameObject::Create("FX_lights", object->transform());
@@ -221,7 +231,7 @@ private:
         trigger->SetSize({width, s, 0.1f * s});
         trigger->SetIsTrigger(true);
         GameObject* stripe = Box("Stripe", line->transform(), {0.0f, -0.49f * s, 0.0f}, {width, 0.01f * s, 0.3f * s},
-                                 "box", SchemeMaterial(EColorObj::Finish));
+                                 "box", SchemeMaterialPtr(EColorObj::Finish));
         stripe->AddComponent<ColorSchemeHandleInfo>()->_objType = EColorObj::Finish;
     }
 
@@ -274,7 +284,7 @@ private:
         auto* collider = enemy->AddComponent<platform::BoxCollider>();
         collider->SetSize(glm::vec3(s));
         GameObject* model = Box("Model", enemy->transform(), {0.0f, 0.0f, 0.0f}, glm::vec3(0.8f * s), kEnemyMesh,
-                                BandMaterial(entity.health));
+                                Material(BandMaterial(entity.health)));
         platform::ui::Text* text = Label(enemy->transform(), entity.health);
 
         auto* info = enemy->AddComponent<EnemyInfo>();
@@ -296,7 +306,7 @@ private:
         auto* info = food->AddComponent<FoodInfo>();
         for (int i = 0; i < 3; ++i) {
             GameObject* variant = Box("Variant" + std::to_string(i), food->transform(), {0.0f, -0.2f * s, 0.0f},
-                                      glm::vec3(0.5f * s), kFoodMeshes[i], "Food");
+                                      glm::vec3(0.5f * s), kFoodMeshes[i], Material("Food"));
             info->foods.emplace_back(variant);
         }
         platform::ui::Text* text = Label(food->transform(), entity.health);
@@ -309,6 +319,7 @@ private:
     const LevelBuildSettings& _s;
     float _size;
     int _wallLayer = 0, _enemyLayer = 0, _neutralLayer = 0, _finishLayer = 0;
+    std::array<platform::MaterialPtr, 4> _schemeMaterials;  // by EColorObj
 };
 
 }  // namespace

@@ -16,7 +16,7 @@ void ColorSchemeMaterialInfo::SetColorScheme(int schemeId) {
 
 platform::Task<> ColorSchemeMaterialInfo::OnInfoEnable() {
     _mesh = GetComponent<platform::MeshRenderer>();
-    co_return;
+    return platform::CompletedTask();
 }
 
 void ColorSchemeHandleInfo::OnCreate() {

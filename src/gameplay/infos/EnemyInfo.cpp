@@ -7,7 +7,7 @@ namespace kelvane::hypercasual {
 platform::Task<> EnemyInfo::OnInfoEnable() {
     viewInfo = GetComponent<EnemyViewInfo>();
     CurrentHp.Set(health);
-    co_return;
+    return platform::CompletedTask();
 }
 
 }  // namespace kelvane::hypercasual

@@ -17,7 +17,7 @@ platform::Task<> FoodInfo::OnInfoEnable() {
         throw platform::OutOfRangeError("FoodInfo on '" + gameObject()->name() + "' has no food variants");
     const int chosen = platform::Random::Range(0, static_cast<int>(foods.size()));
     if (auto* object = foods[static_cast<std::size_t>(chosen)].Get()) object->SetActive(true);
-    co_return;
+    return platform::CompletedTask();
 }
 
 }  // namespace kelvane::hypercasual

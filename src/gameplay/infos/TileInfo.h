@@ -1,9 +1,9 @@
 #pragma once
 // TileInfo: one grid cell, on the parent of its floor and wall children (the look-ahead finds the
-// tile as the parent of the wall it hit). The enable step takes both colliders and checks that the
-// floor is square: then TileSize becomes 1; otherwise it logs "Validate TileSize = {0}" with the
-// larger of the floor's x and z scale and leaves TileSize as it is. Movement reads the tile size
-// from the configuration, not from here.
+// tile as the parent of the wall it hit). The enable step takes both colliders (keeping ones handed
+// over that are still on Floor and Wall) and checks that the floor is square: then TileSize becomes
+// 1; otherwise it logs "Validate TileSize = {0}" with the larger of the floor's x and z scale and
+// leaves TileSize as it is. Movement reads the tile size from the configuration, not from here.
 #include "core/Infos.h"
 #include "platform/GameObject.h"
 #include "platform/Object.h"

@@ -10,7 +10,7 @@ std::string TileScoreMultiplier::LabelFor(float multiplier) {
 
 platform::Task<> TileScoreMultiplier::OnInfoEnable() {
     if (auto* label = _hpText.Get()) label->SetText(LabelFor(Multiplier));
-    co_return;
+    return platform::CompletedTask();
 }
 
 }  // namespace kelvane::hypercasual

@@ -9,19 +9,19 @@ namespace kelvane::hypercasual {
 void PlayerViewInfo::SetPlayerInfo(kelvane::hypercasual::PlayerInfo* info) { _playerInfo = info; }
 platform::Task<> PlayerViewInfo::OnInfoEnable() {
     _playerInfo = GetComponent<kelvane::hypercasual::PlayerInfo>();
-    co_return;
+    return platform::CompletedTask();
 }
 
 void EnemyViewInfo::SetEnemyInfo(kelvane::hypercasual::EnemyInfo* info) { _enemyInfo = info; }
 platform::Task<> EnemyViewInfo::OnInfoEnable() {
     _enemyInfo = GetComponent<kelvane::hypercasual::EnemyInfo>();
-    co_return;
+    return platform::CompletedTask();
 }
 
 void FoodViewInfo::SetFoodInfo(kelvane::hypercasual::FoodInfo* info) { _foodInfo = info; }
 platform::Task<> FoodViewInfo::OnInfoEnable() {
     _foodInfo = GetComponent<kelvane::hypercasual::FoodInfo>();
-    co_return;
+    return platform::CompletedTask();
 }
 
 }  // namespace kelvane::hypercasual

@@ -14,7 +14,8 @@ TargetLink LinkTo(Object* object) {
     TargetLink link;
     if (!object) return link;
     link.key = object;
-    link.anchor = object->Anchor();
+    link.object = object;
+    link.watchesObject = true;
     if (auto* component = dynamic_cast<Component*>(object)) link.ownerKey = component->gameObject();
     return link;
 }

@@ -32,12 +32,13 @@ namespace detail {
 struct TargetLink {
     const void* key = nullptr;
     const void* ownerKey = nullptr;  // the GameObject of a component target
-    std::shared_ptr<platform::detail::Anchor> anchor;
+    platform::Weak<platform::Object> object;  // watched when set
+    bool watchesObject = false;
     std::weak_ptr<const void> life;
     bool watchesLife = false;
 
     bool Alive() const {
-        if (anchor && !anchor->object) return false;
+        if (watchesObject && !object) return false;
         return !watchesLife || !life.expired();
     }
     bool Matches(const void* k) const { return k && (k == key || k == ownerKey); }
