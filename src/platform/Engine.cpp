@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -16,6 +19,20 @@ std::vector<std::function<void()>>& ShutdownHooks() {
     return hooks;
 }
 enum ListId { kUpdateList = 0, kFixedList = 1, kLateList = 2, kStartList = 3 };
+
+// Levels free tens of thousands of objects and make as many again at the next level. glibc hands
+// freed memory back to the system once a little lies free at the top of the heap, and serves big
+// blocks from fresh mappings, so every level faulted its pages in anew; keep the memory instead.
+void KeepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+    static const bool tuned = [] {
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);  // glibc's largest
+        return true;
+    }();
+    (void)tuned;
+#endif
+}
 
 template <class F>
 void Reported(F&& f) {
@@ -75,6 +92,7 @@ public:
 };
 
 Engine::Engine() : _scenes(std::make_unique<SceneManager>()), _timers(std::make_shared<TimerList>()) {
+    KeepFreedMemoryForReuse();
     _previous = g_current;
     g_current = this;
 }

@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Errors.h"
 #include "platform/Log.h"
+#include "platform/Prefetch.h"
 #include "platform/Scene.h"
 
 namespace platform {
@@ -25,14 +26,6 @@ ConstructionState& Construction() {
     return state;
 }
 
-// A hint to start loading an address; never a read, so any address will do.
-inline void Prefetch(const void* address) {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-}
 // The closing scope's stages, in places ahead of the object being reconciled.
 constexpr std::size_t kFetchObjectAhead = 24, kFetchListsAhead = 16, kFetchPartsAhead = 8;
 }  // namespace
@@ -54,7 +47,12 @@ void ConstructionScope::FetchLists(const Weak<GameObject>& weak) {
 void ConstructionScope::FetchParts(const Weak<GameObject>& weak) {
     const GameObject* object = weak.Get();
     if (!object) return;
-    for (const auto& component : object->_components) Prefetch(component.get());
+    // The lifecycle flags sit in a component's first 64 bytes, which may span two cache lines.
+    for (const auto& component : object->_components) {
+        const char* bytes = reinterpret_cast<const char*>(component.get());
+        Prefetch(bytes);
+        Prefetch(bytes + 63);
+    }
 }
 
 namespace {

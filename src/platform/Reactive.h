@@ -117,8 +117,7 @@ public:
     DisposableBag& operator=(DisposableBag&& other) noexcept {
         if (this != &other) {
             Clear();
-            _items = std::move(other._items);
-            _actions = std::move(other._actions);
+            _contents = std::move(other._contents);
         }
         return *this;
     }
@@ -126,34 +125,44 @@ public:
     DisposableBag& operator=(const DisposableBag&) = delete;
     ~DisposableBag() { Clear(); }
 
-    void Add(Subscription subscription) { _items.push_back(std::move(subscription)); }
-    void Add(OwningSubscription subscription) { _actions.push_back(std::move(subscription)); }
+    void Add(Subscription subscription) { Contents().items.push_back(std::move(subscription)); }
+    void Add(OwningSubscription subscription) { Contents().actions.push_back(std::move(subscription)); }
     void Add(DisposableBag&& inner) {
-        for (auto& s : inner._items) _items.push_back(std::move(s));
-        for (auto& s : inner._actions) _actions.push_back(std::move(s));
-        inner._items.clear();
-        inner._actions.clear();
+        if (!inner._contents) return;
+        for (auto& s : inner._contents->items) Contents().items.push_back(std::move(s));
+        for (auto& s : inner._contents->actions) Contents().actions.push_back(std::move(s));
+        inner._contents->items.clear();
+        inner._contents->actions.clear();
     }
     // Runs `action` when the bag is cleared.
     void AddAction(std::function<void()> action) {
-        _actions.emplace_back(detail::ActionHolder::Make(std::move(action)));
+        Contents().actions.emplace_back(detail::ActionHolder::Make(std::move(action)));
     }
     void Clear() {
-        while (!_items.empty() || !_actions.empty()) {
-            auto items = std::move(_items);
-            auto actions = std::move(_actions);
-            _items.clear();
-            _actions.clear();
+        while (!Empty()) {
+            auto items = std::move(_contents->items);
+            auto actions = std::move(_contents->actions);
+            _contents->items.clear();
+            _contents->actions.clear();
             for (auto& s : items) s.Dispose();
             for (auto& a : actions) a.Dispose();
         }
     }
-    bool Empty() const { return _items.empty() && _actions.empty(); }
-    std::size_t Count() const { return _items.size() + _actions.size(); }
+    bool Empty() const { return !_contents || (_contents->items.empty() && _contents->actions.empty()); }
+    std::size_t Count() const { return _contents ? _contents->items.size() + _contents->actions.size() : 0; }
 
 private:
-    std::vector<Subscription> _items;
-    std::vector<OwningSubscription> _actions;
+    struct Held {
+        std::vector<Subscription> items;
+        std::vector<OwningSubscription> actions;
+    };
+    // Made with the first addition: every component has a bag, and most never hold anything, so an
+    // empty bag is one pointer.
+    Held& Contents() {
+        if (!_contents) _contents = std::make_unique<Held>();
+        return *_contents;
+    }
+    std::unique_ptr<Held> _contents;
 };
 
 inline Subscription Subscription::FromAction(std::function<void()> action) {
@@ -348,34 +357,34 @@ class ObservableValue {
 public:
     using Handler = std::function<void(const T&)>;
 
-    ObservableValue() : _core(std::make_shared<Core>()) {}
-    explicit ObservableValue(T initial) : _core(std::make_shared<Core>()) { _core->value = std::move(initial); }
+    ObservableValue() = default;
+    explicit ObservableValue(T initial) : _value(std::move(initial)) {}
     ObservableValue(const ObservableValue&) = delete;
     ObservableValue& operator=(const ObservableValue&) = delete;
     ObservableValue(ObservableValue&&) noexcept = default;
     ObservableValue& operator=(ObservableValue&&) noexcept = default;
 
-    const T& Value() const { return _core->value; }
-    const T& operator()() const { return _core->value; }
+    const T& Value() const { return _core ? _core->value : _value; }
+    const T& operator()() const { return Value(); }
 
     // Stores the value and tells subscribers, unless it equals the current one.
     void Set(const T& value) {
-        if (_core->value == value) return;
-        _core->value = value;
+        if (Value() == value) return;
+        Store(value);
         Notify();
     }
     // Stores the value and tells subscribers even when it is unchanged.
     void SetAndForceNotify(const T& value) {
-        _core->value = value;
+        Store(value);
         Notify();
     }
 
     // The handler gets the current value at once, then every real change.
-    [[nodiscard]] Subscription Subscribe(Handler handler) { return SubscribeCore(_core, std::move(handler)); }
+    [[nodiscard]] Subscription Subscribe(Handler handler) { return SubscribeCore(Shared(), std::move(handler)); }
     // Only later changes, without the current value.
-    [[nodiscard]] Subscription SubscribeChanges(Handler handler) { return _core->changed.Subscribe(std::move(handler)); }
+    [[nodiscard]] Subscription SubscribeChanges(Handler handler) { return Shared()->changed.Subscribe(std::move(handler)); }
 
-    std::size_t SubscriberCount() const { return _core->changed.SubscriberCount(); }
+    std::size_t SubscriberCount() const { return _core ? _core->changed.SubscriberCount() : 0; }
 
     // The value as a stream (current value first); safe to keep after the value is gone.
     Stream<T> AsStream() const;
@@ -385,17 +394,34 @@ private:
         T value{};
         Signal<T> changed;
     };
+    // The value moves into a shared core once something listens (or takes the stream), so that
+    // streams can outlive this object; values nobody watches (most of a level's) stay inline.
+    const std::shared_ptr<Core>& Shared() const {
+        if (!_core) {
+            _core = std::make_shared<Core>();
+            _core->value = std::move(_value);
+        }
+        return _core;
+    }
+    void Store(const T& value) {
+        if (_core)
+            _core->value = value;
+        else
+            _value = value;
+    }
     static Subscription SubscribeCore(const std::shared_ptr<Core>& core, Handler handler) {
         auto sub = core->changed.Subscribe(handler);
         handler(core->value);
         return sub;
     }
     void Notify() {
+        if (!_core) return;  // nobody listens
         auto keep = _core;
         T copy = keep->value;  // a subscriber may change the value while others are told
         keep->changed.Fire(copy);
     }
-    std::shared_ptr<Core> _core;
+    mutable T _value{};                    // while there is no core
+    mutable std::shared_ptr<Core> _core;
 };
 
 // A cold sequence: subscribing runs the producer for that subscriber. `onCompleted` may be empty.
@@ -530,7 +556,7 @@ auto Signal<Args...>::AsStream() {
 
 template <class T>
 Stream<T> ObservableValue<T>::AsStream() const {
-    std::weak_ptr<Core> weak = _core;
+    std::weak_ptr<Core> weak = Shared();
     return Stream<T>([weak](typename Stream<T>::OnNext next, typename Stream<T>::OnCompleted) {
         auto core = weak.lock();
         if (!core) return Subscription();

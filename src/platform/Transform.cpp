@@ -177,7 +177,15 @@ const glm::mat4& Transform::localToWorldMatrix() const {
         local[2] *= _localScale.z;
         local[3] = glm::vec4(_localPosition, 1.0f);
         Transform* p = parent();
-        _world = p ? p->localToWorldMatrix() * local : local;
+        if (p) {
+            _world = p->localToWorldMatrix() * local;  // also brings the parent's rotation and scale up to date
+            _worldRotation = p->_worldRotation * _localRotation;
+            _lossyScale = p->_lossyScale * _localScale;
+        } else {
+            _world = local;
+            _worldRotation = _localRotation;
+            _lossyScale = _localScale;
+        }
         _worldDirty = false;
     }
     return _world;
@@ -186,13 +194,13 @@ const glm::mat4& Transform::localToWorldMatrix() const {
 glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
 
 glm::quat Transform::rotation() const {
-    Transform* p = parent();
-    return p ? p->rotation() * _localRotation : _localRotation;
+    localToWorldMatrix();
+    return _worldRotation;
 }
 
 glm::vec3 Transform::lossyScale() const {
-    Transform* p = parent();
-    return p ? p->lossyScale() * _localScale : _localScale;
+    localToWorldMatrix();
+    return _lossyScale;
 }
 
 void Transform::SetPosition(const glm::vec3& p) {

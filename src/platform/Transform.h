@@ -80,7 +80,10 @@ private:
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
+    // The world pose, refreshed together when dirty.
     mutable glm::mat4 _world{1.0f};
+    mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 _lossyScale{1.0f};
     mutable bool _worldDirty = true;
     std::uint64_t _worldVersion = 1;
 };

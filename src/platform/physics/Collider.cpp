@@ -2,6 +2,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -25,6 +26,24 @@ std::unique_ptr<btBoxShape> MakeBox(const glm::vec3& halfExtents) {
     box->setMargin(std::min(0.04f, std::max(smallest * 0.5f, 0.0f)));
     return box;
 }
+
+// Standalone boxes of one size share one Bullet shape: a level's thousands of tiles come in a few
+// sizes. A shape is never changed once made (a resized collider takes another), so sharing is safe.
+std::shared_ptr<btCollisionShape> SharedBox(const glm::vec3& halfExtents) {
+    struct Entry {
+        glm::vec3 halfExtents{0.0f};
+        std::weak_ptr<btCollisionShape> shape;
+    };
+    static std::array<Entry, 8> recent;  // the sizes made last
+    static std::size_t replace = 0;
+    for (const Entry& entry : recent)
+        if (entry.halfExtents == halfExtents)
+            if (auto shape = entry.shape.lock()) return shape;
+    std::shared_ptr<btCollisionShape> shape = MakeBox(halfExtents);
+    recent[replace] = {halfExtents, shape};
+    replace = (replace + 1) % recent.size();
+    return shape;
+}
 }  // namespace
 
 Collider::Collider() = default;
@@ -39,7 +58,9 @@ void Collider::SetIsTrigger(bool trigger) {
     if (!_world) return;
     if (_body) {
         _body->RebuildShape();
-    } else if (_object && !_awaitingInsert) {  // a batched one takes its flags when it enters
+    } else if (_world->AwaitsInsert(this)) {
+        _world->_insertQueue[_insertIndex].trigger = trigger;  // takes its flags when it enters
+    } else if (_object) {
         _world->RemoveObject(_object.get());
         _world->AddStatic(_object.get(), _isTrigger);
     }
@@ -130,15 +151,18 @@ void Collider::SyncFromTransform() {
     if (!_object) return;
     auto* box = static_cast<btBoxShape*>(_shape.get());
     if (!(bullet::ToGlm(box->getHalfExtentsWithMargin()) == _worldHalfExtents)) {
-        _shape = MakeBox(_worldHalfExtents);
+        _shape = SharedBox(_worldHalfExtents);
         _object->setCollisionShape(_shape.get());
     }
     _object->setWorldTransform(bullet::ToBt(_worldCenter, _worldRotation));
-    if (!_awaitingInsert) _world->UpdateAabb(_object.get());
+    if (_world->AwaitsInsert(this))
+        _world->_insertQueue[_insertIndex].centre = _worldCenter;
+    else
+        _world->UpdateAabb(_object.get());
 }
 
 void Collider::BuildStandaloneObject() {
-    _shape = MakeBox(_worldHalfExtents);
+    _shape = SharedBox(_worldHalfExtents);
     _object = std::make_unique<btCollisionObject>();
     _object->setCollisionShape(_shape.get());
     _object->setWorldTransform(bullet::ToBt(_worldCenter, _worldRotation));

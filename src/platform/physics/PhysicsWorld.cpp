@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Errors.h"
 #include "platform/GameObject.h"
+#include "platform/Prefetch.h"
 #include "platform/Transform.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
@@ -30,6 +31,10 @@ constexpr int kBottomUpGroup = 8;
 constexpr std::size_t kGrowthRebuild = 1024;
 // A batch of at least this many new statics is inserted in spatial order (see FlushInserts).
 constexpr std::size_t kBatchOrder = 64;
+// How many insertions ahead a batch starts loading a Bullet object.
+constexpr std::size_t kInsertFetchAhead = 8;
+// Ranges of the sorted batch up to this size go in whole (see FlushInserts).
+constexpr std::size_t kLocalRange = 16;
 
 // Position along a Z-order curve of a point in the unit cube (10 bits per axis).
 std::uint32_t MortonKey(const glm::vec3& unit) {
@@ -139,8 +144,7 @@ PhysicsWorld::~PhysicsWorld() {
         body->_world = nullptr;
     }
     for (Collider* c : _colliders) {
-        if (c->_object && !c->_awaitingInsert) _dynamics->removeCollisionObject(c->_object.get());
-        c->_awaitingInsert = false;
+        if (c->_object && !AwaitsInsert(c)) _dynamics->removeCollisionObject(c->_object.get());
         c->_world = nullptr;
         c->_body = nullptr;
     }
@@ -172,7 +176,7 @@ void PhysicsWorld::Remove(Collider* collider) {
     if (collider->_world != this) return;
     if (collider->_body) {
         collider->_body->Detach(collider);
-    } else if (collider->_awaitingInsert) {
+    } else if (AwaitsInsert(collider)) {
         CancelInsert(collider);
     } else if (collider->_object) {
         RemoveObject(collider->_object.get());
@@ -196,7 +200,7 @@ void PhysicsWorld::Add(Rigidbody* body) {
     body->gameObject()->GetComponents(own);
     for (Collider* c : own)
         if (c->_world == this && !c->_body) {
-            if (c->_awaitingInsert)
+            if (AwaitsInsert(c))
                 CancelInsert(c);
             else if (c->_object)
                 RemoveObject(c->_object.get());
@@ -254,27 +258,28 @@ void PhysicsWorld::AddStatic(btCollisionObject* object, bool trigger) {
 }
 
 void PhysicsWorld::QueueInsert(Collider* collider) {
-    collider->_awaitingInsert = true;
     collider->_insertIndex = _insertQueue.size();
-    _insertQueue.push_back(collider);
+    _insertQueue.push_back({collider, collider->_object.get(), collider->_worldCenter, collider->_isTrigger});
+}
+
+bool PhysicsWorld::AwaitsInsert(const Collider* collider) const {
+    return collider->_insertIndex < _insertQueue.size() && _insertQueue[collider->_insertIndex].collider == collider;
 }
 
 void PhysicsWorld::CancelInsert(Collider* collider) {
     const std::size_t index = collider->_insertIndex;
     _insertQueue[index] = _insertQueue.back();
-    _insertQueue[index]->_insertIndex = index;
+    _insertQueue[index].collider->_insertIndex = index;
     _insertQueue.pop_back();
-    collider->_awaitingInsert = false;
 }
 
 void PhysicsWorld::FlushInserts() {
     if (_insertQueue.empty()) return;
     auto batch = std::move(_insertQueue);
     _insertQueue.clear();
-    for (Collider* c : batch) c->_awaitingInsert = false;
     const bool intoEmptyTree = _dynamics->getNumCollisionObjects() == 0;
     if (batch.size() < kBatchOrder) {
-        for (Collider* c : batch) AddStatic(c->_object.get(), c->_isTrigger);
+        for (const PendingInsert& entry : batch) AddStatic(entry.object, entry.trigger);
         return;
     }
     // Inserted one by one in the order they were made (row after row of a level), each leaf would
@@ -282,26 +287,45 @@ void PhysicsWorld::FlushInserts() {
     // (the middle one, then the middles of both halves, ...), the first leaves spread over the whole
     // area and later ones settle into small, balanced subtrees, which needs no rebuild afterwards.
     glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-    for (Collider* c : batch) {
-        lo = glm::min(lo, c->_worldCenter);
-        hi = glm::max(hi, c->_worldCenter);
+    for (const PendingInsert& entry : batch) {
+        lo = glm::min(lo, entry.centre);
+        hi = glm::max(hi, entry.centre);
     }
     const glm::vec3 extent = glm::max(hi - lo, glm::vec3(1e-6f));
-    std::vector<std::pair<std::uint32_t, Collider*>> keyed;
+    std::vector<std::pair<std::uint32_t, const PendingInsert*>> keyed;
     keyed.reserve(batch.size());
-    for (Collider* c : batch) keyed.emplace_back(MortonKey((c->_worldCenter - lo) / extent), c);
-    std::sort(keyed.begin(), keyed.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, keyed.size()}};
-    ranges.reserve(keyed.size() + 1);
-    for (std::size_t next = 0; next < ranges.size(); ++next) {
-        const auto [begin, end] = ranges[next];
-        if (begin >= end) continue;
-        const std::size_t middle = begin + (end - begin) / 2;
-        Collider* c = keyed[middle].second;
-        InsertStatic(c->_object.get(), c->_isTrigger);
-        if (middle > begin) ranges.emplace_back(begin, middle);
-        if (middle + 1 < end) ranges.emplace_back(middle + 1, end);
+    for (const PendingInsert& entry : batch) keyed.emplace_back(MortonKey((entry.centre - lo) / extent), &entry);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The order: middles breadth first down to small ranges, then each small range whole (its own
+    // middles first), one after the other. A small range's leaves all land in one subtree, so its
+    // insertions walk a path that is already in the cache.
+    using Range = std::pair<std::size_t, std::size_t>;
+    auto middleOf = [](const Range& range) { return range.first + (range.second - range.first) / 2; };
+    std::vector<std::size_t> order;
+    order.reserve(keyed.size());
+    std::vector<Range> ranges{{0, keyed.size()}}, small;
+    auto split = [&](std::vector<Range>& queue, std::size_t next, std::vector<Range>* smallOut) {
+        const Range range = queue[next];
+        if (smallOut && range.second - range.first <= kLocalRange) {
+            smallOut->push_back(range);
+            return;
+        }
+        const std::size_t middle = middleOf(range);
+        order.push_back(middle);
+        if (middle > range.first) queue.emplace_back(range.first, middle);
+        if (middle + 1 < range.second) queue.emplace_back(middle + 1, range.second);
+    };
+    for (std::size_t next = 0; next < ranges.size(); ++next) split(ranges, next, &small);
+    std::vector<Range> local;
+    for (const Range& range : small) {
+        local.assign(1, range);
+        for (std::size_t next = 0; next < local.size(); ++next) split(local, next, nullptr);
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        // The Bullet objects were made long before; start loading one a few insertions ahead.
+        if (i + kInsertFetchAhead < order.size()) Prefetch(keyed[order[i + kInsertFetchAhead]].second->object);
+        const PendingInsert& entry = *keyed[order[i]].second;
+        InsertStatic(entry.object, entry.trigger);
     }
     // Mixed into an existing tree, the batch still counts towards a rebuild.
     if (!intoEmptyTree) _treeChanges += batch.size();

@@ -70,10 +70,14 @@ public:
     btDiscreteDynamicsWorld& dynamics() { return *_dynamics; }
 
 private:
+    friend class Collider;  // keeps its entry in the insert batch up to date
+
     // Static colliders enter Bullet in batches: Add queues them and the batch goes in before
     // anything reads the broadphase (sync, step, ray), in an order that keeps the tree balanced.
     void QueueInsert(Collider* collider);
     void CancelInsert(Collider* collider);
+    // Built and waiting in the batch.
+    bool AwaitsInsert(const Collider* collider) const;
     void FlushInserts();
     void InsertStatic(btCollisionObject* object, bool trigger);
     void InterpolateBodies();
@@ -90,7 +94,14 @@ private:
     std::vector<Collider*> _colliders;
     std::vector<Rigidbody*> _bodies;
     std::vector<Weak<Collider>> _syncQueue;
-    std::vector<Collider*> _insertQueue;  // colliders remove themselves from it when they leave
+    // What a batch needs of each collider, kept here so that inserting thousands reads no collider.
+    struct PendingInsert {
+        Collider* collider;
+        btCollisionObject* object;
+        glm::vec3 centre;  // for the insertion order
+        bool trigger;
+    };
+    std::vector<PendingInsert> _insertQueue;  // colliders remove themselves from it when they leave
     double _fixedClock = 0;  // game time of the last step
     bool _stepped = false;
     std::size_t _treeChanges = 0;  // broadphase insertions and bulk moves since the last rebuild
