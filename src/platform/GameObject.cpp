@@ -33,15 +33,15 @@ constexpr std::size_t kFetchObjectAhead = 24, kFetchListsAhead = 16, kFetchParts
 void ConstructionScope::FetchObject(const Weak<GameObject>& weak) {
     const GameObject* object = weak.Get();
     if (!object) return;
+    // The object and its transform, which follows it in the same allocation.
     const char* bytes = reinterpret_cast<const char*>(object);
-    for (std::size_t offset = 0; offset < sizeof(GameObject); offset += 64) Prefetch(bytes + offset);
+    for (std::size_t offset = 0; offset < sizeof(detail::GameObjectWith<Transform>); offset += 64) Prefetch(bytes + offset);
 }
 
 void ConstructionScope::FetchLists(const Weak<GameObject>& weak) {
     const GameObject* object = weak.Get();
     if (!object) return;
     Prefetch(object->_components.data());
-    Prefetch(object->_transform.get());
 }
 
 void ConstructionScope::FetchParts(const Weak<GameObject>& weak) {
@@ -121,11 +121,19 @@ GameObject::GameObject(std::string name) : _name(std::move(name)) { _pendingReco
 
 GameObject::~GameObject() { detail::BumpHierarchyVersion(); }
 
+void GameObject::AttachOwnTransform(Transform* transform) {
+    _transform = transform;
+    transform->_gameObject = this;
+}
+
+void GameObject::ReleaseParts() {
+    _children.clear();
+    _components.clear();
+}
+
 GameObject* GameObject::CreateInScene(std::string name, Scene& scene) {
-    std::unique_ptr<GameObject> object(new GameObject(std::move(name)));
+    std::unique_ptr<GameObject> object = std::make_unique<detail::GameObjectWith<Transform>>(std::move(name));
     GameObject* raw = object.get();
-    raw->_transform = std::make_unique<Transform>();
-    raw->_transform->_gameObject = raw;
     raw->_scene = &scene;
     scene._roots.push_back(std::move(object));
     detail::BumpHierarchyVersion();

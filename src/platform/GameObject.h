@@ -29,6 +29,8 @@ class Scene;
 class Engine;
 
 namespace detail {
+template <class TTransform>
+struct GameObjectWith;
 inline std::uint64_t hierarchyVersion = 0;
 inline void BumpHierarchyVersion() { ++hierarchyVersion; }
 bool InConstruction();
@@ -36,7 +38,8 @@ void NoteCreated(GameObject* object);
 void NoteComponentAdded(GameObject* object);
 }  // namespace detail
 
-class GameObject final : public Object {
+// Not final only for detail::GameObjectWith, which holds an object and its transform in one allocation.
+class GameObject : public Object {
 public:
     // Creates an object under `parent`, or as a root of the scene being built / the active scene.
     template <class TTransform = Transform>
@@ -55,7 +58,7 @@ public:
     bool activeInHierarchy() const;
     void SetActive(bool active);
 
-    Transform* transform() const { return _transform.get(); }
+    Transform* transform() const { return _transform; }
     Scene* scene() const;
     GameObject* parent() const { return _parent; }
 
@@ -110,8 +113,13 @@ private:
     friend class Component;
     friend class ConstructionScope;
     friend void detail::NoteCreated(GameObject* object);
+    template <class TTransform>
+    friend struct detail::GameObjectWith;
 
     explicit GameObject(std::string name);
+    void AttachOwnTransform(Transform* transform);
+    // Frees children, then components: what member destruction did when the transform was separate.
+    void ReleaseParts();
     static void Adopt(std::unique_ptr<GameObject> object, Transform* parent);
     static void DestroyNow(GameObject* object);
     static void DestroyComponentNow(Component* component);
@@ -132,7 +140,7 @@ private:
     bool _componentsAwoken = false;  // some component of it has had Awake (only those can be enabled)
     std::uint64_t _constructionList = 0;  // the construction list it was last noted in
     unsigned _transformListeners = 0;
-    std::unique_ptr<Transform> _transform;
+    Transform* _transform = nullptr;  // lives in the same allocation (detail::GameObjectWith)
     std::vector<std::unique_ptr<Component>> _components;
     std::vector<std::unique_ptr<GameObject>> _children;
     GameObject* _parent = nullptr;
@@ -157,13 +165,22 @@ private:
     static void FetchParts(const Weak<GameObject>& object);
 };
 
+namespace detail {
+// An object and its transform, made and freed together: an object has one transform for life, and
+// one allocation keeps the two side by side in memory.
+template <class TTransform>
+struct GameObjectWith final : GameObject {
+    explicit GameObjectWith(std::string name) : GameObject(std::move(name)) { AttachOwnTransform(&ownTransform); }
+    ~GameObjectWith() override { ReleaseParts(); }
+    TTransform ownTransform;
+};
+}  // namespace detail
+
 template <class TTransform>
 GameObject* GameObject::Create(std::string name, Transform* parent) {
     static_assert(std::is_base_of_v<Transform, TTransform>, "TTransform must be a Transform");
-    std::unique_ptr<GameObject> object(new GameObject(std::move(name)));
+    std::unique_ptr<GameObject> object = std::make_unique<detail::GameObjectWith<TTransform>>(std::move(name));
     GameObject* raw = object.get();
-    raw->_transform = std::make_unique<TTransform>();
-    raw->_transform->_gameObject = raw;
     Adopt(std::move(object), parent);
     detail::BumpHierarchyVersion();
     detail::NoteCreated(raw);
@@ -183,7 +200,7 @@ T* GameObject::AddComponent(Args&&... args) {
 template <class T>
 T* GameObject::GetComponent() const {
     if constexpr (std::is_base_of_v<Transform, T>) {
-        return dynamic_cast<T*>(_transform.get());
+        return dynamic_cast<T*>(_transform);
     } else {
         for (auto& c : _components)
             if (!c->_destroyed)

@@ -12,6 +12,10 @@
 
 namespace platform {
 
+// Out of line on purpose: a user-provided constructor spares every new transform being zeroed first
+// (value-initialisation), which its member initialisers make pointless.
+Transform::Transform() = default;
+
 namespace {
 float WrapDegrees(float a) {
     a = std::fmod(a, 360.0f);

@@ -21,7 +21,7 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3
 
 class Transform : public Component {
 public:
-    Transform() = default;
+    Transform();
     ~Transform() override = default;
 
     // Hierarchy

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "gameplay/infos/ColorSchemeInfos.h"
 #include "gameplay/infos/EnemyInfo.h"
 #include "gameplay/infos/FoodInfo.h"
@@ -168,7 +170,7 @@ private:
     Transform* BuildTile(const LevelTile& tile, Transform* parent) {
         const float s = _size;
         GameObject* object =
-            GameObject::Create("Tile " + std::to_string(tile.pos.column) + "," + std::to_string(tile.pos.row), parent);
+            GameObject::Create(fmt::format("Tile {},{}", tile.pos.column, tile.pos.row), parent);
         object->transform()->SetLocalPosition(TileCentre(tile.pos, s));
 
         const EColorObj floorType = FloorType(tile);
