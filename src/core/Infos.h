@@ -157,6 +157,7 @@ public:
 template <class T>
 class BaseInfo : public BaseInfoCore {
 public:
+    BaseInfo() { SkipStart(); }  // Start is final and empty
     ~BaseInfo() override {
         // An info freed without being disabled (never the normal path) must not stay listed.
         if (_nodeInContainer)

@@ -63,6 +63,9 @@ protected:
 
     // Opt into per-frame calls; call from the constructor or Awake.
     void UsePhases(unsigned phases);
+    // For a class whose Start does nothing and cannot be overridden (final or in a final class): the
+    // engine then never schedules it, which spares a big build a list entry per component.
+    void SkipStart() { _started = true; }
     void ListenToTransform(bool listen);
 
 private:

@@ -28,6 +28,9 @@ void KeepFreedMemoryForReuse() {
     static const bool tuned = [] {
         mallopt(M_TRIM_THRESHOLD, 256 << 20);
         mallopt(M_MMAP_THRESHOLD, 32 << 20);  // glibc's largest
+        // Small blocks freed together (a level's) then merge into large free runs, so the next level's
+        // objects are carved from them in order and sit side by side, as they did the first time.
+        mallopt(M_MXFAST, 0);
         return true;
     }();
     (void)tuned;

@@ -86,6 +86,7 @@ private:
 
 class BoxCollider final : public Collider {
 public:
+    BoxCollider() { SkipStart(); }  // it has no Start, and nothing can add one
     // Local-space centre and full size of the box (object units, before the object's scale).
     const glm::vec3& center() const { return _center; }
     void SetCenter(const glm::vec3& center);

@@ -323,7 +323,10 @@ void PhysicsWorld::FlushInserts() {
     }
     for (std::size_t i = 0; i < order.size(); ++i) {
         // The Bullet objects were made long before; start loading one a few insertions ahead.
-        if (i + kInsertFetchAhead < order.size()) Prefetch(keyed[order[i + kInsertFetchAhead]].second->object);
+        if (i + kInsertFetchAhead < order.size()) {
+            const char* ahead = reinterpret_cast<const char*>(keyed[order[i + kInsertFetchAhead]].second->object);
+            for (std::size_t offset = 0; offset < sizeof(btCollisionObject); offset += 64) Prefetch(ahead + offset);
+        }
         const PendingInsert& entry = *keyed[order[i]].second;
         InsertStatic(entry.object, entry.trigger);
     }
