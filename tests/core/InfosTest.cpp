@@ -40,6 +40,12 @@ protected:
     }
 };
 
+// The same failure from a step written as a plain function (no coroutine frame).
+class FailingAtOnceInfo : public BaseInfo<FailingAtOnceInfo> {
+protected:
+    platform::Task<> OnInfoEnable() override { throw std::runtime_error("no data at once"); }
+};
+
 struct InfosTest : ::testing::Test {
     Engine engine;
     std::vector<std::string> events;
@@ -121,12 +127,31 @@ TEST_F(InfosTest, FailedEnableStepLeavesTheInfoUnregisteredAndIsReported) {
         [&](const std::string& text, const std::string&, const platform::LogType& type) {
             if (type == platform::LogType::Exception) errors.push_back(text);
         }));
-    auto* f = Make<FailingInfo>("f");
-    EXPECT_FALSE(f->IsRegistered());
-    ASSERT_EQ(errors.size(), 1u);
+    BaseInfoCore* failures[] = {Make<FailingInfo>("coroutine"), Make<FailingAtOnceInfo>("plain")};
+    ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("no data"), std::string::npos);
-    f->SetEnabled(false);  // removes nothing
+    EXPECT_NE(errors[1].find("no data at once"), std::string::npos);
+    EXPECT_TRUE(FailingInfo::GetAllInfos().empty());
+    EXPECT_TRUE(FailingAtOnceInfo::GetAllInfos().empty());
+    for (BaseInfoCore* f : failures) f->SetEnabled(false);  // removes nothing
     EXPECT_TRUE(events.empty());
+}
+
+TEST_F(InfosTest, ClassSignalsTellOnlyAboutTheirClassAndBeforeTheRegistryWide) {
+    for (const char* name : {"plain", "gated"}) {
+        InfoClass& infoClass = std::string(name) == "plain" ? registry->ClassOf<PlainInfo>() : registry->ClassOf<GatedInfo>();
+        subs.Add(infoClass.added.Subscribe([this, name](BaseInfoCore* const& i) {
+            events.push_back(std::string(name) + "+" + i->gameObject()->name());
+        }));
+        subs.Add(infoClass.removed.Subscribe([this, name](BaseInfoCore* const& i) {
+            events.push_back(std::string(name) + "-" + i->gameObject()->name());
+        }));
+    }
+    auto* a = Make<PlainInfo>("a");
+    a->SetEnabled(false);
+    EXPECT_EQ(events, (std::vector<std::string>{"plain+a", "+a", "plain-a", "-a"}));
+    EXPECT_TRUE(registry->ClassOf<PlainInfo>().list.empty());
+    EXPECT_EQ(&registry->ClassOf<PlainInfo>(), &registry->ClassOf(typeid(PlainInfo)));
 }
 
 TEST_F(InfosTest, ListOfAnUnusedClassIsEmptyAndStaysTheSameList) {

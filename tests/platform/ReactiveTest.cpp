@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/Reactive.h"
 
@@ -76,6 +78,34 @@ TEST(ObservableValue, DeliversCurrentValueThenOnlyRealChanges) {
     EXPECT_EQ(seen, (std::vector<int>{3, 4, 4}));
 }
 
+TEST(ObservableValue, WhatIsSetBeforeAnyoneListensReachesLaterListenersAndOutlivesMoves) {
+    ObservableValue<std::string> v;
+    v.Set("early");  // nobody listens yet
+    EXPECT_EQ(v.Value(), "early");
+    EXPECT_EQ(v.SubscriberCount(), 0u);
+    std::vector<std::string> fromStream, fromSubscription;
+    auto stream = v.AsStream();
+    auto a = stream.Subscribe([&](const std::string& x) { fromStream.push_back(x); });
+    auto b = v.Subscribe([&](const std::string& x) { fromSubscription.push_back(x); });
+    v.Set("late");
+    ObservableValue<std::string> moved = std::move(v);
+    moved.Set("moved");
+    EXPECT_EQ(moved.Value(), "moved");
+    EXPECT_EQ(fromStream, (std::vector<std::string>{"early", "late", "moved"}));
+    EXPECT_EQ(fromSubscription, (std::vector<std::string>{"early", "late", "moved"}));
+}
+
+TEST(Signal, ANeverHeardSignalFiresHarmlesslyAndItsStreamHearsLaterFires) {
+    Signal<int> s;
+    s.Fire(1);
+    s.Clear();
+    EXPECT_EQ(s.SubscriberCount(), 0u);
+    std::vector<int> seen;
+    auto sub = s.AsStream().Subscribe([&](int x) { seen.push_back(x); });
+    s.Fire(2);
+    EXPECT_EQ(seen, (std::vector<int>{2}));
+}
+
 TEST(Stream, FirstDeliversOnceAndEndsTheUpstreamSubscription) {
     Signal<int> s;
     std::vector<int> seen;
@@ -108,6 +138,28 @@ TEST(DisposableBag, ClearEndsEverythingAndKeepsWhatIsAddedMeanwhile) {
     s.Fire();
     EXPECT_EQ(calls, 0);  // the one added during Clear was cleared in the same call
     EXPECT_TRUE(bag.Empty());
+}
+
+TEST(DisposableBag, EmptyAndMovedBagsEndWhatTheyHoldOnce) {
+    DisposableBag empty;
+    empty.Clear();
+    EXPECT_TRUE(empty.Empty());
+    EXPECT_EQ(empty.Count(), 0u);
+    int ended = 0;
+    DisposableBag first, second;
+    first.AddAction([&] { ++ended; });
+    second.AddAction([&] { ended += 10; });
+    second = std::move(first);  // ends what `second` held, takes over `first`'s
+    EXPECT_EQ(ended, 10);
+    EXPECT_EQ(second.Count(), 1u);
+    first.Clear();  // moved from: holds nothing
+    EXPECT_EQ(ended, 10);
+    DisposableBag inner;
+    inner.AddAction([&] { ended += 100; });
+    second.Add(std::move(inner));
+    EXPECT_TRUE(inner.Empty());
+    second.Clear();
+    EXPECT_EQ(ended, 111);
 }
 
 TEST(SignalLifetime, AHandlerMayDestroyTheSignalItIsCalledFrom) {

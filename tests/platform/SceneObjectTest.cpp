@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/Async.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -119,6 +122,68 @@ TEST_F(SceneObjectTest, WeakHandleReadsNullAfterDestruction) {
     engine.Tick(0.02f);
     EXPECT_FALSE(weakGo);
     EXPECT_FALSE(weakProbe);
+}
+
+TEST_F(SceneObjectTest, WeakHandlesStayNullWhenLaterObjectsReuseTheirSlots) {
+    std::vector<Weak<GameObject>> gone;
+    for (int i = 0; i < 50; ++i) gone.emplace_back(GameObject::Create("old"));
+    for (auto& weak : gone) GameObject::DestroyImmediate(weak.Get());
+    std::vector<Weak<GameObject>> fresh;
+    for (int i = 0; i < 50; ++i) fresh.emplace_back(GameObject::Create("new"));
+    for (auto& weak : gone) EXPECT_FALSE(weak);
+    for (auto& weak : fresh) EXPECT_EQ(weak->name(), "new");
+    EXPECT_FALSE(gone[0] == fresh[0]);  // both empty would compare equal; an expired and a live one do not
+}
+
+namespace {
+// Takes a handle to itself while it is being destroyed, and reads its transform in its destructor.
+class LateLooker : public Component {
+public:
+    Weak<LateLooker>* takenInOnDestroy = nullptr;
+    glm::vec3* seenInDestructor = nullptr;
+    ~LateLooker() override {
+        if (seenInDestructor) *seenInDestructor = transform()->localPosition();
+    }
+
+protected:
+    void OnDestroy() override {
+        if (takenInOnDestroy) *takenInOnDestroy = this;
+    }
+};
+}  // namespace
+
+TEST_F(SceneObjectTest, DestructionOutlivesNoHandleAndKeepsTheTransformForComponents) {
+    auto* parent = GameObject::Create("parent");
+    auto* child = GameObject::Create("child", parent->transform());
+    child->transform()->SetLocalPosition({1, 2, 3});
+    Weak<LateLooker> taken;
+    glm::vec3 seen(0.0f);
+    auto* looker = child->AddComponent<LateLooker>();
+    looker->takenInOnDestroy = &taken;
+    looker->seenInDestructor = &seen;
+    GameObject::DestroyImmediate(parent);
+    EXPECT_FALSE(taken);  // made during destruction, null once it is over
+    EXPECT_EQ(seen, glm::vec3(1, 2, 3));
+}
+
+TEST_F(SceneObjectTest, ConstructionScopeWakesOnlyWhatEndsUpActive) {
+    GameObject* asleep = nullptr;
+    GameObject* switchedOff = GameObject::Create("off");
+    switchedOff->AddComponent<Probe>("off");
+    log.clear();
+    {
+        ConstructionScope scope;
+        auto* root = GameObject::Create("root");
+        asleep = GameObject::Create("asleep", root->transform());
+        asleep->AddComponent<Probe>("asleep");
+        asleep->SetActive(false);
+        GameObject::Create("awake", root->transform())->AddComponent<Probe>("awake");
+        switchedOff->SetActive(false);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"awake:awake", "awake:enable", "off:disable"}));
+    log.clear();
+    asleep->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"asleep:awake", "asleep:enable"}));
 }
 
 TEST_F(SceneObjectTest, TransformWorldPoseFollowsParentAndReparentingKeepsWorldPosition) {

@@ -75,3 +75,19 @@ TEST(TaskResume, CancellingWhileAnInnerTaskWaitsNeverResumesTheChain) {
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(result, 0);
 }
+
+TEST(TaskResume, ACompletedTaskHasNoFrameAndAwaitsAsDone) {
+    Engine engine;
+    Task<> done = CompletedTask();
+    EXPECT_FALSE(done.Valid());
+    EXPECT_TRUE(done.IsDone());
+    done.Result();  // nothing to rethrow
+    EXPECT_FALSE(StartRoutine(CompletedTask()).IsActive());
+    std::vector<std::string> log;
+    auto awaitsIt = [](std::vector<std::string>* out) -> Task<> {
+        co_await CompletedTask();
+        out->push_back("after");
+    };
+    auto sub = StartRoutine(awaitsIt(&log));
+    EXPECT_EQ(log, (std::vector<std::string>{"after"}));  // within the call
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "PhysicsTestSupport.h"
@@ -249,5 +252,47 @@ TEST_F(RaycastTest, LookAheadOnATileGridFindsTheBorderWalls) {
         ASSERT_TRUE(hit) << c.tile;
         EXPECT_EQ(hit->transform()->parent()->gameObject()->name(), c.tile);
         EXPECT_NEAR(hit->distance, c.distance, 1e-4f) << c.tile;
+    }
+}
+
+TEST_F(RaycastTest, BoxesOfOneSizeShareAShapeYetResizeAlone) {
+    auto* a = MakeBox("a", {0, 0, 5});
+    MakeBox("b", {3, 0, 5});
+    EXPECT_EQ(FirstHit({3, 0, 0}, kForward, 4.55f), "b");  // b's face at z = 4.5
+    a->SetSize({1, 1, 3});                                   // a's face moves to z = 3.5
+    EXPECT_EQ(FirstHit({0, 0, 0}, kForward, 3.55f), "a");
+    EXPECT_EQ(FirstHit({3, 0, 0}, kForward, 4.45f), "");     // b keeps its own size
+    EXPECT_EQ(FirstHit({3, 0, 0}, kForward, 4.55f), "b");
+}
+
+TEST_F(RaycastTest, ABigBatchEntersWithWhatChangedWhileItWaited) {
+    // Enough colliders for the sorted batch: a row of walls, some moved or made triggers before any
+    // query has brought the batch into the world.
+    std::vector<BoxCollider*> row;
+    for (int x = 0; x < 100; ++x) row.push_back(MakeBox("w" + std::to_string(x), {2.0f * x, 0, 5}, LayerMask::kWall));
+    row[10]->transform()->SetPosition({20, 0, 9});
+    row[20]->SetIsTrigger(true);
+    GameObject::DestroyImmediate(row[30]->gameObject());
+    struct Case {
+        float x;
+        QueryTriggerInteraction triggers;
+        std::string hit;
+        float distance;
+    };
+    const Case cases[] = {
+        {0, QueryTriggerInteraction::Collide, "w0", 4.5f},
+        {20, QueryTriggerInteraction::Collide, "w10", 8.5f},  // moved back
+        {40, QueryTriggerInteraction::Collide, "w20", 4.5f},  // a trigger now
+        {40, QueryTriggerInteraction::Ignore, "", 0},
+        {60, QueryTriggerInteraction::Collide, "", 0},         // destroyed while waiting
+        {198, QueryTriggerInteraction::Collide, "w99", 4.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        auto hit = Physics::Raycast({c.x, 0, 0}, kForward, 20, LayerMask::kEverything, c.triggers);
+        EXPECT_EQ(hit ? hit->gameObject()->name() : "", c.hit);
+        if (hit) {
+            EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+        }
     }
 }
