@@ -46,14 +46,15 @@ platform::Task<> SColorScheme::OnSystemEnable() {
 void SColorScheme::OnInfoRegistered(ColorSchemeHandleInfo* handle) {
     platform::Weak<SColorScheme> self(this);
     platform::Weak<ColorSchemeHandleInfo> weak(handle);
-    handle->LifetimeDisposables.Add(handle->CurrentSchemeIndex.AsStream()
-                                        .Where([](const std::int32_t& index) { return index >= 0; })
-                                        .Subscribe([self, weak](const std::int32_t& index) {
-                                            SColorScheme* system = self.Get();
-                                            ColorSchemeHandleInfo* target = weak.Get();
-                                            if (!system || !target) return;
-                                            views::Guarded(system, [&] { system->ApplyColorByType(target, index); });
-                                        }));
+    // The current index at once, then every change; a level has thousands of handles, so this is one
+    // plain subscription rather than a stream chain.
+    handle->LifetimeDisposables.Add(handle->CurrentSchemeIndex.Subscribe([self, weak](const std::int32_t& index) {
+        if (index < 0) return;  // no scheme applied yet
+        SColorScheme* system = self.Get();
+        ColorSchemeHandleInfo* target = weak.Get();
+        if (!system || !target) return;
+        views::Guarded(system, [&] { system->ApplyColorByType(target, index); });
+    }));
 }
 
 void SColorScheme::ApplyScheme(LevelInfo* level) {
