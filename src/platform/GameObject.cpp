@@ -33,9 +33,7 @@ constexpr std::size_t kFetchObjectAhead = 24, kFetchListsAhead = 16, kFetchParts
 void ConstructionScope::FetchObject(const Weak<GameObject>& weak) {
     const GameObject* object = weak.Get();
     if (!object) return;
-    // The object and its transform, which follows it in the same allocation.
-    const char* bytes = reinterpret_cast<const char*>(object);
-    for (std::size_t offset = 0; offset < sizeof(detail::GameObjectWith<Transform>); offset += 64) Prefetch(bytes + offset);
+    PrefetchBytes(object, sizeof(detail::GameObjectWith<Transform>));  // with its transform, which follows it
 }
 
 void ConstructionScope::FetchLists(const Weak<GameObject>& weak) {

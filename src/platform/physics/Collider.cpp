@@ -59,7 +59,7 @@ void Collider::SetIsTrigger(bool trigger) {
     if (_body) {
         _body->RebuildShape();
     } else if (_world->AwaitsInsert(this)) {
-        _world->_insertQueue[_insertIndex].trigger = trigger;  // takes its flags when it enters
+        _world->RefreshInsert(this);  // it takes its flags when it enters
     } else if (_object) {
         _world->RemoveObject(_object.get());
         _world->AddStatic(_object.get(), _isTrigger);
@@ -156,7 +156,7 @@ void Collider::SyncFromTransform() {
     }
     _object->setWorldTransform(bullet::ToBt(_worldCenter, _worldRotation));
     if (_world->AwaitsInsert(this))
-        _world->_insertQueue[_insertIndex].centre = _worldCenter;
+        _world->RefreshInsert(this);
     else
         _world->UpdateAabb(_object.get());
 }

@@ -259,11 +259,18 @@ void PhysicsWorld::AddStatic(btCollisionObject* object, bool trigger) {
 
 void PhysicsWorld::QueueInsert(Collider* collider) {
     collider->_insertIndex = _insertQueue.size();
-    _insertQueue.push_back({collider, collider->_object.get(), collider->_worldCenter, collider->_isTrigger});
+    _insertQueue.push_back({collider, collider->_object.get(), {}, false});
+    RefreshInsert(collider);
 }
 
 bool PhysicsWorld::AwaitsInsert(const Collider* collider) const {
     return collider->_insertIndex < _insertQueue.size() && _insertQueue[collider->_insertIndex].collider == collider;
+}
+
+void PhysicsWorld::RefreshInsert(const Collider* collider) {
+    PendingInsert& entry = _insertQueue[collider->_insertIndex];
+    entry.centre = collider->_worldCenter;
+    entry.trigger = collider->_isTrigger;
 }
 
 void PhysicsWorld::CancelInsert(Collider* collider) {
@@ -323,10 +330,8 @@ void PhysicsWorld::FlushInserts() {
     }
     for (std::size_t i = 0; i < order.size(); ++i) {
         // The Bullet objects were made long before; start loading one a few insertions ahead.
-        if (i + kInsertFetchAhead < order.size()) {
-            const char* ahead = reinterpret_cast<const char*>(keyed[order[i + kInsertFetchAhead]].second->object);
-            for (std::size_t offset = 0; offset < sizeof(btCollisionObject); offset += 64) Prefetch(ahead + offset);
-        }
+        if (i + kInsertFetchAhead < order.size())
+            PrefetchBytes(keyed[order[i + kInsertFetchAhead]].second->object, sizeof(btCollisionObject));
         const PendingInsert& entry = *keyed[order[i]].second;
         InsertStatic(entry.object, entry.trigger);
     }

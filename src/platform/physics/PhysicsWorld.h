@@ -63,6 +63,10 @@ public:
     void Add(Rigidbody* body);
     void Remove(Rigidbody* body);
     void QueueSync(Collider* collider);
+    // A built static collider waiting in the insert batch (see FlushInserts), and the refresh of its
+    // batch entry after its centre or trigger flag changed.
+    bool AwaitsInsert(const Collider* collider) const;
+    void RefreshInsert(const Collider* collider);
     // Bullet objects enter and leave the world through these.
     void AddStatic(btCollisionObject* object, bool trigger);
     void RemoveObject(btCollisionObject* object);
@@ -70,14 +74,10 @@ public:
     btDiscreteDynamicsWorld& dynamics() { return *_dynamics; }
 
 private:
-    friend class Collider;  // keeps its entry in the insert batch up to date
-
     // Static colliders enter Bullet in batches: Add queues them and the batch goes in before
     // anything reads the broadphase (sync, step, ray), in an order that keeps the tree balanced.
     void QueueInsert(Collider* collider);
     void CancelInsert(Collider* collider);
-    // Built and waiting in the batch.
-    bool AwaitsInsert(const Collider* collider) const;
     void FlushInserts();
     void InsertStatic(btCollisionObject* object, bool trigger);
     void InterpolateBodies();
