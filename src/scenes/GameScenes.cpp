@@ -168,10 +168,11 @@ std::shared_ptr<const GameContent> LoadContent(const GameOptions& options) {
     auto content = std::make_shared<GameContent>();
     content->assetsDir = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
     content->config = LoadConfigSet(content->assetsDir / "config");
+    const LevelRules rules = LevelRules::From(content->config.core);
     if (options.levelFile)
-        content->levels = LevelTemplateList::FromFiles({*options.levelFile});
+        content->levels = LevelTemplateList::FromFiles({*options.levelFile}, rules);
     else if (options.levelsDir)
-        content->levels = LevelTemplateList::FromDirectory(*options.levelsDir);
+        content->levels = LevelTemplateList::FromDirectory(*options.levelsDir, rules);
     if (content->levels) {
         auto& from = content->config.core.cyclingLevelFrom;
         if (from < 0 || static_cast<std::size_t>(from) >= content->levels->size()) from = 0;

@@ -117,7 +117,8 @@ Scenario MakeScenario(std::uint32_t seed) {
         ++sc.drawn;
         const std::string text = RandomLevelText(seed * 7919u + attempt, options);
         std::vector<kelvane::hypercasual::DataError> errors;
-        auto level = kelvane::hypercasual::TryParseLevelText(text, "random.json", errors);
+        auto level = kelvane::hypercasual::TryParseLevelText(text, "random.json", errors,
+                                                             kelvane::hypercasual::LevelRules::From(core));
         if (!level) continue;
         const Model model(*level, rules);
 
