@@ -119,26 +119,34 @@ void AddModules(const GameContent& content, GameObject* mainCamera, platform::ui
     offlineBonus->SetConfig(OfflineBonusFrom(content.config.offlineBonus));
 }
 
+void AddManager(GameObject* managers, ManagerKind kind, const GameContent& content, platform::Camera* mainCamera) {
+    switch (kind) {
+        case ManagerKind::Config: {
+            auto* config = managers->AddComponent<MConfig>();
+            config->Assign(content.config);
+            if (content.levels) config->SetLevels(content.levels);
+            break;
+        }
+        case ManagerKind::Data: managers->AddComponent<MData>(); break;
+        case ManagerKind::Collection:
+            managers->AddComponent<MCollection>()->screenOpener = std::make_shared<screens::GuiCollectionScreenOpener>();
+            break;
+        case ManagerKind::Sound: managers->AddComponent<MSound>()->settings = content.config.sound; break;
+        case ManagerKind::RateUs:
+            managers->AddComponent<MRateUs>()->dialogOpener = std::make_shared<screens::GuiRateUsDialogOpener>();
+            break;
+        case ManagerKind::Camera: {
+            auto* camera = managers->AddComponent<MCamera>();
+            camera->_mainCamera = mainCamera;
+            camera->_inputCamera = mainCamera;
+            break;
+        }
+    }
+}
+
 void AddManagers(const GameContent& content, platform::Camera* mainCamera) {
     auto* managers = GameObject::Create("Managers");
-
-    auto* config = managers->AddComponent<MConfig>();
-    config->Assign(content.config);
-    if (content.levels) config->SetLevels(content.levels);
-
-    managers->AddComponent<MData>();
-    auto* collection = managers->AddComponent<MCollection>();
-    collection->screenOpener = std::make_shared<screens::GuiCollectionScreenOpener>();
-
-    auto* sound = managers->AddComponent<MSound>();
-    sound->settings = content.config.sound;
-
-    auto* rateUs = managers->AddComponent<MRateUs>();
-    rateUs->dialogOpener = std::make_shared<screens::GuiRateUsDialogOpener>();
-
-    auto* camera = managers->AddComponent<MCamera>();
-    camera->_mainCamera = mainCamera;
-    camera->_inputCamera = mainCamera;
+    for (ManagerKind kind : content.managerOrder) AddManager(managers, kind, content, mainCamera);
 }
 
 void AddSystems() {
