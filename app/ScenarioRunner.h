@@ -10,6 +10,8 @@
 // A click that finds no such button, or whose tap would land on something else, ends the run with
 // error() naming the script line.
 //
+// Within a frame the trace is in causal order: a swipe comes before what it leads to (food next to
+// the player is eaten inside the swipe's own release).
 // Trace events besides the gameplay ones: `screen` (`name`: the window's class) whenever a window is
 // shown, `money` (`value`) whenever CData.Money changes. The summary carries `result`,
 // `multiplier`, `hp`, `x`, `z`, `money` and `levelNumber` (CData.CurrentLevelNumber).
@@ -78,6 +80,9 @@ private:
     void OnLevelReady();
     void RunCommand(const ScriptCommand& command, double now);
     void DriveGestures(double now);
+    // A gameplay event: written at once, or after the swipe that caused it (see LiftPointer).
+    void Write(const std::string& ev, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
+    void LiftPointer(glm::vec2 at);
     double Now() const;           // game seconds since the first level was ready
     double GameTime() const;
     glm::vec2 PlayerTile() const;
@@ -99,7 +104,13 @@ private:
     platform::Weak<kelvane::hypercasual::PlayerInfo> _player;  // the attached level's player
     std::optional<double> _readyAt;
     std::vector<Gesture> _gestures;
-    bool _pendingWall = false;
+    struct HeldEvent {
+        double t;
+        std::string ev;
+        nlohmann::ordered_json fields;
+    };
+    bool _holdingEffects = false;
+    std::vector<HeldEvent> _heldEffects;
     bool _finished = false;
     std::string _result = "none";
     int _multiplier = 0;
