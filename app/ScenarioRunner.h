@@ -11,10 +11,12 @@
 // error() naming the script line.
 //
 // Trace events besides the gameplay ones: `screen` (`name`: the window's class) whenever a window is
-// shown, `money` (`value`) whenever CData.Money changes. The summary carries `result`,
+// shown, `money` (`value`) whenever CData.Money changes, `message` (`text`) for every message the
+// message overlay shows. The summary carries `result`,
 // `multiplier`, `hp`, `x`, `z`, `money` and `levelNumber` (CData.CurrentLevelNumber).
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,8 @@ public:
     const std::string& error() const { return _error; }
     // Writes the closing summary line.
     void WriteSummary();
+    // Writes an event of someone else's (the content watch) on the runner's clock.
+    void Note(const std::string& ev, nlohmann::ordered_json fields) { _trace.Write(Now(), ev, std::move(fields)); }
 
     // "win", "fail" or "none".
     const std::string& result() const { return _result; }
@@ -75,6 +79,7 @@ private:
     // The tap point of the click's button, or empty after Fail().
     std::optional<glm::vec2> FindClickTarget(const ScriptCommand& command);
     void AttachToLevel();
+    void TraceOverlayMessages();
     void OnLevelReady();
     void RunCommand(const ScriptCommand& command, double now);
     void DriveGestures(double now);
@@ -100,6 +105,7 @@ private:
     std::optional<double> _readyAt;
     std::vector<Gesture> _gestures;
     bool _pendingWall = false;
+    std::set<std::int64_t> _messagesSeen;  // overlay messages already written, by instance id
     bool _finished = false;
     std::string _result = "none";
     int _multiplier = 0;
