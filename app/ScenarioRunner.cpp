@@ -17,6 +17,8 @@
 #include "gui/CGUI.h"
 #include "gui/GuiManager.h"
 #include "gui/GuiType.h"
+#include "gui/overlay/ScreenMessage.h"
+#include "platform/ui/Text.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/ui/EventSystem.h"
@@ -234,7 +236,22 @@ std::optional<glm::vec2> ScenarioRunner::FindClickTarget(const ScriptCommand& co
     return std::nullopt;
 }
 
-void ScenarioRunner::AfterFrame() {}
+void ScenarioRunner::TraceOverlayMessages() {
+    kelvane::gui::GuiManager* manager = _guiManager.Get();
+    if (!manager) return;
+    for (kelvane::gui::GuiControllerBase* window : manager->StackWindows()) {
+        if (!dynamic_cast<kelvane::gui::controllers::ScreenMessage*>(window)) continue;
+        std::vector<kelvane::gui::controllers::elements::MessageElement*> messages;
+        window->gameObject()->GetComponentsInChildren(messages);
+        for (auto* message : messages) {
+            if (!_messagesSeen.insert(message->InstanceId()).second) continue;
+            const platform::ui::Text* label = message->_messageText.Get();
+            Write("message", ordered_json{{"text", label ? label->text() : std::string()}});
+        }
+    }
+}
+
+void ScenarioRunner::AfterFrame() { TraceOverlayMessages(); }
 
 void ScenarioRunner::Write(const std::string& ev, ordered_json fields) {
     if (_holdingEffects) {

@@ -165,6 +165,12 @@ void AddSystems() {
     systems->AddComponent<SNeutralView>();
 }
 
+// A level list of its own may be shorter than the configured one.
+void ClampCyclingStart(GameContent& content) {
+    auto& from = content.config.core.cyclingLevelFrom;
+    if (from < 0 || static_cast<std::size_t>(from) >= content.levels->size()) from = 0;
+}
+
 }  // namespace
 
 std::filesystem::path DefaultAssetsDir() {
@@ -180,15 +186,41 @@ std::shared_ptr<const GameContent> LoadContent(const GameOptions& options) {
         content->levels = LevelTemplateList::FromFiles({*options.levelFile});
     else if (options.levelsDir)
         content->levels = LevelTemplateList::FromDirectory(*options.levelsDir);
-    if (content->levels) {
-        auto& from = content->config.core.cyclingLevelFrom;
-        if (from < 0 || static_cast<std::size_t>(from) >= content->levels->size()) from = 0;
-    }
+    if (content->levels) ClampCyclingStart(*content);
     const auto network = content->assetsDir / "config" / "network.json";
     if (std::filesystem::exists(network)) content->network = modules::LoadNetworkSettings(network);
     const auto store = content->assetsDir / "config" / "store.json";
     if (std::filesystem::exists(store)) content->store = screens::LoadStoreSettings(store);
     return content;
+}
+
+std::shared_ptr<const GameContent> WithLevels(const GameContent& content, std::shared_ptr<const LevelTemplateList> levels) {
+    auto copy = std::make_shared<GameContent>(content);
+    copy->levels = std::move(levels);
+    if (copy->levels) ClampCyclingStart(*copy);
+    return copy;
+}
+
+namespace {
+struct ReloadTargets {
+    MConfig* config = nullptr;
+    MGame* game = nullptr;
+    explicit operator bool() const { return config && game && game->Contract(); }
+};
+ReloadTargets FindReloadTargets() {
+    auto& scenes = platform::Engine::Current().scenes();
+    return {scenes.FindObjectOfType<MConfig>(), scenes.FindObjectOfType<MGame>()};
+}
+}  // namespace
+
+bool CanReloadContent() { return static_cast<bool>(FindReloadTargets()); }
+
+bool ReloadContent(const GameContent& content, bool play) {
+    const ReloadTargets targets = FindReloadTargets();
+    if (!targets) return false;
+    targets.config->Republish(content.config, content.levels);
+    targets.game->Contract()->ReloadLevel.Fire(play);
+    return true;
 }
 
 std::vector<platform::SceneDef> BuildList(std::shared_ptr<const GameContent> content) {

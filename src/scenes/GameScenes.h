@@ -7,6 +7,9 @@
 //                         the level files of a folder in name order; with either, a
 //                         cyclingLevelFrom outside the new list counts as 0.
 //   BuildList(content)    the build list: "Loading" (index 0) and "Production" (index 1).
+//   ReloadContent(content, play)  the designer's loop: publishes freshly loaded content through the
+//                         running configuration manager and makes the level being played afresh
+//                         from it (CGame.ReloadLevel).
 //   Boot(engine, content) installs the logger, loads the locale tables of the assets folder, sets
 //                         the build list and loads the loading scene, whose loading screen then
 //                         loads the production scene and waits for the start-up contracts.
@@ -69,6 +72,14 @@ std::filesystem::path DefaultAssetsDir();
 // store.json) naming
 // the file, line and key; InvalidOperationError for a level folder without level files.
 std::shared_ptr<const GameContent> LoadContent(const GameOptions& options);
+
+// The same content playing `levels` instead of its list (cyclingLevelFrom clamped as for --level).
+std::shared_ptr<const GameContent> WithLevels(const GameContent& content, std::shared_ptr<const LevelTemplateList> levels);
+
+// See the top of this file. False (and nothing changed) while the game has no configuration manager
+// or game flow running yet, which CanReloadContent() tells beforehand.
+bool ReloadContent(const GameContent& content, bool play);
+bool CanReloadContent();
 
 std::vector<platform::SceneDef> BuildList(std::shared_ptr<const GameContent> content);
 
