@@ -16,6 +16,7 @@
 #include "gameplay/systems/views/SFinishCamera.h"
 #include "gameplay/systems/views/SLevelState.h"
 #include "gameplay/systems/views/SNeutralView.h"
+#include "gameplay/systems/views/SPlayerSkin.h"
 #include "gameplay/systems/views/SPlayerView.h"
 #include "graphics/QualityManager.h"
 #include "graphics/ShadersWarmUp.h"
@@ -46,6 +47,7 @@
 #include "scenes/StartupContracts.h"
 #include "screens/GuiOpeners.h"
 #include "screens/ScreenTemplates.h"
+#include "screens/SkinPreviews.h"
 #include "startup/screen/LoadingScreen.h"
 #include "util/KelvaneLog.h"
 
@@ -161,6 +163,7 @@ void AddSystems() {
     systems->AddComponent<SFinishCamera>();
     systems->AddComponent<SColorScheme>();
     systems->AddComponent<SPlayerView>();
+    systems->AddComponent<SPlayerSkin>();
     systems->AddComponent<SEnemyView>();
     systems->AddComponent<SNeutralView>();
 }
@@ -271,6 +274,8 @@ void BuildProductionScene(platform::Scene&, const GameContent& content) {
     auto* cameraObject = GameObject::Create("Main Camera");
     auto* mainCamera = cameraObject->AddComponent<platform::Camera>();
     mainCamera->SetTag(platform::Camera::kMainCameraTag);
+    // The skin pictures' stage is drawn by its own camera only.
+    mainCamera->SetCullingMask(platform::Camera::kEverything & ~(1u << screens::SkinPreviews::kLayer));
     auto* light = GameObject::Create("Directional Light");
     light->AddComponent<platform::Light>(platform::LightType::Directional);
     light->transform()->SetEulerAngles({50.0f, -30.0f, 0.0f});
@@ -287,6 +292,8 @@ void BuildProductionScene(platform::Scene&, const GameContent& content) {
 
     AddModules(content, cameraObject, inputCanvas);
     AddManagers(content, mainCamera);
+
+    GameObject::Create("SkinPreviews")->AddComponent<screens::SkinPreviews>();
 
     auto* game = GameObject::Create("Game")->AddComponent<MGame>();
     game->screens = screens;
