@@ -3,15 +3,19 @@
 // contract list and the level-list override.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "core/Container.h"
 #include "graphics/IQualityManager.h"
 #include "graphics/ShadersWarmUp.h"
+#include "gameplay/infos/PlayerInfo.h"
+#include "gameplay/infos/ViewInfos.h"
 #include "gui/CGUI.h"
 #include "gui/GuiManager.h"
 #include "input/CInput.h"
+#include "managers/camera/CCamera.h"
 #include "managers/collection/CCollection.h"
 #include "managers/configmgr/CConfig.h"
 #include "managers/data/CData.h"
@@ -25,6 +29,8 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Screen.h"
 #include "scenes/GameScenes.h"
 #include "scenes/StartupContracts.h"
@@ -139,6 +145,114 @@ TEST_F(BootTest, HeadlessStartGoesThroughTheLoadingSceneToTheFirstLobby) {
     EXPECT_EQ(game->LvlNum.Value(), 1);
     EXPECT_TRUE(Shows<screens::LobbyScreen>());
 }
+
+// The production scene's own character on the first level: sized for its starting hit points as
+// soon as the lobby shows, and its run animation's footsteps reach the player and shake the camera
+// once it is fat enough.
+TEST_F(BootTest, TheFirstLevelsCharacterIsSizedAndItsFootstepsShakeTheCamera) {
+    platform::ui::Screen::SetSize(540, 960);
+    Boot(Shipped());
+    ASSERT_TRUE(engine.RunUntil([&] { return InLobby(); }, 10.0f, kFrame)) << "the first lobby never showed";
+    auto game = App::Common().Resolve<CGame>();
+    PlayerInfo* player = game->Level()->gameObject()->GetComponentInChildren<PlayerInfo>();
+    ASSERT_NE(player, nullptr);
+    const CoreConfig& core = *App::Common().Resolve<CConfig>()->Core();
+    const float hp = static_cast<float>(player->CurrentHP.Value());
+    const float scale = core.minScale + (core.maxScale - core.minScale) * (hp - core.minHp) / (core.maxHp - core.minHp);
+    EXPECT_NEAR(player->FatScale.Value().x, scale, 1e-4f);
+    engine.RunFor(1.0f, kFrame);
+    EXPECT_NEAR(player->ViewInfo->body->localScale().x, scale, 1e-3f);
+
+    game->StartGameplay.Fire();
+    platform::Transform* camera = App::Common().Resolve<CCamera>()->MainCamera.Value()->transform();
+    ASSERT_FALSE(platform::tween::IsTweening(camera));
+    int steps = 0, shaken = 0;
+    auto listen = player->Step.Subscribe([&] {
+        ++steps;
+        if (platform::tween::IsTweening(camera)) ++shaken;
+    });
+    player->FatScale.Set(glm::vec3(core.camShakeScaleLimit));  // fat enough until the meal on the way
+    player->Direction.Set({0.0f, 0.0f, 1.0f});
+    engine.RunFor(0.2f, kFrame);
+    EXPECT_GE(steps, 1);
+    EXPECT_GE(shaken, 1);
+}
+
+// Multi-touch is off: a second finger that lands, drags and lifts while the first one swipes is not
+// heard, and the first one's swipe is the one that counts.
+TEST_F(BootTest, OnlyTheFirstFingerDownSteersUntilItIsLifted) {
+    platform::ui::Screen::SetSize(540, 960);
+    Boot(Shipped());
+    ASSERT_TRUE(engine.RunUntil([&] { return InLobby(); }, 10.0f, kFrame)) << "the first lobby never showed";
+    auto game = App::Common().Resolve<CGame>();
+    game->StartGameplay.Fire();
+    engine.RunFor(0.2f, kFrame);
+    PlayerInfo* player = game->Level()->gameObject()->GetComponentInChildren<PlayerInfo>();
+    ASSERT_NE(player, nullptr);
+    std::vector<glm::vec3> swipes;
+    auto listen = player->Swiped.Subscribe([&](const glm::vec3& d) { swipes.push_back(d); });
+
+    auto& events = platform::ui::EventSystem::Current();
+    const glm::vec2 centre(270.0f, 480.0f);
+    events.PointerDown(0, centre);
+    events.PointerMove(0, centre + glm::vec2(0.0f, 30.0f));
+    events.PointerDown(1, {500.0f, 480.0f});  // were it heard, the swipe would start from its drag
+    events.PointerMove(1, {530.0f, 480.0f});
+    events.PointerMove(0, centre + glm::vec2(0.0f, 200.0f));
+    events.PointerUp(1, {530.0f, 480.0f});
+    events.PointerUp(0, centre + glm::vec2(0.0f, 200.0f));
+    EXPECT_EQ(swipes, (std::vector<glm::vec3>{{0.0f, 0.0f, 1.0f}}));
+
+    // Once the first finger is up, the next one steers.
+    engine.RunFor(0.3f, kFrame);
+    events.PointerDown(1, centre);
+    events.PointerMove(1, centre + glm::vec2(30.0f, 0.0f));
+    events.PointerMove(1, centre + glm::vec2(200.0f, 0.0f));
+    events.PointerUp(1, centre + glm::vec2(200.0f, 0.0f));
+    EXPECT_EQ(swipes.size(), 2u);
+    EXPECT_EQ(swipes.back(), glm::vec3(1.0f, 0.0f, 0.0f));
+}
+
+// Start-up depends only on who waits for whom: configuration, storage and the collection wait for
+// each other in a chain, and every order of adding them boots to the lobby with every contract
+// published and progress saved. (The last case turns all six managers round.)
+struct ManagerOrderTest : BootTest, ::testing::WithParamInterface<std::vector<scenes::ManagerKind>> {};
+
+TEST_P(ManagerOrderTest, EveryOrderBootsToTheLobbyAndSavesProgress) {
+    platform::ui::Screen::SetSize(540, 960);
+    auto content = std::make_shared<scenes::GameContent>(*Shipped());
+    std::vector<scenes::ManagerKind> order = GetParam();
+    for (scenes::ManagerKind kind : content->managerOrder)
+        if (std::find(order.begin(), order.end(), kind) == order.end()) order.push_back(kind);
+    content->managerOrder = order;
+    Boot(content);
+    ASSERT_TRUE(engine.RunUntil([&] { return InLobby(); }, 10.0f, kFrame)) << "the first lobby never showed";
+    EXPECT_NE(App::Common().Resolve<CConfig>(), nullptr);
+    EXPECT_NE(App::Common().Resolve<CCollection>(), nullptr);
+    auto data = App::Common().Resolve<CData>();
+    ASSERT_NE(data, nullptr);
+    data->Money.Set(data->Money.Value() + 7);
+    EXPECT_EQ(platform::PlayerPrefs::GetInt("Money", -1), data->Money.Value()) << "money is not saved";
+}
+
+using scenes::ManagerKind;
+std::string OrderName(const ::testing::TestParamInfo<std::vector<ManagerKind>>& info) {
+    static const char* const names[] = {"Config", "Data", "Collection", "Sound", "RateUs", "Camera"};
+    std::string name;
+    for (ManagerKind kind : info.param) name += names[static_cast<int>(kind)];
+    return name;
+}
+INSTANTIATE_TEST_SUITE_P(
+    StartOrders, ManagerOrderTest,
+    ::testing::Values(std::vector<ManagerKind>{ManagerKind::Config, ManagerKind::Data, ManagerKind::Collection},
+                      std::vector<ManagerKind>{ManagerKind::Config, ManagerKind::Collection, ManagerKind::Data},
+                      std::vector<ManagerKind>{ManagerKind::Data, ManagerKind::Config, ManagerKind::Collection},
+                      std::vector<ManagerKind>{ManagerKind::Data, ManagerKind::Collection, ManagerKind::Config},
+                      std::vector<ManagerKind>{ManagerKind::Collection, ManagerKind::Config, ManagerKind::Data},
+                      std::vector<ManagerKind>{ManagerKind::Collection, ManagerKind::Data, ManagerKind::Config},
+                      std::vector<ManagerKind>{ManagerKind::Camera, ManagerKind::RateUs, ManagerKind::Sound,
+                                               ManagerKind::Collection, ManagerKind::Data, ManagerKind::Config}),
+    OrderName);
 
 TEST(GameScenes, BuildListAndStartupContracts) {
     const auto list = scenes::BuildList(Shipped());
