@@ -101,6 +101,14 @@ const std::vector<EncounterCase>& Cases() {
          {R"({"ev":"swipe","dir":"up"})", R"({"ev":"enemy","player":10,"enemy":35})", R"({"ev":"finish"})",
           R"({"ev":"win"})", R"({"ev":"completed","win":true,"multiplier":1})"},
          R"({"result":"win","multiplier":1,"hp":0,"x":1,"z":5})"},
+        // A loser with few hit points runs out as its fight ends, where the push has taken it, not
+        // when its count first rounds to 0.
+        {"few hit points run out as the fight ends",
+         Level(WithFinish({"#.###", "#.###", "#.###", "#e###", "#.###", "#P###"}), 2, "[]", "[26]"),
+         "1.25 start\n1.5 swipe up\n4 quit\n",
+         {R"({"ev":"swipe","dir":"up"})", R"({"ev":"enemy","player":2,"enemy":26})", R"({"ev":"die"})",
+          R"({"ev":"completed","win":false,"multiplier":0})"},
+         R"({"result":"fail","multiplier":0,"hp":0,"x":1,"z":4})"},
         // Food next to the player is eaten in the frame of the swipe, after it.
         {"a meal next to the player follows its swipe",
          Level(WithFinish({"#.###", "#.###", "#.###", "#f###", "#P###"}), 10, "[5]", "[]"),
