@@ -1,7 +1,8 @@
 // Plays the web build in headless Chromium: build/web/index.html from a local server reaches the
 // lobby, the play button starts level 1, one swipe up wins it, continuing pays the reward, a
-// reload keeps the money (and completes a store transaction cut off before it), and the frame is not blank; then build/web/hypercasual.html from
-// file:// with every network request refused reaches the lobby too.
+// reload keeps the money (and completes a store transaction cut off before it), and the frame is
+// not blank; then build/web/hypercasual.html from file:// with every network request refused
+// reaches the lobby too.
 // The game's JSON trace lines on the console drive the checks.
 import { existsSync } from 'node:fs';
 import path from 'node:path';
