@@ -31,6 +31,14 @@ int ReadInt(std::string_view key, int fallback) {
     return value;
 }
 
+// A count that cannot go below 0 (levels won, money): a negative stored value is damage.
+int ReadCount(std::string_view key) {
+    const int value = ReadInt(key, 0);
+    if (value >= 0) return value;
+    Warn(std::string("\"") + std::string(key) + "\" holds " + std::to_string(value) + ", below 0; using 0");
+    return 0;
+}
+
 // A text key; absent (or holding an integer, with a warning) gives nothing.
 bool ReadText(std::string_view key, std::string& out) {
     if (!Store().HasKey(key)) return false;
@@ -76,8 +84,8 @@ platform::Task<> MData::EnableAsync() {
 
 void MData::LoadData() {
     auto& data = *_contract;
-    data.CurrentLevelNumber.Set(ReadInt(PrefsNames::CURRENT_LEVEL, 0));
-    data.Money.Set(ReadInt(PrefsNames::MONEY, 0));
+    data.CurrentLevelNumber.Set(ReadCount(PrefsNames::CURRENT_LEVEL));
+    data.Money.Set(ReadCount(PrefsNames::MONEY));
     data.SelectedSkinId.Set(ReadInt(PrefsNames::SELECTED_SKIN, 0));
     data.VibrationEnabled.Set(ReadInt(PrefsNames::VIBRATION, 1) != 0);
     data.SoundEnabled.Set(ReadInt(PrefsNames::SOUND, 1) != 0);

@@ -7,7 +7,8 @@
 //   SkinItemsData  when CData::OnSkinUnlocked (the purchase) or CCollection::OnItemUnlocked (the
 //                  reveal) fires; the skin is marked unlocked first
 // CData::ResetData deletes every key of the store. Damaged stored values are repaired with a
-// warning (see ProgressJson.h; an integer key holding text reads as its default) and the repaired
+// warning (see ProgressJson.h; an integer key holding text reads as its default, a negative level
+// number or money reads as 0) and the repaired
 // lists are written back with the next save of their key. Disabling withdraws the contract and
 // ends all saving. Start-up order: CConfig, then publish CData, then CCollection (which itself
 // waits for CData), then CVibrationsManager for the saving bindings.
