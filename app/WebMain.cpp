@@ -87,6 +87,9 @@ void ReportFatal(const char* message) {
 void Frame() {
     WebGame& game = *g_game;
     try {
+        // An animation frame before the target frame rate's next one is skipped: the canvas keeps
+        // showing the last frame.
+        if (!game.app->FrameDue()) return;
         game.runner->BeforeFrame();
         const bool open = game.app->Frame();
         game.runner->AfterFrame();
