@@ -141,11 +141,11 @@ const Shot& LevelOneShot() {
         const std::string png = (dir / "level1.png").string(), log = (dir / "run.log").string();
         std::ostringstream at;
         at << kShotAt;
-        // Leak checking is left to the unit tests: the GL driver and fontconfig keep memory to the end.
+        // With leak checking on: the third-party leaks are suppressed in the build, ours fail the run.
         const int status = RunProgram(exe,
                                       {"--screenshot", png, "--at", at.str(), "--seed", "1", "--size", "540x960", "--store",
                                        (dir / "store.json").string(), "--assets", AssetsDir()},
-                                      {"DISPLAY=" + display.name(), "ASAN_OPTIONS=detect_leaks=0"}, log, 180);
+                                      {"DISPLAY=" + display.name()}, log, 180);
         if (status != 0) {
             std::ifstream in(log);
             std::stringstream text;
