@@ -179,7 +179,9 @@ void SdlApp::WaitForFrameSlot() {
 
 void SdlApp::UpdateScreen() {
     glm::ivec2 size = drawableSize();
-    if (size == _screenSize) return;
+    // The screen settings go back to their defaults with each engine; a window that outlives one
+    // sets them again.
+    if (size == _screenSize && ui::Screen::width() == size.x && ui::Screen::height() == size.y) return;
     _screenSize = size;
     ui::Screen::SetSize(size.x, size.y);
     Camera::SetScreenSize(size.x, size.y);
