@@ -88,13 +88,27 @@ void ScenarioRunner::AttachToGame() {
     _game = all.front();
     _gameSubscriptions.Add(_game->LoadingFinished.Subscribe([this] { OnLevelReady(); }));
     // The colour scheme is drawn when the level copy is made, so it is known by the time play starts.
-    _gameSubscriptions.Add(_game->StartGameplay.Subscribe(
-        [this] { _trace.Write(Now(), "start", ordered_json{{"scheme", _game->LastColorSchemeIndex.Value()}}); }));
+    _gameSubscriptions.Add(_game->StartGameplay.Subscribe([this] {
+        _started = true;
+        _trace.Write(Now(), "start", ordered_json{{"scheme", _game->LastColorSchemeIndex.Value()}});
+    }));
     _gameSubscriptions.Add(_game->OnLevelCompleted.Subscribe([this](bool win) {
         LevelInfo* level = _game->Level();
         _multiplier = level ? level->ScoreMultiplier() : 0;
         _result = win ? "win" : "fail";
         _trace.Write(Now(), "completed", ordered_json{{"win", win}, {"multiplier", _multiplier}});
+        if (!_played.empty() && _played.back().result.empty()) {
+            PlayedLevel& played = _played.back();
+            played.result = win ? "won" : "lost";
+            played.multiplier = win ? _multiplier : 0;
+            played.moneyAtEnd = _data ? _data->Money.Value() : 0;
+            if (!win) played.reward = 0;
+        }
+    }));
+    // Heard after the game flow, which pays the reward on this signal before anything else.
+    _gameSubscriptions.Add(_game->LoadNextLevel.Subscribe([this] {
+        if (_played.empty() || _played.back().result != "won" || _played.back().reward) return;
+        _played.back().reward = (_data ? _data->Money.Value() : 0) - _played.back().moneyAtEnd;
     }));
     // A level that was made before we could listen counts as ready now.
     if (_game->Level()) OnLevelReady();
@@ -126,6 +140,12 @@ void ScenarioRunner::OnLevelReady() {
     int number = 0;
     if (auto data = tarnwick::common::App::Common().Resolve<CData>()) number = data->CurrentLevelNumber.Value() + 1;
     _trace.Write(Now(), "level", ordered_json{{"index", _game->LvlNum.Value()}, {"number", number}});
+    // A level left unplayed (a replay asked for before its end) is not listed.
+    if (!_played.empty() && _played.back().result.empty()) _played.pop_back();
+    PlayedLevel played;
+    played.number = number;
+    _played.push_back(played);
+    _started = false;
     _attachedLevel = nullptr;
     AttachToLevel();
 }
@@ -307,6 +327,23 @@ void ScenarioRunner::DriveGestures(double now) {
         events.PointerUp(kScriptPointer, g.to);
         _gestures.erase(_gestures.begin());
     }
+}
+
+std::vector<std::string> ScenarioRunner::PlayedLevels() const {
+    std::vector<std::string> lines;
+    for (const PlayedLevel& level : _played) {
+        std::string line = fmt::format("Level {0}: ", level.number);
+        if (level.result.empty()) {
+            // The level on screen when the run ended: listed only once it was started.
+            if (&level != &_played.back() || !_started) continue;
+            line += "not finished";
+        } else {
+            line += fmt::format("{0}, multiplier x{1}, reward ", level.result, level.multiplier);
+            line += level.reward ? std::to_string(*level.reward) : std::string("not collected");
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 void ScenarioRunner::WriteSummary() {

@@ -67,6 +67,11 @@ public:
     // "win", "fail" or "none".
     const std::string& result() const { return _result; }
 
+    // One line for each level played, in order: "Level 1: won, multiplier x2, reward 40",
+    // "Level 2: lost, multiplier x0, reward 0"; a win still on its screen at the end says
+    // "reward not collected", a level left before its end "not finished".
+    std::vector<std::string> PlayedLevels() const;
+
 private:
     struct Gesture {
         glm::vec2 from, to;
@@ -111,6 +116,15 @@ private:
     bool _finished = false;
     std::string _result = "none";
     int _multiplier = 0;
+    struct PlayedLevel {
+        int number = 0;
+        std::string result;  // "won", "lost", empty while it runs
+        int multiplier = 0;
+        int moneyAtEnd = 0;
+        std::optional<int> reward;
+    };
+    std::vector<PlayedLevel> _played;
+    bool _started = false;  // the current level was started from its lobby
 };
 
 }  // namespace hc::app

@@ -48,6 +48,7 @@ private:
 
 struct Played {
     int status = -1;
+    std::string output;                  // standard output
     std::string errors;                  // standard error
     std::vector<nlohmann::json> events;  // the trace, one object a line
 
@@ -76,9 +77,11 @@ inline Played Play(std::vector<std::string> args) {
     TempFile trace(".trace");
     args.insert(args.end(), {"--headless", "--seed", "1", "--trace", trace.path()});
     Played run;
+    ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     run.status = app::RunGame(args);
     run.errors = ::testing::internal::GetCapturedStderr();
+    run.output = ::testing::internal::GetCapturedStdout();
     std::ifstream in(trace.path());
     for (std::string line; std::getline(in, line);) run.events.push_back(nlohmann::json::parse(line));
     return run;

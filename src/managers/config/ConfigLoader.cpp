@@ -184,6 +184,17 @@ void ReadConfig(ObjectReader& in, QualityConfig& out) {
         preset.Read("PostProcessEnabled", data.PostProcessEnabled, true);
         out.qualitySettingsDict[name] = data;
     });
+    in.ReadObject("scoreLimits", [&](ObjectReader& limits) {
+        QualityScoreLimits& bands = out.scoreLimits;
+        limits.Read("lowMaxScores", bands.lowMaxScores);
+        limits.Read("mediumMaxScores", bands.mediumMaxScores);
+        limits.Read("highMaxScores", bands.highMaxScores);
+        RequireNotNegative(limits, "lowMaxScores", bands.lowMaxScores);
+        if (limits.Has("mediumMaxScores") && bands.mediumMaxScores < bands.lowMaxScores)
+            limits.Error("mediumMaxScores", "must not be below lowMaxScores");
+        if (limits.Has("highMaxScores") && bands.highMaxScores < bands.mediumMaxScores)
+            limits.Error("highMaxScores", "must not be below mediumMaxScores");
+    });
     const nlohmann::json* presets = in.Peek("qualitySettingsDict");
     if (!presets || !presets->is_object()) return;
     for (const auto& quality : kQualityNames)
