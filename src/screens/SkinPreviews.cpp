@@ -36,7 +36,6 @@ void SkinPreviews::OnDestroy() {
     _lifetime.Clear();
     _waitForDraw.Dispose();
     for (const std::string& name : _sprites) platform::TextureSprites::Set(name, {});
-    if (auto* stage = _stage.Get()) platform::GameObject::Destroy(stage);
 }
 
 platform::Task<> SkinPreviews::BuildAsync() {
@@ -59,7 +58,9 @@ platform::Task<> SkinPreviews::BuildAsync() {
     desc.keepDrawBuffers = false;  // drawn once: only the pictures stay
     _atlas = platform::RenderTexture::Create(desc);
 
-    platform::GameObject* stage = platform::GameObject::Create("SkinPreviewStage");
+    // Under this object, so it belongs to this scene whichever scene is active when the
+    // configuration arrives.
+    platform::GameObject* stage = platform::GameObject::Create("SkinPreviewStage", transform());
     stage->SetLayer(kLayer);
     stage->transform()->SetPosition(kStageOrigin);
     _stage = stage;
