@@ -24,8 +24,19 @@ void MConfig::Assign(const ConfigSet& set) {
     levelTemplates = std::move(list);
 }
 
+void MConfig::Republish(const ConfigSet& set, std::shared_ptr<const LevelTemplateList> levels) {
+    Assign(set);
+    if (levels) SetLevels(std::move(levels));
+    if (_contract && isActiveAndEnabled()) Publish();
+}
+
 void MConfig::OnEnable() {
     _contract = CConfig::Get(this, "");
+    Publish();
+    _lifetimeDisposables.Add(tarnwick::common::App::Common().Register(_contract));
+}
+
+void MConfig::Publish() {
     _contract->CoreConfig.Set(coreConfig);
     _contract->CameraConfig.Set(cameraConfig);
     _contract->ColorConfig.Set(colorConfig);
@@ -39,7 +50,6 @@ void MConfig::OnEnable() {
     // The templates a level copy and the death and win effects are made from.
     if (coreConfig) RegisterEffectTemplates(*coreConfig);
     if (levelTemplates) levelTemplates->RegisterTemplates(BuildSettingsFrom(*_contract));
-    _lifetimeDisposables.Add(tarnwick::common::App::Common().Register(_contract));
 }
 
 void MConfig::OnDisable() { _lifetimeDisposables.Clear(); }
