@@ -1,6 +1,7 @@
-// The skin pictures of the real production scene, drawn by the GL renderer off screen: every skin
-// is drawn once into the preview texture, whole and apart from the others, the stage then stays
-// off, and the collection shows owned skins in colour and locked ones as silhouettes.
+// The skin pictures of the real production scene, drawn by the GL renderer off screen: nothing is
+// drawn until the collection needs them, then every skin is drawn once into the preview texture,
+// whole and apart from the others, the stage stays off again, and the collection shows owned skins
+// in colour and locked ones as silhouettes.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -101,16 +102,27 @@ protected:
     std::unique_ptr<platform::gl::RenderTarget> screen;
 };
 
-TEST_F(SkinPreviewsTest, EverySkinIsDrawnOnceWholeAndApartThenTheCollectionShowsThem) {
+TEST_F(SkinPreviewsTest, TheCollectionHasEverySkinDrawnOnceWholeAndApartInColourOrAsASilhouette) {
     ASSERT_TRUE(PlayUntil([&] { return Top<screens::LobbyScreen>() && engine->scenes().GetSceneByBuildIndex(0) == nullptr; }, 10.0f));
     SkinPreviews* previews = Previews();
     ASSERT_NE(previews, nullptr);
-    ASSERT_TRUE(previews->Drawn());
+    ASSERT_EQ(previews->Sprites().size(), 12u);
+    // Nothing is drawn before the pictures are needed.
+    EXPECT_FALSE(previews->Drawn());
+    EXPECT_FALSE(scene->HasDrawn(previews->Atlas()));
+    EXPECT_FALSE(previews->Stage()->activeSelf());
+
+    // The collection wants them: they are drawn once, then the stage and its camera are off.
+    Top<screens::LobbyScreen>()->collectionButton.Get()->Press();
+    screens::CollectionScreen* collection = nullptr;
+    ASSERT_TRUE(PlayUntil([&] {
+        collection = Top<screens::CollectionScreen>();
+        return collection && collection->PagesBuilt() && !collection->IsHidden() && previews->Drawn();
+    }, 3.0f));
+    PlayUntil([] { return false; }, 1.0f);  // the window's opening animation
     ASSERT_TRUE(scene->HasDrawn(previews->Atlas()));
-    // Drawn once: the stage and its camera are off from then on.
     EXPECT_FALSE(previews->Stage()->activeSelf());
     EXPECT_FALSE(previews->PreviewCamera()->isActiveAndEnabled());
-    ASSERT_EQ(previews->Sprites().size(), 12u);
 
     const auto& atlas = previews->Atlas();
     const int cell = SkinPreviews::kCellPixels;
@@ -148,13 +160,6 @@ TEST_F(SkinPreviewsTest, EverySkinIsDrawnOnceWholeAndApartThenTheCollectionShows
     }
 
     // The collection: skin 0 in its colours (the yellow classic), skin 2 a dark silhouette on the light cell.
-    Top<screens::LobbyScreen>()->collectionButton.Get()->Press();
-    screens::CollectionScreen* collection = nullptr;
-    ASSERT_TRUE(PlayUntil([&] {
-        collection = Top<screens::CollectionScreen>();
-        return collection && collection->PagesBuilt() && !collection->IsHidden();
-    }, 3.0f));
-    PlayUntil([] { return false; }, 1.0f);  // the window's opening animation
     platform::gl::Image frame = platform::gl::ReadPixels(screen->resolvedFramebuffer(), kW, kH);
     if (std::getenv("HC_DUMP")) platform::gl::WritePng("/tmp/skin_collection.png", frame);
     // The mean colour of the belly: a patch a little below the middle of the cell's picture.
