@@ -406,7 +406,10 @@ void SceneRenderer::DrawCanvases(glm::ivec2 screenSize, RenderTarget* screen) {
             if (!image->sprite().empty())
                 if (const SpriteRegion* sprite = TextureSprites::Find(image->sprite().name)) {
                     auto entry = _targets.find(sprite->texture->id());
-                    if (entry == _targets.end() || !entry->second.drawn) continue;  // not drawn yet
+                    if (entry == _targets.end() || !entry->second.drawn) {
+                        TextureSprites::Wanted().Fire(image->sprite().name);  // not drawn yet
+                        continue;
+                    }
                     if (!entry->second.resolved) {
                         entry->second.target->Resolve();
                         entry->second.resolved = true;

@@ -126,6 +126,17 @@ TEST(ConfigSet, RefusesBrokenFilesNamingFileLineAndKey) {
         {"bad colour", "config/materials.json", [](J& j) { j["materials"]["Food"]["_Color"] = "green"; },
          "materials.Food._Color: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
         {"broken level", "levels/03.json", [](J& j) { j["food"] = J::array(); }, "food: 0 entries for 1 'f' tile"},
+        {"skin without a look", "config/collection.json",
+         [](J& j) { j["collectionConfig"][1]["skinItemConfigs"][2]["preview"] = "skin_nope"; },
+         "collectionConfig[1].skinItemConfigs[2].preview: no look \"skin_nope\" in skins.json"},
+        {"unknown part shape", "config/skins.json", [](J& j) { j["skins"]["skin_robot"]["parts"][1]["shape"] = "star"; },
+         "skins.skin_robot.parts[1].shape: expected one of \"sphere\", \"box\", \"cylinder\", \"cone\", \"torus\""},
+        {"part below the feet", "config/skins.json", [](J& j) { j["skins"]["skin_king"]["parts"][0]["at"] = J::array({-95, 0}); },
+         "skins.skin_king.parts[0].at: latitude -95 lies outside -90 (the feet) to 90 (the crown)"},
+        {"flat part", "config/skins.json", [](J& j) { j["skins"]["skin_ocean"]["parts"][0]["size"] = J::array({1, 0, 1}); },
+         "skins.skin_ocean.parts[0].size: every size must be greater than 0"},
+        {"bad body colour", "config/skins.json", [](J& j) { j["skins"]["skin_panda"]["body"] = "white"; },
+         "skins.skin_panda.body: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
