@@ -152,6 +152,7 @@ int RunGame(const std::vector<std::string>& args) {
         }
 
         run.runner = std::make_unique<ScenarioRunner>(run.commands, *run.trace);
+        if (window) run.runner->SetResizeHook([&window](int width, int height) { window->Resize(width, height); });
         scenes::Boot(engine, content);
         const int status = headless ? PlayHeadless(run) : PlayWindowed(run, *window);
         // A script command that could not run (a click on a button that is not there) is a script

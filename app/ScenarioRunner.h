@@ -5,14 +5,16 @@
 // Swipes are real drags on the input surface: pressed at the screen centre, moved 40% of the
 // screen width or height over 0.1 s, released. `click NAME` (and `start`, which clicks "playBtn")
 // is a tap at the centre of the active, interactable button or toggle named NAME in the topmost
-// visible window that has one; `back` presses the back key for one frame. Gestures play one after
-// the other on one pointer.
+// visible window that has one; `back` presses the back key for one frame; `resize` hands the new
+// size to the resize hook (the window's, or by default the headless screen's). Gestures play one
+// after the other on one pointer.
 // A click that finds no such button, or whose tap would land on something else, ends the run with
 // error() naming the script line.
 //
 // Trace events besides the gameplay ones: `screen` (`name`: the window's class) whenever a window is
 // shown, `money` (`value`) whenever CData.Money changes. The summary carries `result`,
 // `multiplier`, `hp`, `x`, `z`, `money` and `levelNumber` (CData.CurrentLevelNumber).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +48,9 @@ class ScenarioRunner {
 public:
     ScenarioRunner(std::vector<ScriptCommand> commands, Trace& trace);
     ~ScenarioRunner();
+
+    // How `resize W H` changes the screen; by default ui::Screen::SetSize (headless).
+    void SetResizeHook(std::function<void(int width, int height)> resize) { _resize = std::move(resize); }
 
     void BeforeFrame();
     void AfterFrame();
@@ -99,6 +104,7 @@ private:
     platform::Weak<kelvane::hypercasual::PlayerInfo> _player;  // the attached level's player
     std::optional<double> _readyAt;
     std::vector<Gesture> _gestures;
+    std::function<void(int, int)> _resize;
     bool _pendingWall = false;
     bool _finished = false;
     std::string _result = "none";
