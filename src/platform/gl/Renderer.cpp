@@ -153,8 +153,8 @@ out vec4 vColor;
 out vec4 vShape;
 out vec4 vExtra;
 void main() {
-    // Turned about the centre by iExtra.z (clockwise on the screen, whose y grows downwards).
-    float c = cos(iExtra.z), s = sin(iExtra.z);
+    // Turned about the centre by iExtra.w (clockwise on the screen, whose y grows downwards).
+    float c = cos(iExtra.w), s = sin(iExtra.w);
     vec2 offset = (aCorner - 0.5) * iRect.zw;
     vec2 pixel = iRect.xy + 0.5 * iRect.zw + vec2(c * offset.x - s * offset.y, s * offset.x + c * offset.y);
     gl_Position = vec4(pixel.x / uSurfaceSize.x * 2.0 - 1.0, 1.0 - pixel.y / uSurfaceSize.y * 2.0, 0.0, 1.0);
@@ -181,7 +181,11 @@ layout(location = 0) out vec4 fragColor;
 const float PI = 3.14159265;
 void main() {
     vec4 color = vColor;
-    if (vExtra.y > 0.5) color *= texture(uTexture, vUv);
+    if (vExtra.y > 0.5) {
+        vec4 texel = texture(uTexture, vUv);
+        // A silhouette keeps only the texture's shape.
+        color *= vExtra.z > 0.5 ? vec4(1.0, 1.0, 1.0, texel.a) : texel;
+    }
     float radius = min(vShape.x, min(vHalf.x, vHalf.y));
     if (radius > 0.0) {
         vec2 q = abs(vLocal) - vHalf + vec2(radius);
@@ -647,7 +651,7 @@ void Renderer::DrawRect(const RectDef& r) {
     if (r.fill != FillMethod::None && r.fillAmount <= 0) return;
     UiInstance quad{r.rect, r.color, r.uvRect,
                     glm::vec4(r.cornerRadius, std::clamp(r.fillAmount, 0.0f, 1.0f), static_cast<float>(r.fill), static_cast<float>(r.fillOrigin)),
-                    glm::vec4(r.fillClockwise ? 1.0f : 0.0f, r.texture ? 1.0f : 0.0f, r.rotation, 0)};
+                    glm::vec4(r.fillClockwise ? 1.0f : 0.0f, r.texture ? 1.0f : 0.0f, r.silhouette ? 1.0f : 0.0f, r.rotation)};
     AddUiQuad(quad, r.texture, r.clip.z < 0 ? glm::vec4(0, 0, -1, -1) : r.clip);
 }
 
