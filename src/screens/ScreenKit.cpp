@@ -137,6 +137,17 @@ GameObject* CrossIcon(platform::Transform* parent, const std::string& name, cons
     return icon;
 }
 
+GameObject* StarIcon(platform::Transform* parent, const std::string& name, const Box& box, const Color& color) {
+    auto* icon = Node(parent, name, box);
+    const float d = std::min(box.size.x, box.size.y) * 0.72f;  // the square whose corners are the points
+    for (int i = 0; i < 2; ++i) {
+        auto* square = Panel(icon->transform(), "Points" + std::to_string(i), Box::At({0.5f, 0.5f}, {0, 0}, {d, d}), color,
+                             d * 0.12f);
+        square->transform()->SetLocalEulerAngles({0, 0, 45.0f * static_cast<float>(i)});
+    }
+    return icon;
+}
+
 GameObject* GearIcon(platform::Transform* parent, const std::string& name, const Box& box, const Color& color,
                      const Color& hole) {
     auto* icon = Node(parent, name, box);

@@ -95,6 +95,9 @@ platform::GameObject* SadFaceIcon(platform::Transform* parent, const std::string
 // An X of two crossed bars (close).
 platform::GameObject* CrossIcon(platform::Transform* parent, const std::string& name, const Box& box,
                                 const platform::ui::Color& color);
+// A star of eight points (a rating).
+platform::GameObject* StarIcon(platform::Transform* parent, const std::string& name, const Box& box,
+                               const platform::ui::Color& color);
 // A cog wheel (settings); `hole` is the colour behind it.
 platform::GameObject* GearIcon(platform::Transform* parent, const std::string& name, const Box& box,
                                const platform::ui::Color& color, const platform::ui::Color& hole);

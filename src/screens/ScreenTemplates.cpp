@@ -41,8 +41,10 @@ platform::ui::RoundedImage* MoneyPanel(Transform* parent, const Box& box) {
     return background;
 }
 
+// "LEVEL n" on a dark pill, so it reads over whatever part of the level lies behind it.
 LevelLabel* LevelCaptionLabel(Transform* parent, const Box& box, float fontSize) {
-    auto* text = Label(parent, "LevelLabel", box, LevelCaption(1), fontSize, palette::White);
+    auto* pill = Panel(parent, "LevelCaption", box, palette::Shade, box.size.y / 2);
+    auto* text = Label(pill->transform(), "LevelLabel", Box::Fill(box.size.y / 6), LevelCaption(1), fontSize, palette::White);
     auto* widget = text->gameObject()->AddComponent<LevelLabel>();
     widget->label = text;
     return widget;
@@ -142,7 +144,7 @@ void BuildLobby(LobbyScreen& w, GameObject& root, int toggles) {
 
     w.moneyProcImage = MoneyPanel(top, Box::At({1, 1}, {1, 0.5f}, {-40, kTopRow}, {300, 110}));
 
-    LevelCaptionLabel(top, Box::At({0.5f, 1}, {0, -250}, {800, 110}), 84);
+    LevelCaptionLabel(top, Box::At({0.5f, 1}, {0, -250}, {560, 124}), 80);
     auto* strip = Node(top, "LevelStrip", Box::At({0.5f, 1}, {0, -390}, {900, 140}));
     const float step = 170.0f;
     const float first = -step * static_cast<float>(toggles - 1) / 2;
@@ -173,7 +175,8 @@ void BuildGame(GameScreen& w, GameObject& root) {
     w._animationType = gui::GuiController::AnimationType::CrossFade;
     auto* safe = SafePanel(root.transform());
     auto* top = safe->transform();
-    LevelCaptionLabel(top, Box::At({0.5f, 1}, {0, kTopRow}, {700, 110}), 72);
+    // The top bar: the level on the left, the money (on tutorial levels) on the right.
+    LevelCaptionLabel(top, Box::At({0, 1}, {0, 0.5f}, {40, kTopRow}, {380, 110}), 64);
     w.moneyProcImage = MoneyPanel(top, Box::At({1, 1}, {1, 0.5f}, {-40, kTopRow}, {300, 110}));
     w.moneyPanelGo = w.moneyProcImage.Get()->gameObject();
     w.moneyPanelGo.Get()->SetActive(false);
@@ -263,15 +266,12 @@ void BuildRateUs(RateUsScreen& w, GameObject& root, const StoreSettings& store) 
     auto* card = Panel(top, "Card", Box::At({0.5f, 0.5f}, {0, 0}, {880, 900}), palette::White, 64);
     card->SetRaycastTarget(true);
     auto* c = card->transform();
-    Label(c, "Title", Box::At({0.5f, 1}, {0, -110}, {800, 110}), T("STR_RATE_US_TITLE"), 68, palette::Ink);
-    for (int i = 0; i < 5; ++i) {
-        auto* star = Panel(c, "Star" + std::to_string(i), Box::At({0.5f, 1}, {-260.0f + 130.0f * i, -260}, {100, 100}),
-                           palette::Gold, 30);
-        star->transform()->SetLocalEulerAngles({0, 0, 45});
-    }
-    auto* message = Label(c, "Message", Box::At({0.5f, 1}, {0, -400}, {760, 150}), T("STR_RATE_US_MESSAGE"), 46,
-                          palette::Grey, false);
-    (void)message;
+    // From the top: the question, five stars, the two-line message, then the buttons from the bottom.
+    Label(c, "Title", Box::At({0.5f, 1}, {0, -70}, {800, 110}), T("STR_RATE_US_TITLE"), 68, palette::Ink);
+    for (int i = 0; i < 5; ++i)
+        StarIcon(c, "Star" + std::to_string(i), Box::At({0.5f, 1}, {0.5f, 0.5f}, {-264.0f + 132.0f * i, -270}, {112, 112}),
+                 palette::Gold);
+    Label(c, "Message", Box::At({0.5f, 1}, {0, -365}, {780, 130}), T("STR_RATE_US_MESSAGE"), 46, palette::Grey, false);
     w.rateUsButton = PlainButton(c, "rateUsButton", Box::At({0.5f, 0}, {0, 200}, {620, 150}), palette::Green,
                                  T("STR_RATE"), 64);
     w.backButton = PlainButton(c, "backButton", Box::At({0.5f, 0}, {0, 50}, {620, 120}), palette::Grey,

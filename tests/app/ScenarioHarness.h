@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "app/Game.h"
@@ -19,15 +20,16 @@ namespace hc::testing {
 inline std::string ScriptsDir() { return std::string(HC_SOURCE_DIR) + "/tests/scripts"; }
 inline std::string ShippedLevel(const std::string& name) { return AssetsDir() + "/levels/" + name + ".json"; }
 
-// A file under the system's temporary folder, unique to the running test, removed at the end (with
-// the store's write-ahead files).
+// A file under the system's temporary folder, unique to the running test and process (other
+// checkouts may run the same tests at the same time), removed at the end (with the store's
+// write-ahead files).
 class TempFile {
 public:
     explicit TempFile(const std::string& suffix, const std::string& text = {}) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name() + suffix;
         std::replace(name.begin(), name.end(), '/', '_');
-        _path = std::filesystem::temp_directory_path() / ("hc_scenario_" + name);
+        _path = std::filesystem::temp_directory_path() / ("hc_scenario_" + std::to_string(::getpid()) + "_" + name);
         Remove();
         if (!text.empty()) std::ofstream(_path) << text;
     }

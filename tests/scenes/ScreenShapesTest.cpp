@@ -107,7 +107,7 @@ struct ScreenShapesTest : ::testing::Test {
 
 // What the lobby shows, each a rectangle that must stay whole and clear of the others. The upgrade
 // card counts with the level badge at its corner.
-const char* const kLobbyWidgets[] = {"settingsButton", "MoneyPanel", "LevelLabel", "LevelStrip",
+const char* const kLobbyWidgets[] = {"settingsButton", "MoneyPanel", "LevelCaption", "LevelStrip",
                                      "collectionButton", "UpgradeButton", "playBtn"};
 
 Rect Union(const Rect& a, const Rect& b) {
