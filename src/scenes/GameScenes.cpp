@@ -49,6 +49,7 @@
 #include "platform/ui/Text.h"
 #include "scenes/StartupContracts.h"
 #include "screens/GuiOpeners.h"
+#include "screens/ScreenKit.h"
 #include "screens/ScreenTemplates.h"
 #include "screens/SkinPreviews.h"
 #include "startup/screen/LoadingScreen.h"
@@ -257,6 +258,10 @@ void BuildLoadingScene(platform::Scene&) {
     auto* column = UiObject("Column", root);
     Rect(column)->Stretch();
     column->AddComponent<kelvane::gui::PortraitColumn>();
+
+    // The plump hero greets the player while the world loads.
+    screens::FaceIcon(column->transform(), "Hero", screens::Box::At({0.5f, 0.55f}, {0, 0}, {360, 360}), screens::Mood::Happy,
+                      screens::palette::Gold, screens::palette::Ink);
 
     auto* barBack = UiObject("ProgressBack", column->transform());
     Rect(barBack)->SetLayout({0.15f, 0.2f}, {0.85f, 0.2f}, {0.5f, 0.5f}, {0, 0}, {0, 44});

@@ -113,8 +113,8 @@ void Bar(platform::Transform* parent, const std::string& name, glm::vec2 positio
 }
 }  // namespace
 
-GameObject* SadFaceIcon(platform::Transform* parent, const std::string& name, const Box& box, const Color& face,
-                        const Color& features) {
+GameObject* FaceIcon(platform::Transform* parent, const std::string& name, const Box& box, Mood mood, const Color& face,
+                     const Color& features) {
     auto* icon = Node(parent, name, box);
     const float d = std::min(box.size.x, box.size.y);
     auto* disc = Panel(icon->transform(), "Face", Box::At({0.5f, 0.5f}, {0, 0}, {d, d}), face, d / 2);
@@ -122,10 +122,11 @@ GameObject* SadFaceIcon(platform::Transform* parent, const std::string& name, co
     const glm::vec2 eye(d * 0.13f);
     Panel(t, "LeftEye", Box::At({0.5f, 0.5f}, {-d * 0.18f, d * 0.12f}, eye), features, eye.x / 2);
     Panel(t, "RightEye", Box::At({0.5f, 0.5f}, {d * 0.18f, d * 0.12f}, eye), features, eye.x / 2);
-    // The frown: two bars rising to meet above the mouth's corners.
+    // The mouth: two bars meeting above its corners (a frown) or below them (a smile).
     const glm::vec2 half(d * 0.26f, d * 0.08f);
-    Bar(t, "MouthLeft", {-d * 0.11f, -d * 0.22f}, half, 22, features);
-    Bar(t, "MouthRight", {d * 0.11f, -d * 0.22f}, half, -22, features);
+    const float tilt = mood == Mood::Sad ? 22.0f : -22.0f;
+    Bar(t, "MouthLeft", {-d * 0.11f, -d * 0.22f}, half, tilt, features);
+    Bar(t, "MouthRight", {d * 0.11f, -d * 0.22f}, half, -tilt, features);
     return icon;
 }
 

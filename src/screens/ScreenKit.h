@@ -89,9 +89,10 @@ platform::ui::Text* CoinPill(platform::Transform* parent, const std::string& nam
                              platform::ui::RoundedImage** background = nullptr);
 
 // Drawn icons, built from rounded shapes so they read the same in every language.
-// A round face with a frown.
-platform::GameObject* SadFaceIcon(platform::Transform* parent, const std::string& name, const Box& box,
-                                  const platform::ui::Color& face, const platform::ui::Color& features);
+// A round face, frowning or smiling.
+enum class Mood { Sad, Happy };
+platform::GameObject* FaceIcon(platform::Transform* parent, const std::string& name, const Box& box, Mood mood,
+                               const platform::ui::Color& face, const platform::ui::Color& features);
 // An X of two crossed bars (close).
 platform::GameObject* CrossIcon(platform::Transform* parent, const std::string& name, const Box& box,
                                 const platform::ui::Color& color);

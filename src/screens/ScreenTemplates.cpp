@@ -217,7 +217,7 @@ void BuildFail(FailScreen& w, GameObject& root) {
     Backdrop(root.transform(), palette::Dim);
     auto* top = SafePanel(root.transform())->transform();
     BuildResultCard(top, T("STR_LEVEL_FAILED"), palette::Pink);
-    SadFaceIcon(top, "Face", Box::At({0.5f, 0.5f}, {0, 110}, {230, 230}), palette::Grey, palette::White);
+    FaceIcon(top, "Face", Box::At({0.5f, 0.5f}, {0, 110}, {230, 230}), Mood::Sad, palette::Grey, palette::White);
     w.continueBtn = PushButton(top, "continueBtn", Box::At({0.5f, 0.5f}, {0, -170}, {620, 170}), palette::Orange,
                                T("STR_TRY_AGAIN"), 72);
 }
