@@ -291,6 +291,11 @@ void ScenarioRunner::RunCommand(const ScriptCommand& command, double now) {
     case Kind::Quit:
         _finished = true;
         break;
+    case Kind::Resize:
+        if (_resize) _resize(command.size.x, command.size.y);
+        else platform::ui::Screen::SetSize(command.size.x, command.size.y);
+        _trace.Write(now, "resize", ordered_json{{"width", command.size.x}, {"height", command.size.y}});
+        break;
     case Kind::Swipe: {
         const glm::vec2 dir(static_cast<float>(command.direction.x), static_cast<float>(command.direction.y));
         _gestures.push_back({centre, centre + dir * screen * 0.4f, now, 0.1});

@@ -5,8 +5,9 @@
 // Swipes are real drags on the input surface: pressed at the screen centre, moved 40% of the
 // screen width or height over 0.1 s, released. `click NAME` (and `start`, which clicks "playBtn")
 // is a tap at the centre of the active, interactable button or toggle named NAME in the topmost
-// visible window that has one; `back` presses the back key for one frame. Gestures play one after
-// the other on one pointer.
+// visible window that has one; `back` presses the back key for one frame; `resize` hands the new
+// size to the resize hook (the window's, or by default the headless screen's). Gestures play one
+// after the other on one pointer.
 // A click that finds no such button, or whose tap would land on something else, ends the run with
 // error() naming the script line.
 //
@@ -16,6 +17,7 @@
 // shown, `money` (`value`) whenever CData.Money changes, `message` (`text`) for every message the
 // message overlay shows. The summary carries `result`,
 // `multiplier`, `hp`, `x`, `z`, `money` and `levelNumber` (CData.CurrentLevelNumber).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -50,6 +52,9 @@ class ScenarioRunner {
 public:
     ScenarioRunner(std::vector<ScriptCommand> commands, Trace& trace);
     ~ScenarioRunner();
+
+    // How `resize W H` changes the screen; by default ui::Screen::SetSize (headless).
+    void SetResizeHook(std::function<void(int width, int height)> resize) { _resize = std::move(resize); }
 
     void BeforeFrame();
     void AfterFrame();
@@ -112,6 +117,7 @@ private:
     platform::Weak<kelvane::hypercasual::PlayerInfo> _player;  // the attached level's player
     std::optional<double> _readyAt;
     std::vector<Gesture> _gestures;
+    std::function<void(int, int)> _resize;
     std::set<std::int64_t> _messagesSeen;  // overlay messages already written, by instance id
     bool _finished = false;
     std::string _result = "none";

@@ -6,6 +6,7 @@
 #include "managers/data/CData.h"
 #include "managers/game/CGame.h"
 #include "screens/CollectionScreen.h"
+#include "screens/ScreenKit.h"
 
 namespace kelvane::hypercasual::screens {
 
@@ -13,6 +14,7 @@ using tarnwick::common::App;
 
 void LobbyScreen::Init() {
     GuiController::Init();
+    if (auto* catcher = touchCatcher.Get()) catcher->SetRaycastTarget(true);
     LifetimeDisposables().Add(platform::StartRoutine(InitAsync()));
 }
 
@@ -39,6 +41,11 @@ platform::Task<> LobbyScreen::InitAsync() {
     LifetimeDisposables().Add(platform::StartRoutine(ShowUpgrade()));
 }
 
+void LobbyScreen::AnimateClose() {
+    if (auto* catcher = touchCatcher.Get()) catcher->SetRaycastTarget(false);
+    GuiController::AnimateClose();
+}
+
 void LobbyScreen::LayoutLevelStrip(int n) {
     const int count = static_cast<int>(levelToggles.size());
     if (count < 1) return;
@@ -59,6 +66,9 @@ platform::Task<> LobbyScreen::ShowUpgrade() {
     if (!widget) co_return;
     const bool offered = config->Upgrades() && !config->Upgrades()->upgrades.empty();
     widget->gameObject()->SetActive(offered);
+    // The cards beside it close up or make room.
+    if (auto* row = widget->gameObject()->parent())
+        if (auto* grid = row->GetComponent<GridLayout>()) grid->Arrange();
     if (offered) widget->Init(0);
 }
 

@@ -20,6 +20,10 @@ std::string Decimal(long long value) { return std::to_string(value); }
 
 std::string LevelCaption(long long shownNumber) { return platform::Localization::Get("STR_LEVEL") + Decimal(shownNumber); }
 
+std::string UpgradeLevelCaption(long long shownNumber) {
+    return platform::Localization::Get("STR_UPGRADE_LEVEL") + Decimal(shownNumber);
+}
+
 namespace {
 platform::Task<> EnableNextFrame(platform::Weak<platform::ui::Graphic> image) {
     co_await platform::NextFrame();
@@ -153,7 +157,7 @@ void UpgradeButton::Buy() {
 
 void UpgradeButton::UpdateView() {
     const int level = Level();
-    if (auto* label = levelLabel.Get()) label->SetText(LevelCaption(static_cast<long long>(level) + 1));
+    if (auto* label = levelLabel.Get()) label->SetText(UpgradeLevelCaption(static_cast<long long>(level) + 1));
     auto* button = buyButton.Get();
     if (level < static_cast<int>(_prices.size())) {
         if (auto* max = maxButton.Get()) max->SetActive(false);

@@ -8,7 +8,8 @@
 //   UpgradeButton buy button of one upgrade (Init(id)): price of the next level, interactable
 //                 while the money covers it; a click pays and raises the level (CData::OnUpgrade
 //                 saves it; both in one store transaction); at the top level the max object
-//                 replaces the buy button.
+//                 replaces the buy button. Its level label reads "LV n", so it is not taken for
+//                 the level caption beside it.
 //   RefreshNextFrame  the money-panel refresh the screens use: image off now, on next frame.
 // Each widget waits for the contracts it reads (CData, CConfig) and drops its subscriptions when
 // disabled.
@@ -38,6 +39,8 @@ namespace kelvane::hypercasual::screens {
 std::string Decimal(long long value);
 // Localised "LEVEL " followed by `shownNumber`.
 std::string LevelCaption(long long shownNumber);
+// Localised "LV " followed by `shownNumber`: the level of an upgrade.
+std::string UpgradeLevelCaption(long long shownNumber);
 
 // Disables `image` now and enables it again on the next frame; the returned subscription cancels
 // the pending step.

@@ -20,8 +20,9 @@ namespace hc::testing {
 inline std::string ScriptsDir() { return std::string(HC_SOURCE_DIR) + "/tests/scripts"; }
 inline std::string ShippedLevel(const std::string& name) { return AssetsDir() + "/levels/" + name + ".json"; }
 
-// A file under the system's temporary folder, unique to the running test and process, removed at
-// the end (with the store's write-ahead files).
+// A file under the system's temporary folder, unique to the running test and process (other
+// checkouts may run the same tests at the same time), removed at the end (with the store's
+// write-ahead files).
 class TempFile {
 public:
     explicit TempFile(const std::string& suffix, const std::string& text = {}) {

@@ -87,7 +87,7 @@ TEST_F(LobbyTest, TheUpgradeButtonSellsLevelsUntilTheTop) {
     Show<LobbyScreen>();
     auto* buy = Get<platform::ui::Button>("buyButton");
     ASSERT_NE(buy, nullptr);
-    EXPECT_EQ(Get<platform::ui::Text>("levelLabel")->text(), "LEVEL 1");
+    EXPECT_EQ(Get<platform::ui::Text>("levelLabel")->text(), "LV 1");  // not another "LEVEL 1" beside the caption
     EXPECT_EQ(Get<platform::ui::Text>("price")->text(), "50");
     EXPECT_FALSE(buy->interactable());
     Click("buyButton");
@@ -101,7 +101,7 @@ TEST_F(LobbyTest, TheUpgradeButtonSellsLevelsUntilTheTop) {
     EXPECT_EQ(Get<platform::ui::Text>("price")->text(), "120");
     Click("buyButton");
     EXPECT_EQ(data->Money.Value(), 30);
-    EXPECT_EQ(Get<platform::ui::Text>("levelLabel")->text(), "LEVEL 3");
+    EXPECT_EQ(Get<platform::ui::Text>("levelLabel")->text(), "LV 3");
     EXPECT_EQ(Find("buyButton"), nullptr);
     EXPECT_NE(Find("maxButton"), nullptr);
     EXPECT_EQ(stage.store().GetString("upgradeLevels"), "[2]");

@@ -420,6 +420,16 @@ void SceneRenderer::DrawCanvases(glm::ivec2 screenSize, RenderTarget* screen) {
                     r.uvRect = {sprite->uvRect.x, sprite->uvRect.w, sprite->uvRect.z, sprite->uvRect.y};
                 }
             r.rect = rect;
+            // A turned image draws its own rectangle turned, not the box around its corners.
+            const auto corners = rt->GetWorldCorners();  // bottom-left, top-left, top-right, bottom-right
+            const glm::vec2 across(corners[3] - corners[0]);
+            if (std::abs(across.y) > 1e-3f * std::abs(across.x) + 1e-6f) {
+                const glm::vec2 up(corners[1] - corners[0]);
+                const glm::vec2 centre = glm::vec2(corners[0] + corners[2]) * 0.5f;
+                const glm::vec2 size(glm::length(across), glm::length(up));
+                r.rect = glm::vec4(centre.x - size.x / 2, height - centre.y - size.y / 2, size.x, size.y);
+                r.rotation = -std::atan2(across.y, across.x);
+            }
             r.color = color;
             r.clip = clip;
             r.cornerRadius = image->cornerRadius() * scale;

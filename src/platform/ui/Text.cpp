@@ -98,6 +98,12 @@ TextMeasurer& Measurer() {
     return measurer;
 }
 
+// Bumped whenever the measurer is replaced, so auto-sized labels measure again.
+unsigned& MeasurerVersion() {
+    static unsigned version = 1;
+    return version;
+}
+
 }  // namespace
 
 std::optional<Color> ParseColor(std::string_view value) {
@@ -200,11 +206,13 @@ void Text::SetText(std::string text) {
     if (text == _text) return;
     _text = std::move(text);
     _runsValid = false;
+    _autoSizeValid = false;
 }
 
 void Text::SetRichText(bool value) {
     _richText = value;
     _runsValid = false;
+    _autoSizeValid = false;
 }
 
 void Text::SetAutoSize(bool enabled, float minSize, float maxSize) {
@@ -212,6 +220,7 @@ void Text::SetAutoSize(bool enabled, float minSize, float maxSize) {
     _autoSize = enabled;
     _fontSizeMin = minSize;
     _fontSizeMax = maxSize;
+    _autoSizeValid = false;
 }
 
 const std::vector<TextRun>& Text::runs() const {
@@ -242,6 +251,15 @@ float Text::effectiveFontSize() const {
     auto* rt = rectTransform();
     if (!rt) return _fontSize;
     const glm::vec2 box = rt->rect().size();
+    if (_autoSizeValid && box == _autoSizeBox && _autoSizeMeasurer == MeasurerVersion()) return _autoSizeResult;
+    _autoSizeValid = true;
+    _autoSizeBox = box;
+    _autoSizeMeasurer = MeasurerVersion();
+    _autoSizeResult = FittingFontSize(box);
+    return _autoSizeResult;
+}
+
+float Text::FittingFontSize(glm::vec2 box) const {
     const std::string plain = plainText();
     auto fits = [&](float size) {
         glm::vec2 measured = Measure(plain, size, _font, _fontStyle);
@@ -261,7 +279,10 @@ float Text::effectiveFontSize() const {
     return static_cast<float>(lo);
 }
 
-void Text::SetMeasurer(TextMeasurer measurer) { Measurer() = measurer ? std::move(measurer) : TextMeasurer(EstimateSize); }
+void Text::SetMeasurer(TextMeasurer measurer) {
+    Measurer() = measurer ? std::move(measurer) : TextMeasurer(EstimateSize);
+    ++MeasurerVersion();
+}
 
 glm::vec2 Text::Measure(std::string_view text, float fontSize, const std::string& font, FontStyle style) {
     return Measurer()(text, fontSize, font, style);
