@@ -10,8 +10,12 @@
 // A click that finds no such button, or whose tap would land on something else, ends the run with
 // error() naming the script line.
 //
+// `labels` writes one `label` event per drawn label of the visible windows: `window`, `name`,
+// `text`, the font size it is drawn with (`size`), its drawn size there (`width`, `height`) and the size of its
+// rectangle (`roomWidth`, `roomHeight`), all in canvas units.
 // Trace events besides the gameplay ones: `screen` (`name`: the window's class) whenever a window is
-// shown, `money` (`value`) whenever CData.Money changes. The summary carries `result`,
+// shown, `money` (`value`) whenever CData.Money changes, `start` (`scheme`: the colour scheme,
+// `hp`: the player's hit points as play starts) at CGame.StartGameplay. The summary carries `result`,
 // `multiplier`, `hp`, `x`, `z`, `money` and `levelNumber` (CData.CurrentLevelNumber).
 #include <memory>
 #include <optional>
@@ -72,6 +76,7 @@ private:
     void AttachToGui();
     void AttachToData();
     void Fail(const ScriptCommand& command, const std::string& message);
+    void WriteLabels();
     // The tap point of the click's button, or empty after Fail().
     std::optional<glm::vec2> FindClickTarget(const ScriptCommand& command);
     void AttachToLevel();

@@ -2,7 +2,8 @@
 // Scenario scripts for the headless runner: one command a line, `SECONDS COMMAND [ARGS]`, `#`
 // starts a comment. SECONDS is game time since the first level became ready.
 // Commands: start (clicks the lobby's play button), click NAME, back, swipe up|down|left|right,
-// drag X0 Y0 X1 Y1 SECONDS, tap X Y, quit.
+// drag X0 Y0 X1 Y1 SECONDS, tap X Y, labels (writes every label of the open windows to the trace),
+// quit.
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,7 +14,7 @@
 namespace hc::app {
 
 struct ScriptCommand {
-    enum class Kind { Start, Click, Back, Swipe, Drag, Tap, Quit };
+    enum class Kind { Start, Click, Back, Swipe, Drag, Tap, Labels, Quit };
     double at = 0;          // game seconds since the first level became ready
     Kind kind = Kind::Start;
     glm::ivec2 direction{0, 0};   // swipe: screen direction, +y up

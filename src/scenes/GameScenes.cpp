@@ -35,6 +35,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/locale/LanguageSetting.h"
 #include "platform/locale/Localization.h"
 #include "platform/pool/SpawnPool.h"
 #include "platform/scene3d/Camera.h"
@@ -215,6 +216,7 @@ void BuildLoadingScene(platform::Scene&) {
     Rect(textObject)->SetLayout({0.1f, 0.14f}, {0.9f, 0.14f}, {0.5f, 0.5f}, {0, 0}, {0, 60});
     auto* text = textObject->AddComponent<platform::ui::Text>();
     text->SetFontSize(36);
+    text->SetAutoSize(true, 18, 36);  // longer words in another language shrink to fit
     text->SetAlignment(platform::ui::TextAnchor::MiddleCenter);
 
     auto* screen = canvas->gameObject()->AddComponent<tarnwick::common::loading::LoadingScreen>();
@@ -258,6 +260,8 @@ void Boot(platform::Engine& engine, std::shared_ptr<const GameContent> content) 
     kelvane::utils::KelvaneLog::Init();
     const auto locale = content->assetsDir / "locale";
     if (std::filesystem::is_directory(locale)) platform::Localization::LoadFolder(locale);
+    // Before the loading screen's first text: the player's choice, else the system's language.
+    platform::ApplyLanguageSetting();
     const auto sounds = content->assetsDir / "sounds";
     if (std::filesystem::is_directory(sounds)) platform::Audio::SetSoundsFolder(sounds);
     engine.scenes().SetBuildList(BuildList(std::move(content)));

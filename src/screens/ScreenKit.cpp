@@ -1,8 +1,10 @@
 #include "screens/ScreenKit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "gui/effects/SafeArea.h"
+#include "gui/localization/LocalizedText.h"
 
 namespace kelvane::hypercasual::screens {
 
@@ -37,6 +39,8 @@ platform::ui::RoundedImage* Panel(platform::Transform* parent, const std::string
     return Rounded(Node(parent, name, box), color, radius);
 }
 
+bool IsLocaleKey(std::string_view text) { return text.rfind("STR_", 0) == 0; }
+
 platform::ui::Text* Label(platform::Transform* parent, const std::string& name, const Box& box, const std::string& text,
                           float fontSize, const Color& color, bool bold, platform::ui::TextAnchor alignment) {
     auto* label = Node(parent, name, box)->AddComponent<platform::ui::Text>();
@@ -46,6 +50,11 @@ platform::ui::Text* Label(platform::Transform* parent, const std::string& name, 
     label->SetAlignment(alignment);
     label->SetFontStyle(bold ? platform::ui::FontStyle::Bold : platform::ui::FontStyle::Normal);
     label->SetRaycastTarget(false);
+    if (IsLocaleKey(text)) {
+        // Another language's words may run longer: they shrink to fit rather than spill.
+        label->SetAutoSize(true, std::floor(fontSize * kSmallestFitScale), fontSize);
+        label->gameObject()->AddComponent<kelvane::gui::LocalizedText>()->SetKey(text);
+    }
     return label;
 }
 
@@ -78,6 +87,7 @@ platform::ui::Button* PlainButton(platform::Transform* parent, const std::string
 platform::ui::Toggle* SwitchRow(platform::Transform* parent, const std::string& name, const Box& box,
                                 const std::string& caption) {
     auto* row = Node(parent, name + "Row", box);
+    row->AddComponent<kelvane::gui::RightToLeftMirror>();  // caption on the right, switch on the left in Arabic
     Label(row->transform(), "Caption", Box::Span({0, 0}, {0.6f, 1}), caption, 52, palette::Ink, true,
           platform::ui::TextAnchor::MiddleLeft);
     auto* object = Node(row->transform(), name, Box::At({1, 0.5f}, {1, 0.5f}, {0, 0}, {200, 96}));

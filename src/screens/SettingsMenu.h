@@ -9,6 +9,8 @@
 //                   gives no pulse). The switches' streams deliver their state when bound, so each
 //                   fires its feedback once while the menu is enabled.
 //   rate-us click   -> panel folded, CRateUs::RateUs, vibration 0, click sound
+//   language click  -> the next loaded language (ChooseLanguage, kept in the store), vibration 0,
+//                   click sound; languageName always names the language in use in its own words
 // Disabling the menu drops every binding.
 #include <memory>
 
@@ -18,6 +20,7 @@
 #include "platform/Reactive.h"
 #include "platform/Task.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 
 namespace kelvane::modules {
@@ -38,6 +41,8 @@ public:
     platform::Weak<platform::ui::Toggle> soundToggle;
     platform::Weak<platform::ui::Toggle> vibroToggle;
     platform::Weak<platform::ui::Button> rateUsButton;
+    platform::Weak<platform::ui::Button> languageButton;  // optional
+    platform::Weak<platform::ui::Text> languageName;      // optional
 
     bool PanelShown() const;
 

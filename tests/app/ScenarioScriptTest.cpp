@@ -16,9 +16,10 @@ TEST(ScenarioScript, ParsesEveryCommandAndSortsByTime) {
         "4 tap 5 6\n"
         "5 click continueBtn\n"
         "6 back\n"
+        "7 labels\n"
         "9 quit\n",
         "s.txt");
-    ASSERT_EQ(commands.size(), 7u);
+    ASSERT_EQ(commands.size(), 8u);
     EXPECT_EQ(commands[0].kind, ScriptCommand::Kind::Start);
     EXPECT_EQ(commands[0].button, "playBtn");  // start is a click on the lobby's play button
     EXPECT_EQ(commands[0].where, "s.txt:3");
@@ -30,7 +31,8 @@ TEST(ScenarioScript, ParsesEveryCommandAndSortsByTime) {
     EXPECT_EQ(commands[4].kind, ScriptCommand::Kind::Click);
     EXPECT_EQ(commands[4].button, "continueBtn");
     EXPECT_EQ(commands[5].kind, ScriptCommand::Kind::Back);
-    EXPECT_EQ(commands[6].kind, ScriptCommand::Kind::Quit);
+    EXPECT_EQ(commands[6].kind, ScriptCommand::Kind::Labels);
+    EXPECT_EQ(commands[7].kind, ScriptCommand::Kind::Quit);
 }
 
 TEST(ScenarioScript, ErrorsNameTheFileAndLine) {

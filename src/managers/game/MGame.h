@@ -15,8 +15,8 @@
 // (which asks for the rate-us check once after a win); fires LoadingFinished. Every load is a
 // routine of its own, so one signalled during another's wait runs beside it.
 //
-// A win pays ScoreMultiplier x levelRewards[min(count - 1, LvlNum)] and advances the stored level
-// number; completion returns every effect to the main pool and shows the win or fail screen.
+// A win pays ScoreMultiplier x levelRewards[min(count - 1, LvlNum)] x the bought reward upgrades
+// (LevelReward.h) and advances the stored level number; completion returns every effect to the main pool and shows the win or fail screen.
 // Disabling ends every subscription and routine and withdraws CGame. Errors: an empty level list
 // or a cyclingLevelFrom outside it ends the load with OutOfRangeError (no level is made); an empty
 // levelRewards fails the reward the same way. Main thread only.
