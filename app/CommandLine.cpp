@@ -52,6 +52,7 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
         else if (arg == "--at") o.at = ParsePositive(arg, value());
         else if (arg == "--store") o.store = value();
         else if (arg == "--assets") o.assets = value();
+        else if (arg == "--watch") o.watch = true;
         else throw UsageError(fmt::format("unknown argument \"{0}\"", arg));
     }
     if (o.levelFile && o.levelsDir) throw UsageError("--level and --levels cannot be combined");
@@ -74,7 +75,10 @@ const char* UsageText() {
            "  --screenshot FILE     write a PNG of the frame at --at seconds, then exit\n"
            "  --at SECONDS          game time of the screenshot (default 1)\n"
            "  --store FILE          the progress store file\n"
-           "  --assets DIR          the assets folder\n";
+           "  --assets DIR          the assets folder\n"
+           "  --watch               reload a level or configuration file when it changes on disk: the\n"
+           "                        level restarts from it; a broken file shows its errors and the last\n"
+           "                        good version stays (headless frames keep pace with real time)\n";
 }
 
 }  // namespace hc::app

@@ -23,6 +23,8 @@ struct Options {
     double at = 1.0;
     std::optional<std::string> store;       // the key-value store file
     std::optional<std::string> assets;      // the assets folder
+    bool watch = false;                     // reload changed level and configuration files; headless
+                                            // frames then keep pace with real time
 };
 
 class UsageError : public std::runtime_error {

@@ -1,13 +1,16 @@
 #include "app/Game.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "app/CommandLine.h"
+#include "app/ContentWatch.h"
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
 #include "app/Trace.h"
@@ -53,6 +56,7 @@ struct Run {
     std::vector<ScriptCommand> commands;
     std::unique_ptr<Trace> trace;
     std::unique_ptr<ScenarioRunner> runner;
+    std::unique_ptr<ContentWatch> watch;
 };
 
 bool ReachedTheEnd(const Run& run) {
@@ -63,7 +67,16 @@ bool ReachedTheEnd(const Run& run) {
 int PlayHeadless(Run& run) {
     const float dt = static_cast<float>(run.options.dt);
     auto& engine = platform::Engine::Current();
+    // Watching, the run is live: one frame per dt of real time, so edits land at a game time that
+    // follows the clock.
+    const auto frameTime = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(run.options.dt));
+    auto nextFrame = std::chrono::steady_clock::now();
     while (!ReachedTheEnd(run)) {
+        if (run.watch) {
+            run.watch->Poll();
+            nextFrame += frameTime;
+            std::this_thread::sleep_until(nextFrame);
+        }
         run.runner->BeforeFrame();
         engine.Tick(dt);
         run.runner->AfterFrame();
@@ -76,6 +89,7 @@ int PlayWindowed(Run& run, platform::sdl::SdlApp& window) {
     const bool scripted = run.options.script.has_value() || run.options.screenshot.has_value();
     auto& engine = platform::Engine::Current();
     for (;;) {
+        if (run.watch) run.watch->Poll();
         run.runner->BeforeFrame();
         const bool open = scripted ? window.Frame(static_cast<float>(run.options.dt)) : window.Frame();
         run.runner->AfterFrame();
@@ -94,16 +108,17 @@ int PlayWindowed(Run& run, platform::sdl::SdlApp& window) {
 int RunGame(const std::vector<std::string>& args) {
     Run run;
     std::shared_ptr<const scenes::GameContent> content;
+    scenes::GameOptions gameOptions;
     try {
         run.options = ParseCommandLine(args);
         if (run.options.help) {
             std::fputs(UsageText(), stdout);
             return 0;
         }
-        // A screenshot without a script shows the first level as it loads, in the lobby.
+        // A screenshot without a script shows the first level as it loads, in the lobby; a watching run
+        // without one is the designer's to play.
         if (run.options.script) run.commands = LoadScript(*run.options.script);
-        else if (!run.options.screenshot) run.commands = ParseScript(kDemoScript, "demo");
-        scenes::GameOptions gameOptions;
+        else if (!run.options.screenshot && !run.options.watch) run.commands = ParseScript(kDemoScript, "demo");
         gameOptions.assetsDir = AssetsFolder(run.options);
         if (run.options.levelFile) gameOptions.levelFile = *run.options.levelFile;
         if (run.options.levelsDir) gameOptions.levelsDir = *run.options.levelsDir;
@@ -152,11 +167,16 @@ int RunGame(const std::vector<std::string>& args) {
         }
 
         run.runner = std::make_unique<ScenarioRunner>(run.commands, *run.trace);
+        if (run.options.watch)
+            run.watch = std::make_unique<ContentWatch>(
+                gameOptions, content,
+                [runner = run.runner.get()](const std::string& ev, nlohmann::ordered_json fields) { runner->Note(ev, std::move(fields)); });
         scenes::Boot(engine, content);
         const int status = headless ? PlayHeadless(run) : PlayWindowed(run, *window);
         // A script command that could not run (a click on a button that is not there) is a script
         // error; the demonstration simply stops.
         const std::string scriptError = run.options.script ? run.runner->error() : std::string();
+        run.watch.reset();
         run.runner.reset();
         if (!scriptError.empty()) {
             std::fprintf(stderr, "hypercasual: %s\n", scriptError.c_str());

@@ -17,6 +17,8 @@
 #include "gui/CGUI.h"
 #include "gui/GuiManager.h"
 #include "gui/GuiType.h"
+#include "gui/overlay/ScreenMessage.h"
+#include "platform/ui/Text.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/ui/EventSystem.h"
@@ -141,26 +143,32 @@ void ScenarioRunner::AttachToLevel() {
     _attachedLevel = level;
     _player = player;
     platform::Weak<PlayerInfo> weakPlayer(player);
+    // Every handler of the swipe ran before this one: what it led to waits while the pointer is lifted.
     _levelSubscriptions.Add(player->Direction.SubscribeChanges([this](const glm::vec3& d) {
         if (d != glm::vec3(0.0f)) _trace.Write(Now(), "swipe", ordered_json{{"dir", DirectionName(d)}});
     }));
-    _levelSubscriptions.Add(player->StopByWall.Subscribe([this](TileInfo*) { _pendingWall = true; }));
+    // The movement system heard the stop first: the player already stands on its tile.
+    _levelSubscriptions.Add(player->StopByWall.Subscribe([this](TileInfo*) {
+        const glm::vec2 tile = PlayerTile();
+        Write("wall", ordered_json{{"x", static_cast<int>(tile.x)}, {"z", static_cast<int>(tile.y)}});
+    }));
+    // The hit points once the meal and any fight in progress have played out.
     _levelSubscriptions.Add(player->StopByFood.Subscribe([this, weakPlayer](FoodInfo* food) {
         PlayerInfo* p = weakPlayer.Get();
         if (!p) return;
         // The meal may or may not have been added yet, depending on who heard the signal first.
         const int foodHp = food ? food->CurrentHP.Value() : 0;
-        _trace.Write(Now(), "food", ordered_json{{"hp", p->CurrentHP.Value() + foodHp}});
+        Write("food", ordered_json{{"hp", p->SettledHP() + foodHp}});
     }));
     _levelSubscriptions.Add(player->StopByEnemy.Subscribe([this, weakPlayer](EnemyInfo* enemy) {
         PlayerInfo* p = weakPlayer.Get();
         if (!p || !enemy) return;
-        _trace.Write(Now(), "enemy", ordered_json{{"player", p->CurrentHP.Value()}, {"enemy", enemy->CurrentHp.Value()}});
+        Write("enemy", ordered_json{{"player", p->CurrentHP.Value()}, {"enemy", enemy->CurrentHp.Value()}});
     }));
-    _levelSubscriptions.Add(player->Win.Subscribe([this] { _trace.Write(Now(), "win"); }));
-    _levelSubscriptions.Add(player->Die.Subscribe([this] { _trace.Write(Now(), "die"); }));
+    _levelSubscriptions.Add(player->Win.Subscribe([this] { Write("win"); }));
+    _levelSubscriptions.Add(player->Die.Subscribe([this] { Write("die"); }));
     _levelSubscriptions.Add(level->TriggerFinishLine.SubscribeChanges([this](bool crossed) {
-        if (crossed) _trace.Write(Now(), "finish");
+        if (crossed) Write("finish");
     }));
 }
 
@@ -246,19 +254,48 @@ void ScenarioRunner::WriteLabels() {
             const float size = label->effectiveFontSize();
             const glm::vec2 drawn = platform::ui::Text::Measure(text, size, label->font(), label->fontStyle());
             const glm::vec2 room = rect->rect().size();
-            _trace.Write(Now(), "label", ordered_json{{"window", WindowName(window)}, {"name", label->gameObject()->name()},
-                                                      {"text", text}, {"size", size}, {"width", drawn.x}, {"height", drawn.y * label->lineSpacing()},
-                                                      {"roomWidth", room.x}, {"roomHeight", room.y}});
+            _trace.Write(Now(), "label",
+                         ordered_json{{"window", WindowName(window)}, {"name", label->gameObject()->name()}, {"text", text},
+                                      {"size", size}, {"width", drawn.x}, {"height", drawn.y * label->lineSpacing()},
+                                      {"roomWidth", room.x}, {"roomHeight", room.y}});
         }
     }
 }
 
-void ScenarioRunner::AfterFrame() {
-    if (_pendingWall) {
-        _pendingWall = false;
-        const glm::vec2 tile = PlayerTile();
-        _trace.Write(Now(), "wall", ordered_json{{"x", static_cast<int>(tile.x)}, {"z", static_cast<int>(tile.y)}});
+void ScenarioRunner::TraceOverlayMessages() {
+    kelvane::gui::GuiManager* manager = _guiManager.Get();
+    if (!manager) return;
+    for (kelvane::gui::GuiControllerBase* window : manager->StackWindows()) {
+        if (!dynamic_cast<kelvane::gui::controllers::ScreenMessage*>(window)) continue;
+        std::vector<kelvane::gui::controllers::elements::MessageElement*> messages;
+        window->gameObject()->GetComponentsInChildren(messages);
+        for (auto* message : messages) {
+            if (!_messagesSeen.insert(message->InstanceId()).second) continue;
+            const platform::ui::Text* label = message->_messageText.Get();
+            Write("message", ordered_json{{"text", label ? label->text() : std::string()}});
+        }
     }
+}
+
+void ScenarioRunner::AfterFrame() { TraceOverlayMessages(); }
+
+void ScenarioRunner::Write(const std::string& ev, ordered_json fields) {
+    if (_holdingEffects) {
+        _heldEffects.push_back({Now(), ev, std::move(fields)});
+        return;
+    }
+    _trace.Write(Now(), ev, std::move(fields));
+}
+
+void ScenarioRunner::LiftPointer(glm::vec2 at) {
+    // A swipe and everything it causes happen inside the release, and the swipe's own handler is
+    // the last to hear it: its effects are held back and written after it.
+    _holdingEffects = true;
+    platform::ui::EventSystem::Current().PointerUp(kScriptPointer, at);
+    _holdingEffects = false;
+    auto held = std::move(_heldEffects);
+    _heldEffects.clear();
+    for (auto& e : held) _trace.Write(e.t, e.ev, std::move(e.fields));
 }
 
 void ScenarioRunner::RunCommand(const ScriptCommand& command, double now) {
@@ -313,8 +350,9 @@ void ScenarioRunner::DriveGestures(double now) {
     const glm::vec2 at = g.from + (g.to - g.from) * static_cast<float>(t);
     if (g.to != g.from) events.PointerMove(kScriptPointer, at);
     if (t >= 1.0) {
-        events.PointerUp(kScriptPointer, g.to);
+        const glm::vec2 to = g.to;
         _gestures.erase(_gestures.begin());
+        LiftPointer(to);
     }
 }
 

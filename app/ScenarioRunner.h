@@ -11,14 +11,18 @@
 // error() naming the script line.
 //
 // `labels` writes one `label` event per drawn label of the visible windows: `window`, `name`,
-// `text`, the font size it is drawn with (`size`), its drawn size there (`width`, `height`) and the size of its
-// rectangle (`roomWidth`, `roomHeight`), all in canvas units.
+// `text`, the font size it is drawn with (`size`), its drawn size there (`width`, `height`) and the
+// size of its rectangle (`roomWidth`, `roomHeight`), all in canvas units.
+// Within a frame the trace is in causal order: a swipe comes before what it leads to (food next to
+// the player is eaten inside the swipe's own release).
 // Trace events besides the gameplay ones: `screen` (`name`: the window's class) whenever a window is
-// shown, `money` (`value`) whenever CData.Money changes, `start` (`scheme`: the colour scheme,
-// `hp`: the player's hit points as play starts) at CGame.StartGameplay. The summary carries `result`,
+// shown, `money` (`value`) whenever CData.Money changes, `message` (`text`) for every message the
+// message overlay shows, `start` (`scheme`: the colour scheme, `hp`: the player's hit points as play
+// starts) at CGame.StartGameplay. The summary carries `result`,
 // `multiplier`, `hp`, `x`, `z`, `money` and `levelNumber` (CData.CurrentLevelNumber).
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +65,8 @@ public:
     const std::string& error() const { return _error; }
     // Writes the closing summary line.
     void WriteSummary();
+    // Writes an event of someone else's (the content watch) on the runner's clock.
+    void Note(const std::string& ev, nlohmann::ordered_json fields) { Write(ev, std::move(fields)); }
 
     // "win", "fail" or "none".
     const std::string& result() const { return _result; }
@@ -80,9 +86,13 @@ private:
     // The tap point of the click's button, or empty after Fail().
     std::optional<glm::vec2> FindClickTarget(const ScriptCommand& command);
     void AttachToLevel();
+    void TraceOverlayMessages();
     void OnLevelReady();
     void RunCommand(const ScriptCommand& command, double now);
     void DriveGestures(double now);
+    // A gameplay event: written at once, or after the swipe that caused it (see LiftPointer).
+    void Write(const std::string& ev, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
+    void LiftPointer(glm::vec2 at);
     double Now() const;           // game seconds since the first level was ready
     double GameTime() const;
     glm::vec2 PlayerTile() const;
@@ -104,7 +114,14 @@ private:
     platform::Weak<kelvane::hypercasual::PlayerInfo> _player;  // the attached level's player
     std::optional<double> _readyAt;
     std::vector<Gesture> _gestures;
-    bool _pendingWall = false;
+    std::set<std::int64_t> _messagesSeen;  // overlay messages already written, by instance id
+    struct HeldEvent {
+        double t;
+        std::string ev;
+        nlohmann::ordered_json fields;
+    };
+    bool _holdingEffects = false;
+    std::vector<HeldEvent> _heldEffects;
     bool _finished = false;
     std::string _result = "none";
     int _multiplier = 0;

@@ -31,6 +31,7 @@ void Trace::Write(double t, const std::string& ev, nlohmann::ordered_json fields
     for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
     const std::string text = line.dump() + "\n";
     std::fwrite(text.data(), 1, text.size(), _out);
+    std::fflush(_out);  // a reader following the file live sees each event as it happens
 }
 
 }  // namespace hc::app

@@ -3,14 +3,21 @@
 //   Page address: ?seed=N seeds the random numbers (else the time); ?trace=0 turns the console
 //   trace (JSON lines on stdout, which the page shows as console.log) off.
 //   Page hooks (each optional): Module.hcFatal(message) for an error that stops the game,
-//   Module.hcFirstFrame() once the first frame is drawn.
+//   Module.hcFirstFrame() once the first frame is drawn, Module.hcLevelMessage(text, ok) after a
+//   dropped level file was taken (ok) or refused (text: every problem as FILE:LINE:COL: message).
+//   A level file dropped on the page: the page sets Module.hcDroppedLevel = {name, text}; the next
+//   frame takes it, checks it with the game's own loader as `--level` would and, when it is sound,
+//   plays it at once as the only level (trace `reload` with `file`, and `error` when refused).
 #include <emscripten/emscripten.h>
 
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,11 +52,29 @@ EM_JS(void, hc_page_first_frame, (), {
     if (Module.hcFirstFrame) Module.hcFirstFrame();
 });
 
+// Bytes (with the terminating zero) of the dropped level's name (part 0) or text (part 1); -1 when
+// nothing was dropped.
+EM_JS(int, hc_dropped_part_size, (int part), {
+    var d = Module.hcDroppedLevel;
+    if (!d) return -1;
+    return lengthBytesUTF8(String(part ? d.text : d.name)) + 1;
+});
+EM_JS(void, hc_dropped_part, (int part, char* out, int size), {
+    var d = Module.hcDroppedLevel;
+    stringToUTF8(String(part ? d.text : d.name), out, size);
+});
+EM_JS(void, hc_dropped_taken, (), { Module.hcDroppedLevel = null; });
+
+EM_JS(void, hc_page_level_message, (const char* text, int ok), {
+    if (Module.hcLevelMessage) Module.hcLevelMessage(UTF8ToString(text), !!ok);
+});
+
 namespace {
 
 namespace scenes = kelvane::hypercasual::scenes;
 
 struct WebGame {
+    std::shared_ptr<const scenes::GameContent> content;
     std::unique_ptr<hc::app::Trace> trace;
     std::unique_ptr<platform::Engine> engine;
     std::unique_ptr<platform::html5::Html5App> app;
@@ -84,9 +109,63 @@ void ReportFatal(const char* message) {
     hc_page_fatal(message);
 }
 
+constexpr int kMaxDroppedLevelBytes = 1 << 20;  // far beyond any level; refuses other files early
+constexpr const char* kDroppedFolder = "/dropped";
+
+std::string DroppedPart(int part) {
+    const int size = hc_dropped_part_size(part);
+    if (size <= 0) return {};
+    std::string text(static_cast<std::size_t>(size), '\0');
+    hc_dropped_part(part, text.data(), size);
+    text.resize(static_cast<std::size_t>(size - 1));
+    return text;
+}
+
+// The file's own name, kept to letters, digits and ". _-": it names the file in messages and is
+// written in the page's own memory file system, never outside its folder.
+std::string SafeFileName(const std::string& name) {
+    std::string base = name.substr(name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\") + 1);
+    for (char& c : base)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-' && c != ' ') c = '_';
+    if (base.empty() || base == "." || base == "..") base = "dropped.json";
+    return base;
+}
+
+// A level file dropped on the page: the same checks as `--level FILE`, then played at once.
+void TakeDroppedLevel(WebGame& game) {
+    const int textSize = hc_dropped_part_size(1);
+    if (textSize < 0) return;
+    const std::string name = SafeFileName(DroppedPart(0));
+    std::string text = textSize > kMaxDroppedLevelBytes ? std::string() : DroppedPart(1);
+    hc_dropped_taken();
+    auto refuse = [&](const std::string& errors) {
+        game.runner->Note("reload", nlohmann::ordered_json{{"file", name}, {"error", errors}});
+        hc_page_level_message(errors.c_str(), 0);
+    };
+    if (textSize > kMaxDroppedLevelBytes) return refuse(name + ": is too large for a level file");
+    if (!scenes::CanReloadContent()) return refuse(name + ": the game is still starting; drop it again in a moment");
+    try {
+        // Relative to the folder, so messages name the file as the designer knows it.
+        std::filesystem::create_directories(kDroppedFolder);
+        std::filesystem::current_path(kDroppedFolder);
+        std::ofstream(name, std::ios::binary | std::ios::trunc) << text;
+        scenes::GameOptions options;
+        options.assetsDir = game.content->assetsDir;
+        options.levelFile = name;
+        auto content = scenes::LoadContent(options);
+        game.runner->Note("reload", nlohmann::ordered_json{{"file", name}});
+        scenes::ReloadContent(*content, true);
+        game.content = std::move(content);
+        hc_page_level_message(("Playing " + name).c_str(), 1);
+    } catch (const std::exception& e) {
+        refuse(e.what());
+    }
+}
+
 void Frame() {
     WebGame& game = *g_game;
     try {
+        TakeDroppedLevel(game);
         game.runner->BeforeFrame();
         const bool open = game.app->Frame();
         game.runner->AfterFrame();
@@ -113,6 +192,7 @@ int main() {
         scenes::GameOptions options;
         options.assetsDir = "/assets";  // embedded with the page
         auto content = scenes::LoadContent(options);
+        game->content = content;
         const auto trace = QueryValue("trace");
         game->trace = std::make_unique<hc::app::Trace>(trace && *trace == "0" ? "" : "-");
 

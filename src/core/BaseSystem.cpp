@@ -14,11 +14,11 @@ void BaseSystemCore::Awake() {
 }
 
 void BaseSystemCore::OnEnable() {
-    ++_period;
+    const auto period = ++_period;
     _initialized.Set(false);
     // Held by the component: a disable cancels a pending enable step, which is never resumed.
     StartRoutine(OnSystemEnableWithErrorHandling());
-    EnableInfos();
+    if (_period == period) EnableInfos();  // unless the step disabled the system already
 }
 
 platform::Task<> BaseSystemCore::OnSystemEnableWithErrorHandling() {

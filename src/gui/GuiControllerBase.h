@@ -7,6 +7,9 @@
 //                      with the step that returns the window to the pool just before closing)
 //   OnAndroidBackButton()  true: the press counts as handled
 //   InOwnCanvas()      true in the dialog modes
+//   TakesInput()       whether the window's controls answer the pointer; the manager switches it
+//                      off when the window's close begins and on again when it is back in the pool,
+//                      so a closing window is seen to the end of its animation but no longer used
 // OnOpen, OnClose and HiddenStateChanged are never unset.
 #include <functional>
 
@@ -42,6 +45,11 @@ public:
     virtual bool OnAndroidBackButton() { return true; }
     virtual bool InOwnCanvas() const { return IsDialogMode(_displayMode); }
     virtual void Close() = 0;
+
+    // Through the window's canvas group (one is added when it has none): a control under a group
+    // that is not interactable still catches the pointer, so nothing beneath the window reacts.
+    bool TakesInput();
+    void SetTakesInput(bool value);
 
 protected:
     // Set in the window template.

@@ -16,6 +16,7 @@
 #include "gameplay/systems/views/SFinishCamera.h"
 #include "gameplay/systems/views/SLevelState.h"
 #include "gameplay/systems/views/SNeutralView.h"
+#include "gameplay/systems/views/SPlayerSkin.h"
 #include "gameplay/systems/views/SPlayerView.h"
 #include "graphics/QualityManager.h"
 #include "graphics/ShadersWarmUp.h"
@@ -47,6 +48,7 @@
 #include "scenes/StartupContracts.h"
 #include "screens/GuiOpeners.h"
 #include "screens/ScreenTemplates.h"
+#include "screens/SkinPreviews.h"
 #include "startup/screen/LoadingScreen.h"
 #include "util/KelvaneLog.h"
 
@@ -120,26 +122,34 @@ void AddModules(const GameContent& content, GameObject* mainCamera, platform::ui
     offlineBonus->SetConfig(OfflineBonusFrom(content.config.offlineBonus));
 }
 
+void AddManager(GameObject* managers, ManagerKind kind, const GameContent& content, platform::Camera* mainCamera) {
+    switch (kind) {
+        case ManagerKind::Config: {
+            auto* config = managers->AddComponent<MConfig>();
+            config->Assign(content.config);
+            if (content.levels) config->SetLevels(content.levels);
+            break;
+        }
+        case ManagerKind::Data: managers->AddComponent<MData>(); break;
+        case ManagerKind::Collection:
+            managers->AddComponent<MCollection>()->screenOpener = std::make_shared<screens::GuiCollectionScreenOpener>();
+            break;
+        case ManagerKind::Sound: managers->AddComponent<MSound>()->settings = content.config.sound; break;
+        case ManagerKind::RateUs:
+            managers->AddComponent<MRateUs>()->dialogOpener = std::make_shared<screens::GuiRateUsDialogOpener>();
+            break;
+        case ManagerKind::Camera: {
+            auto* camera = managers->AddComponent<MCamera>();
+            camera->_mainCamera = mainCamera;
+            camera->_inputCamera = mainCamera;
+            break;
+        }
+    }
+}
+
 void AddManagers(const GameContent& content, platform::Camera* mainCamera) {
     auto* managers = GameObject::Create("Managers");
-
-    auto* config = managers->AddComponent<MConfig>();
-    config->Assign(content.config);
-    if (content.levels) config->SetLevels(content.levels);
-
-    managers->AddComponent<MData>();
-    auto* collection = managers->AddComponent<MCollection>();
-    collection->screenOpener = std::make_shared<screens::GuiCollectionScreenOpener>();
-
-    auto* sound = managers->AddComponent<MSound>();
-    sound->settings = content.config.sound;
-
-    auto* rateUs = managers->AddComponent<MRateUs>();
-    rateUs->dialogOpener = std::make_shared<screens::GuiRateUsDialogOpener>();
-
-    auto* camera = managers->AddComponent<MCamera>();
-    camera->_mainCamera = mainCamera;
-    camera->_inputCamera = mainCamera;
+    for (ManagerKind kind : content.managerOrder) AddManager(managers, kind, content, mainCamera);
 }
 
 void AddSystems() {
@@ -154,8 +164,15 @@ void AddSystems() {
     systems->AddComponent<SFinishCamera>();
     systems->AddComponent<SColorScheme>();
     systems->AddComponent<SPlayerView>();
+    systems->AddComponent<SPlayerSkin>();
     systems->AddComponent<SEnemyView>();
     systems->AddComponent<SNeutralView>();
+}
+
+// A level list of its own may be shorter than the configured one.
+void ClampCyclingStart(GameContent& content) {
+    auto& from = content.config.core.cyclingLevelFrom;
+    if (from < 0 || static_cast<std::size_t>(from) >= content.levels->size()) from = 0;
 }
 
 }  // namespace
@@ -173,15 +190,41 @@ std::shared_ptr<const GameContent> LoadContent(const GameOptions& options) {
         content->levels = LevelTemplateList::FromFiles({*options.levelFile});
     else if (options.levelsDir)
         content->levels = LevelTemplateList::FromDirectory(*options.levelsDir);
-    if (content->levels) {
-        auto& from = content->config.core.cyclingLevelFrom;
-        if (from < 0 || static_cast<std::size_t>(from) >= content->levels->size()) from = 0;
-    }
+    if (content->levels) ClampCyclingStart(*content);
     const auto network = content->assetsDir / "config" / "network.json";
     if (std::filesystem::exists(network)) content->network = modules::LoadNetworkSettings(network);
     const auto store = content->assetsDir / "config" / "store.json";
     if (std::filesystem::exists(store)) content->store = screens::LoadStoreSettings(store);
     return content;
+}
+
+std::shared_ptr<const GameContent> WithLevels(const GameContent& content, std::shared_ptr<const LevelTemplateList> levels) {
+    auto copy = std::make_shared<GameContent>(content);
+    copy->levels = std::move(levels);
+    if (copy->levels) ClampCyclingStart(*copy);
+    return copy;
+}
+
+namespace {
+struct ReloadTargets {
+    MConfig* config = nullptr;
+    MGame* game = nullptr;
+    explicit operator bool() const { return config && game && game->Contract(); }
+};
+ReloadTargets FindReloadTargets() {
+    auto& scenes = platform::Engine::Current().scenes();
+    return {scenes.FindObjectOfType<MConfig>(), scenes.FindObjectOfType<MGame>()};
+}
+}  // namespace
+
+bool CanReloadContent() { return static_cast<bool>(FindReloadTargets()); }
+
+bool ReloadContent(const GameContent& content, bool play) {
+    const ReloadTargets targets = FindReloadTargets();
+    if (!targets) return false;
+    targets.config->Republish(content.config, content.levels);
+    targets.game->Contract()->ReloadLevel.Fire(play);
+    return true;
 }
 
 std::vector<platform::SceneDef> BuildList(std::shared_ptr<const GameContent> content) {
@@ -233,6 +276,8 @@ void BuildProductionScene(platform::Scene&, const GameContent& content) {
     auto* cameraObject = GameObject::Create("Main Camera");
     auto* mainCamera = cameraObject->AddComponent<platform::Camera>();
     mainCamera->SetTag(platform::Camera::kMainCameraTag);
+    // The skin pictures' stage is drawn by its own camera only.
+    mainCamera->SetCullingMask(platform::Camera::kEverything & ~(1u << screens::SkinPreviews::kLayer));
     auto* light = GameObject::Create("Directional Light");
     light->AddComponent<platform::Light>(platform::LightType::Directional);
     light->transform()->SetEulerAngles({50.0f, -30.0f, 0.0f});
@@ -249,6 +294,8 @@ void BuildProductionScene(platform::Scene&, const GameContent& content) {
 
     AddModules(content, cameraObject, inputCanvas);
     AddManagers(content, mainCamera);
+
+    GameObject::Create("SkinPreviews")->AddComponent<screens::SkinPreviews>();
 
     auto* game = GameObject::Create("Game")->AddComponent<MGame>();
     game->screens = screens;

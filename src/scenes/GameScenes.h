@@ -7,6 +7,9 @@
 //                         the level files of a folder in name order; with either, a
 //                         cyclingLevelFrom outside the new list counts as 0.
 //   BuildList(content)    the build list: "Loading" (index 0) and "Production" (index 1).
+//   ReloadContent(content, play)  the designer's loop: publishes freshly loaded content through the
+//                         running configuration manager and makes the level being played afresh
+//                         from it (CGame.ReloadLevel).
 //   Boot(engine, content) installs the logger, loads the locale tables of the assets folder, sets
 //                         the build list and loads the loading scene, whose loading screen then
 //                         loads the production scene and waits for the start-up contracts.
@@ -15,8 +18,10 @@
 // bar, the text under it and the LoadingScreen.
 // The production scene: the update provider; "Modules" (input, vibrations, quality, shader warm-up,
 // connectivity, offline bonus); "Managers" (configuration, storage, collection, sound, rate-us,
-// camera); "Game" (MGame, the parent of every level copy); "Systems" (every gameplay system);
-// "Main Camera" and "Directional Light"; "SpawnPool" with the effect templates; the GUI rig
+// camera, in GameContent::managerOrder); "Game" (MGame, the parent of every level copy); "Systems"
+// (every gameplay system); "Main Camera" and "Directional Light"; "SkinPreviews" (the pictures of
+// the skins for the collection, on a stage only its own camera draws); "SpawnPool" with the effect
+// templates; the GUI rig
 // (static and dynamic canvases, "GuiPool" with the windows, the GUI manager); the input canvas with
 // the full-screen input surface.
 #include <filesystem>
@@ -45,6 +50,9 @@ struct GameOptions {
     std::optional<std::filesystem::path> levelsDir;
 };
 
+// The game's managers on the production scene's "Managers" object.
+enum class ManagerKind { Config, Data, Collection, Sound, RateUs, Camera };
+
 // Everything the scenes are built from, loaded and checked.
 struct GameContent {
     std::filesystem::path assetsDir;
@@ -53,6 +61,10 @@ struct GameContent {
     std::shared_ptr<const LevelTemplateList> levels;
     modules::NetworkSettings network;
     screens::StoreSettings store;  // where the rate-us dialog sends the player
+    // The order in which the managers are added (and so enabled). Each one waits for the contracts
+    // it needs, so start-up works in any order; this is the authored one.
+    std::vector<ManagerKind> managerOrder{ManagerKind::Config, ManagerKind::Data,   ManagerKind::Collection,
+                                          ManagerKind::Sound,  ManagerKind::RateUs, ManagerKind::Camera};
 };
 
 // The assets folder: $HC_ASSETS when set, else "assets" in the working folder.
@@ -62,6 +74,14 @@ std::filesystem::path DefaultAssetsDir();
 // store.json) naming
 // the file, line and key; InvalidOperationError for a level folder without level files.
 std::shared_ptr<const GameContent> LoadContent(const GameOptions& options);
+
+// The same content playing `levels` instead of its list (cyclingLevelFrom clamped as for --level).
+std::shared_ptr<const GameContent> WithLevels(const GameContent& content, std::shared_ptr<const LevelTemplateList> levels);
+
+// See the top of this file. False (and nothing changed) while the game has no configuration manager
+// or game flow running yet, which CanReloadContent() tells beforehand.
+bool ReloadContent(const GameContent& content, bool play);
+bool CanReloadContent();
 
 std::vector<platform::SceneDef> BuildList(std::shared_ptr<const GameContent> content);
 

@@ -8,8 +8,9 @@
 //   UpgradeButton buy button of one upgrade (Init(id)): what the upgrade is (title, by its
 //                 effect), what the bought levels give now (effectLabel: "+4" hit points, "x1.2"
 //                 reward), the price of the next level, interactable while the money covers it; a
-//                 click pays and raises the level (CData::OnUpgrade saves it); at the top level
-//                 the max object replaces the buy button. levelLabel, when wired, reads "LEVEL n".
+//                 click pays and raises the level (CData::OnUpgrade saves it; both in one store
+//                 transaction); at the top level the max object replaces the buy button.
+//                 levelLabel, when wired, reads "LEVEL n".
 //   RefreshNextFrame  the money-panel refresh the screens use: image off now, on next frame.
 // Each widget waits for the contracts it reads (CData, CConfig) and drops its subscriptions when
 // disabled.

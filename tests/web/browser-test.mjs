@@ -1,7 +1,9 @@
 // Plays the web build in headless Chromium: build/web/index.html from a local server reaches the
 // lobby, the play button starts level 1, one swipe up wins it, continuing pays the reward, a
-// reload keeps the money, and the frame is not blank; then build/web/hypercasual.html from
-// file:// with every network request refused reaches the lobby too.
+// reload keeps the money (and completes a store transaction cut off before it), and the frame is
+// not blank; then build/web/hypercasual.html from file:// with every network request refused
+// reaches the lobby too; a level file dropped on the page plays at once, and a broken one shows
+// where it is wrong on the page.
 // The game's JSON trace lines on the console drive the checks.
 import { existsSync } from 'node:fs';
 import path from 'node:path';
@@ -150,7 +152,9 @@ async function playServedPage(browser, baseUrl) {
   const colours = distinctColours(shot);
   check(colours >= 16, `the screenshot looks blank: ${colours} distinct colours`);
 
-  // The store outlives the page.
+  // The store outlives the page. A transaction whose commit was cut off (its journal written, its
+  // writes not yet applied) is completed when the store opens again.
+  await page.evaluate(() => localStorage.setItem('hypercasual#journal', 'S12:JournalProbe3:i:1'));
   log.clear();
   await page.reload();
   await waitFirstFrame(page);
@@ -167,6 +171,8 @@ async function playServedPage(browser, baseUrl) {
     keptMoney = Number(match[1]);
   }
   check(keptMoney === paid.value, `the money was not kept over a reload: ${keptMoney} after, ${paid.value} before`);
+  const journal = await page.evaluate(() => [localStorage.getItem('hypercasual/JournalProbe'), localStorage.getItem('hypercasual#journal')]);
+  check(journal[0] === 'i:1' && journal[1] === null, `a cut-off transaction was not completed on opening: ${JSON.stringify(journal)}`);
   check(level.number === 2, `the level number was not kept over a reload: level ${level.number}`);
   check(log.errors.length === 0 || !log.errors.some((e) => /hcFatal/.test(e)), `the page failed: ${log.errors.join('; ')}`);
   await context.close();
@@ -191,6 +197,61 @@ async function openSingleFile(browser) {
   check(refused.length === 0, `the single-file page made network requests: ${refused.join(', ')}`);
   await context.close();
   return { firstFrame };
+}
+
+// Drops a file with this name and text on the page, as a file manager would.
+async function dropFile(page, name, text) {
+  await page.evaluate(({ name, text }) => {
+    const data = new DataTransfer();
+    data.items.add(new File([text], name, { type: 'application/json' }));
+    const target = document.getElementById('canvas');
+    target.dispatchEvent(new DragEvent('dragover', { dataTransfer: data, bubbles: true, cancelable: true }));
+    target.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, { name, text });
+}
+
+async function levelMessage(page) {
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('hc-level')).display !== 'none',
+    null, { timeout: 10000, polling: 20 });
+  return page.evaluate(() => document.getElementById('hc-level').textContent);
+}
+
+// The designer's loop in the page: a dropped level plays at once (here straight up into the block
+// with 60 hit points: multiplier 3); a broken one is refused with its file, line and column, and the
+// level in play stays.
+async function dropLevels(browser, baseUrl) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  const log = watchConsole(page);
+  await page.goto(baseUrl + 'index.html');
+  await waitFirstFrame(page);
+  await log.waitFor(isScreen('LobbyScreen'), 'the lobby before the drop');
+
+  const level = {
+    grid: ['###', '#5#', '#4#', '#3#', '#2#', '#1#', '#B#', '#=#', '#.#', '#P#', '###'],
+    player: { health: 60 }, food: [], enemies: [],
+  };
+  await dropFile(page, 'straight.json', JSON.stringify(level, null, 2));
+  await log.waitFor((e) => e.ev === 'reload' && e.file === 'straight.json' && !e.error, 'the dropped level to be taken', 10000);
+  await log.waitFor((e) => e.ev === 'start', 'the dropped level to start at once', 10000);
+  const shown = await levelMessage(page);
+  check(/straight\.json/.test(shown), `the page does not say which level plays: "${shown}"`);
+  await page.waitForTimeout(300);
+  await swipeUp(page);
+  const completed = await log.waitFor((e) => e.ev === 'completed', 'the dropped level to complete', 15000);
+  check(completed.win === true && completed.multiplier === 3, `the dropped level ended ${JSON.stringify(completed)}, not won x3`);
+
+  const levelsBefore = log.events.filter((e) => e.ev === 'level').length;
+  const broken = JSON.stringify(level, null, 2).replace('#P#', '#P?');
+  await dropFile(page, 'broken.json', broken);
+  const refused = await log.waitFor((e) => e.ev === 'reload' && e.file === 'broken.json' && e.error, 'the broken level to be refused', 10000);
+  const message = await levelMessage(page);
+  check(/broken\.json:\d+:\d+: /.test(message), `the page does not say where the broken file is wrong: "${message}"`);
+  check(message.includes(refused.error.split('\n')[0]), `the page shows "${message}", the game refused with "${refused.error}"`);
+  await page.waitForTimeout(500);
+  const levelsAfter = log.events.filter((e) => e.ev === 'level').length;
+  check(levelsAfter === levelsBefore, 'a refused level file still replaced the level in play');
+  await context.close();
 }
 
 // What the page shows when it cannot run the game, and the game under blocked storage.
@@ -247,10 +308,11 @@ async function main() {
   try {
     const served = await playServedPage(browser, server.url);
     const single = await openSingleFile(browser);
+    await dropLevels(browser, server.url);
     await failurePaths(browser, server.url);
     console.log(`browser test: passed (index.html first frame ${served.firstFrame.toFixed(0)} ms, level 1 won, ` +
       `money ${served.money} kept over a reload, ${served.colours} colours; hypercasual.html offline first frame ` +
-      `${single.firstFrame.toFixed(0)} ms; failure messages and blocked storage checked)`);
+      `${single.firstFrame.toFixed(0)} ms; dropped level files played and refused; failure messages and blocked storage checked)`);
   } finally {
     await browser.close();
     await server.close();

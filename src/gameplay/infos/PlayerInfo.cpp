@@ -1,6 +1,7 @@
 #include "gameplay/infos/PlayerInfo.h"
 
 #include "core/Container.h"
+#include "gameplay/infos/EnemyInfo.h"
 #include "gameplay/infos/PlayerViewInfo.h"
 #include "managers/configmgr/CConfig.h"
 #include "managers/data/CData.h"
@@ -21,5 +22,14 @@ platform::Task<> PlayerInfo::OnInfoEnable() {
     CurrentHP.Set(StartHP());
     if (const auto& core = _config->Core()) currentSpeed = core->baseSpeed;
 }
+
+bool PlayerInfo::HasMet(const EnemyInfo* enemy) const {
+    if (!enemy) return false;
+    for (const auto& met : _metEnemies)
+        if (met.Get() == enemy) return true;
+    return false;
+}
+
+void PlayerInfo::AddMet(EnemyInfo* enemy) { _metEnemies.emplace_back(enemy); }
 
 }  // namespace kelvane::hypercasual

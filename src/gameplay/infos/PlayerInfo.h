@@ -9,12 +9,19 @@
 // `LifetimeDisposables` here is the player's own bag, separate from (and hiding) the base info's
 // bag: player systems put their subscriptions in it and clear it when the player info is removed.
 // The base bag stays reachable as BaseInfoCore::LifetimeDisposables.
+//
+// Besides the authored fields: the encounter in progress (Encounter.h), the enemies already met
+// (each is engaged once a level), the hit points once every encounter in progress has played out,
+// and whether the player is out (dead or won: it takes no further part in the level).
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
 #include "core/Infos.h"
+#include "gameplay/infos/Encounter.h"
 #include "platform/Object.h"
 #include "platform/Reactive.h"
 #include "platform/physics/Collider.h"
@@ -51,6 +58,19 @@ public:
     platform::ObservableValue<platform::Weak<EnemyInfo>> CurEnemy;
     platform::Weak<PlayerViewInfo> ViewInfo;
 
+    // The fight or finish push in progress.
+    Encounter encounter;
+    // Set by SDeath as Die or Win fires: from then on the player never moves or engages again.
+    bool isOut = false;
+    // The player's hit points when the fight in progress ends; empty while none runs (SPlayers).
+    std::optional<std::int32_t> fightEndHP;
+    // CurrentHP once every encounter in progress has played out: CurrentHP runs towards it.
+    std::int32_t SettledHP() const { return fightEndHP ? *fightEndHP : CurrentHP.Value(); }
+
+    // Enemies met this level: each is engaged once (the look-ahead also looks past them).
+    bool HasMet(const EnemyInfo* enemy) const;
+    void AddMet(EnemyInfo* enemy);
+
     // Seconds the push on the finish lasts; computed when the finish block is met.
     float FinishPushTime() const { return _finishPushTime; }
     void SetFinishPushTime(float seconds) { _finishPushTime = seconds; }
@@ -69,6 +89,7 @@ private:
     std::shared_ptr<CData> _data;
     std::shared_ptr<CConfig> _config;
     float _finishPushTime = 0.0f;
+    std::vector<platform::Weak<EnemyInfo>> _metEnemies;
 };
 
 }  // namespace kelvane::hypercasual

@@ -63,6 +63,8 @@ void SDeath::OnInfoRegistered(PlayerInfo* player) {
 }
 
 void SDeath::PlayerOut(PlayerInfo* player) {
+    if (player->isOut) return;  // the level ends once
+    player->isOut = true;
     LevelInfo* level = _game->Level();
     if (level && level->TriggerFinishLine.Value()) {
         if (level->ScoreMultiplier() <= 0) {

@@ -7,6 +7,10 @@
 //   Player on the finish: logs "Win SDeath", fires Win and hides its hit-point label.
 //   Player before the finish: collider off, Die, and playerDeathTimeout seconds later
 //   CGame.OnLevelCompleted(false).
+//   Out of hit points past the line before the block is met (beaten while pushing an enemy across
+//   it): Win at the lowest multiplier, and the level is won playerDeathTimeout seconds later.
+//   Either way the player is marked out first (PlayerInfo.isOut), and only the first time counts:
+//   the level ends once.
 // Without a "SpawnPool" (or its effect template) the enemy still dies, without the effect; a
 // warning says so.
 #include <memory>

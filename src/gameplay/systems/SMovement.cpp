@@ -61,9 +61,10 @@ void SMovement::OnInfoRegistered(PlayerInfo* info) {
         s->StopByEnemy(enemy->transform(), p, false);
     })));
     bag.Add(info->Win.Subscribe(with([](SMovement* s, PlayerInfo* p) { s->ResetOnArrived(p); })));
-    bag.Add(info->Die.Subscribe(with([](SMovement*, PlayerInfo* p) {
+    bag.Add(info->Die.Subscribe(with([](SMovement* s, PlayerInfo* p) {
         p->MoveDirection.Set(glm::vec3(0.0f));
         p->Direction.Set(glm::vec3(0.0f));
+        s->isArrived = false;  // even after a wall stop: a dead player never runs again
     })));
     bag.Add(info->Step.Subscribe(with([](SMovement* s, PlayerInfo* p) {
         if (s->IsFatEnoughForShake(p) && !s->OnFinish()) s->CamStepShake(p);
@@ -83,6 +84,7 @@ void SMovement::OnInfoRegistered(EnemyInfo* enemy) {
 void SMovement::OnInfoRemoved(PlayerInfo* info) { ResetInfo(info); }
 
 void SMovement::ResetInfo(PlayerInfo* info) {
+    info->encounter.Abandon();
     info->MoveDirection.Set(glm::vec3(0.0f));
     info->Direction.Set(glm::vec3(0.0f));
     isArrived = true;
@@ -98,6 +100,12 @@ void SMovement::OnEveryFixedUpdate(PlayerInfo* info, float step) {
 
 void SMovement::StartRun(PlayerInfo* info, const glm::vec3& direction) {
     if (!Stopped(info)) return;  // swipes during a run are dropped
+    if (!isArrived || info->isOut) {
+        // Standing, but in a fight that goes on or out of the level: dropped too. Direction is
+        // cleared as at a stop, so the next swipe counts even in the same direction.
+        info->Direction.Set(glm::vec3(0.0f));
+        return;
+    }
     info->StopDirection.Set(direction);
     SetMoveDirectionToWall(info, direction);
     info->GoToWall.Fire(direction);
@@ -125,6 +133,9 @@ void SMovement::StopByWall(platform::Transform* objTransform, PlayerInfo* info, 
     SetInfoStopPos(objTransform, info, setStopperPosition);
     if (IsFatEnoughForShake(info)) CamShake(info);
     ResetOnArrived(info);
+    // Stopped by a wall behind the enemy it pushes: the fight goes on, and no run starts before its
+    // push has ended (the player may still lose it).
+    if (info->encounter.InProgress()) isArrived = false;
 }
 
 void SMovement::SetInfoStopPos(platform::Transform* objTransform, PlayerInfo* info, bool setStopperPosition) {
@@ -154,14 +165,23 @@ void SMovement::StopByEnemy(platform::Transform* eTr, PlayerInfo* info, bool) {
     platform::Weak<SMovement> self(this);
     platform::Weak<PlayerInfo> handle(info);
     platform::Weak<platform::Transform> enemy(eTr);
-    info->LifetimeDisposables.Add(platform::Engine::Current().After(length, [self, handle, enemy, onFinish] {
+    auto endEnemyPush = [enemy] {
+        if (platform::Transform* t = enemy.Get())
+            if (auto* e = t->gameObject()->GetComponent<EnemyInfo>()) e->Pushing.Set(false);
+    };
+    // Settled early by the next encounter, the push just ends: that encounter sets the speed.
+    info->encounter.OnSettle(endEnemyPush);
+    // The timer belongs to this push: settling the encounter cancels it.
+    info->encounter.Disposables().Add(platform::Engine::Current().After(length, [self, handle, onFinish] {
         SMovement* system = self.Get();
         PlayerInfo* p = handle.Get();
         if (!system || !p) return;
-        p->StopPushing.Fire();
-        p->currentSpeed = system->_config->Core()->baseSpeed;
-        if (platform::Transform* t = enemy.Get())
-            if (auto* e = t->gameObject()->GetComponent<EnemyInfo>()) e->Pushing.Set(false);
+        p->encounter.Settle();
+        if (!p->isOut) {
+            p->StopPushing.Fire();
+            p->currentSpeed = system->_config->Core()->baseSpeed;
+            if (system->Stopped(p)) system->isArrived = true;  // it stood at a wall while the fight went on
+        }
         if (onFinish) system->TranslatePlayerPosToMiddleOfFinishMultCube(p);
     }));
 }

@@ -7,7 +7,11 @@
 //   At an enemy it slows to the push speed for the fight (the finish push time on the finish), then
 //   goes on at baseSpeed; on the finish it is then centred on the multiplier tile won.
 //   Pushed enemies move along their TargetDir in the frame step at the same push speed.
-//   Win stands the player; Die stops it for good (no further run).
+//   Win stands the player; Die stops it for good (no further run, even after a wall stop).
+//   The push timer belongs to its encounter (PlayerInfo.encounter): the next enemy met settles the
+//   encounter, which cancels the timer and ends that enemy's push, so an old timer never changes
+//   the speed of a later push. A wall met while pushing stops the player, but the next run waits
+//   for the push to end.
 #include <memory>
 
 #include <glm/vec3.hpp>

@@ -27,9 +27,9 @@ namespace tween = platform::tween;
 namespace {
 
 // A linear int tween of hit points in the late phase; it ends silently if `owner` goes away.
-void DrainHp(platform::GameObject* owner, std::int32_t from, std::int32_t to, float duration,
-             std::function<void(const int&)> onValue) {
-    tween::Value<int>(from, to, duration, std::move(onValue))
+tween::Tween DrainHp(platform::GameObject* owner, std::int32_t from, std::int32_t to, float duration,
+                     std::function<void(const int&)> onValue) {
+    return tween::Value<int>(from, to, duration, std::move(onValue))
         .SetEase(tween::Ease::Linear)
         .SetUpdate(tween::UpdatePhase::Late)
         .SetLink(owner);
@@ -42,7 +42,27 @@ std::size_t BandOf(const std::vector<MinMaxMat>& bands, std::int32_t hp) {
     return 0;
 }
 
+void CompleteIfRunning(tween::Tween& t) {
+    if (t.IsActive()) t.Complete();
+}
+
 }  // namespace
+
+// A fight off the finish. Its outcome is worked out from what both sides had when it began plus
+// the food the player ate while it runs, so a meal in the middle of a fight counts just as one
+// eaten before it; the counters run linearly to that outcome by the end of the push.
+struct SPlayers::Fight {
+    platform::Weak<PlayerInfo> player;
+    platform::Weak<EnemyInfo> enemy;
+    std::int32_t playerStart = 0, enemyStart = 0, meals = 0;
+    float duration = 0;
+    tween::Tween playerCounter, enemyCounter, color, emission;
+
+    std::int32_t Difference() const { return playerStart + meals - enemyStart; }
+    std::int32_t PlayerEnd() const { return std::max(0, Difference()); }  // a draw kills both
+    std::int32_t EnemyEnd() const { return std::max(0, -Difference()); }
+    float Remaining() const { return playerCounter.IsActive() ? duration - playerCounter.Elapsed() : 0.0f; }
+};
 
 int SPlayers::EmissionColor() {
     static const int id = platform::Material::PropertyToID(platform::Material::kEmissionColor);
@@ -78,12 +98,26 @@ void SPlayers::OnInfoRegistered(PlayerInfo* player) {
         player->LifetimeDisposables.Add(data->OnUpgrade.Subscribe([handle, waiting] {
             if (PlayerInfo* p = handle.Get(); p && *waiting) p->CurrentHP.Set(p->StartHP());
         }));
-    player->LifetimeDisposables.Add(player->StopByFood.Subscribe([handle](FoodInfo* const& food) {
+    player->LifetimeDisposables.Add(player->StopByFood.Subscribe([self, handle](FoodInfo* const& food) {
+        SPlayers* system = self.Get();
         PlayerInfo* p = handle.Get();
-        if (!p || !food) return;
-        p->CurrentHP.Set(p->CurrentHP.Value() + food->CurrentHP.Value());
-        food->CurrentHP.Set(0);
+        if (!system || !p || !food) return;
+        system->Eat(p, food);
     }));
+}
+
+void SPlayers::OnInfoRemoved(PlayerInfo* player) {
+    if (_fight && _fight->player.Get() == player) _fight.reset();
+}
+
+void SPlayers::Eat(PlayerInfo* player, FoodInfo* food) {
+    const std::int32_t meal = food->CurrentHP.Value();
+    player->CurrentHP.Set(player->CurrentHP.Value() + meal);
+    food->CurrentHP.Set(0);
+    if (std::shared_ptr<Fight> fight = _fight; fight && fight->player.Get() == player) {
+        fight->meals += meal;
+        RunFight(*fight, fight->Remaining());
+    }
 }
 
 void SPlayers::SetScoreMult(std::int32_t delta) {
@@ -100,39 +134,101 @@ void SPlayers::LerpCurrentHp(PlayerInfo* player, EnemyInfo* enemy) {
     platform::Weak<PlayerInfo> p(player);
     platform::Weak<EnemyInfo> e(enemy);
     if (OnFinish()) {
+        // The block took the player's hit points: both drain together to 0 over the push.
         const float duration = player->FinishPushTime();
-        DrainHp(player->gameObject(), player->CurrentHP.Value(), 0, duration, [p, e](const int& v) {
-            if (PlayerInfo* pl = p.Get()) pl->CurrentHP.Set(v);
-            if (EnemyInfo* en = e.Get()) en->CurrentHp.Set(v);
+        player->fightEndHP = 0;
+        auto drain = std::make_shared<tween::Tween>(
+            DrainHp(player->gameObject(), player->CurrentHP.Value(), 0, duration, [p, e](const int& v) {
+                if (EnemyInfo* en = e.Get()) en->CurrentHp.Set(v);
+                if (PlayerInfo* pl = p.Get()) pl->CurrentHP.Set(v);
+            }));
+        player->encounter.OnSettle([drain, p] {
+            CompleteIfRunning(*drain);
+            if (PlayerInfo* pl = p.Get()) pl->fightEndHP.reset();
         });
         std::shared_ptr<CGame> game = _game;
         player->LifetimeDisposables.Add(
             platform::Engine::Current().After(duration + core.playerDeathTimeout, [game] { game->OnLevelCompleted.Fire(true); }));
         return;
     }
-    const std::int32_t d = player->CurrentHP.Value() - enemy->CurrentHp.Value();
-    const std::int32_t a = std::abs(d);
-    const float duration = core.playerBasePushEnemyDuration;
-    const std::int32_t playerEnd = d >= 0 ? a : 0;
-    const std::int32_t enemyEnd = d >= 0 ? 0 : a;
-    DrainHp(player->gameObject(), player->CurrentHP.Value(), playerEnd, duration, [p](const int& v) {
-        if (PlayerInfo* pl = p.Get()) pl->CurrentHP.Set(v);
-    });
-    DrainHp(enemy->gameObject(), enemy->CurrentHp.Value(), enemyEnd, duration, [e](const int& v) {
-        if (EnemyInfo* en = e.Get()) en->CurrentHp.Set(v);
+    auto fight = std::make_shared<Fight>();
+    fight->player = player;
+    fight->enemy = enemy;
+    fight->playerStart = player->CurrentHP.Value();
+    fight->enemyStart = enemy->CurrentHp.Value();
+    fight->duration = core.playerBasePushEnemyDuration;
+    _fight = fight;
+    RunFight(*fight, fight->duration);
+    std::weak_ptr<Fight> weak = fight;
+    platform::Weak<SPlayers> self(this);
+    player->encounter.OnSettle([self, weak] {
+        SPlayers* system = self.Get();
+        if (auto f = weak.lock(); f && system) system->SettleFight(*f);
     });
 }
 
+void SPlayers::RunFight(Fight& fight, float remaining) {
+    PlayerInfo* player = fight.player.Get();
+    EnemyInfo* enemy = fight.enemy.Get();
+    if (!player || !enemy) return;
+    player->fightEndHP = fight.PlayerEnd();
+    if (fight.playerCounter.IsActive()) fight.playerCounter.Kill();
+    if (fight.enemyCounter.IsActive()) fight.enemyCounter.Kill();
+    if (remaining <= 0.0f) {
+        SettleFight(fight);
+        return;
+    }
+    platform::Weak<PlayerInfo> p(player);
+    platform::Weak<EnemyInfo> e(enemy);
+    platform::Weak<SPlayers> self(this);
+    fight.playerCounter = DrainHp(player->gameObject(), player->CurrentHP.Value(), fight.PlayerEnd(), remaining,
+                                  [p](const int& v) {
+                                      if (PlayerInfo* pl = p.Get()) pl->CurrentHP.Set(v);
+                                  });
+    // Played out: the outcome is in the counters, and food from now on simply adds.
+    fight.playerCounter.OnComplete([self, p, done = &fight] {
+        if (PlayerInfo* pl = p.Get()) pl->fightEndHP.reset();
+        if (SPlayers* system = self.Get(); system && system->_fight.get() == done) system->_fight.reset();
+    });
+    fight.enemyCounter = DrainHp(enemy->gameObject(), enemy->CurrentHp.Value(), fight.EnemyEnd(), remaining,
+                                 [e](const int& v) {
+                                     if (EnemyInfo* en = e.Get()) en->CurrentHp.Set(v);
+                                 });
+    // A meal changed what the enemy keeps: its colour heads for the new band.
+    if (fight.color.IsActive() || fight.emission.IsActive()) {
+        fight.color.Kill();
+        fight.emission.Kill();
+        TweenBands(enemy, enemy->CurrentHp.Value(), fight.EnemyEnd(), remaining, &fight);
+    }
+}
+
+void SPlayers::SettleFight(Fight& fight) {
+    if (fight.playerCounter.IsActive()) fight.playerCounter.Kill();
+    if (fight.enemyCounter.IsActive()) fight.enemyCounter.Kill();
+    CompleteIfRunning(fight.color);
+    CompleteIfRunning(fight.emission);
+    // The enemy first: when the player's hit points run out, the level may end inside this call.
+    if (EnemyInfo* enemy = fight.enemy.Get()) enemy->CurrentHp.Set(fight.EnemyEnd());
+    if (PlayerInfo* player = fight.player.Get()) {
+        player->fightEndHP.reset();
+        player->CurrentHP.Set(fight.PlayerEnd());
+    }
+    if (_fight.get() == &fight) _fight.reset();
+}
+
 void SPlayers::LerpEnemyColor(PlayerInfo* player, EnemyInfo* enemy) {
-    const auto& core = *_config->Core();
-    const float duration = OnFinish() ? player->FinishPushTime() : core.playerBasePushEnemyDuration;
+    const float duration = OnFinish() ? player->FinishPushTime() : _config->Core()->playerBasePushEnemyDuration;
+    const std::int32_t hp = enemy->CurrentHp.Value();
+    Fight* fight = _fight && _fight->enemy.Get() == enemy ? _fight.get() : nullptr;
+    TweenBands(enemy, hp, std::max(0, hp - player->CurrentHP.Value()), duration, fight);
+}
+
+void SPlayers::TweenBands(EnemyInfo* enemy, std::int32_t fromHp, std::int32_t toHp, float duration, Fight* fight) {
     const auto& color = _config->Color();
     if (!color || color->NewCubeColors.empty()) return;
     const auto& bands = color->NewCubeColors;
-    const std::int32_t hp = enemy->CurrentHp.Value();
-    const std::int32_t left = std::max(0, hp - player->CurrentHP.Value());
-    const std::size_t cur = BandOf(bands, hp);
-    const std::size_t rem = BandOf(bands, left);
+    const std::size_t cur = BandOf(bands, fromHp);
+    const std::size_t rem = BandOf(bands, toHp);
     if (rem >= cur) return;  // one band or none between them: the colour stays
 
     MaterialLibrary* materials = _config->Materials().get();
@@ -157,8 +253,12 @@ void SPlayers::LerpEnemyColor(PlayerInfo* player, EnemyInfo* enemy) {
     platform::Renderer* renderer = view->Renderer();
     if (!renderer) return;
     const platform::MaterialPtr& material = renderer->material();
-    tween::GradientColor(material, view->gradient, platform::Material::kColor, duration);
-    tween::GradientColor(material, view->emissionGradient, platform::Material::kEmissionColor, duration);
+    tween::Tween c = tween::GradientColor(material, view->gradient, platform::Material::kColor, duration);
+    tween::Tween em = tween::GradientColor(material, view->emissionGradient, platform::Material::kEmissionColor, duration);
+    if (fight) {
+        fight->color = c;
+        fight->emission = em;
+    }
 }
 
 }  // namespace kelvane::hypercasual

@@ -5,6 +5,11 @@
 //   run linearly (late update) to their ends: d >= 0 -> player |d|, enemy 0 (a draw kills both);
 //   d < 0 -> player 0, enemy |d|. The enemy's colour runs through the hit-point bands from its
 //   current band down to the band of what it keeps.
+//   Hit points add up whatever the order: food eaten while a fight runs counts in that fight (the
+//   counters head for the new outcome over the rest of the push), and a fight belongs to the
+//   player's encounter: when the next enemy or the block is met it is settled at once, so every
+//   encounter starts from the outcome of the ones before. PlayerInfo.fightEndHP holds the player's
+//   outcome while a fight runs.
 //   On the finish: the player's hit points pick the multiplier (floor of Remap(0, maxHp, minMult,
 //   maxMult, hp)), player and block drain together to 0 over the finish push, and the level is won
 //   (CGame.OnLevelCompleted(true)) once the push and playerDeathTimeout have passed.
@@ -21,6 +26,7 @@ namespace kelvane::hypercasual {
 
 class CConfig;
 class CGame;
+class FoodInfo;
 
 class SPlayers : public tarnwick::common::BaseSystem<PlayerInfo> {
 public:
@@ -34,12 +40,22 @@ public:
 protected:
     platform::Task<> OnSystemEnable() override;
     void OnInfoRegistered(PlayerInfo* player) override;
+    void OnInfoRemoved(PlayerInfo* player) override;
 
 private:
+    struct Fight;
     bool OnFinish() const;
+    void Eat(PlayerInfo* player, FoodInfo* food);
+    // Starts (or restarts, after a meal) the counter tweens towards the fight's outcome.
+    void RunFight(Fight& fight, float remaining);
+    // Jumps both counters to the fight's outcome.
+    void SettleFight(Fight& fight);
+    // The colour gradient from the band of fromHp down to the band of toHp over duration.
+    void TweenBands(EnemyInfo* enemy, std::int32_t fromHp, std::int32_t toHp, float duration, Fight* fight);
 
     std::shared_ptr<CConfig> _config;
     std::shared_ptr<CGame> _game;
+    std::shared_ptr<Fight> _fight;  // the fight in progress (one player per level)
 };
 
 }  // namespace kelvane::hypercasual

@@ -55,6 +55,7 @@ void SRayCast::OnInfoRegistered(PlayerInfo* player) {
 void SRayCast::OnInfoRemoved(PlayerInfo* player) { player->LifetimeDisposables.Clear(); }
 
 void SRayCast::CastRay(PlayerInfo* player, float frameTime) {
+    if (player->isOut) return;
     const float s = static_cast<float>(_config->Core()->tileSize);
     const glm::vec3 d = player->MoveDirection.Value();
     const glm::vec3 p = player->transform()->position();
@@ -65,16 +66,15 @@ void SRayCast::CastRay(PlayerInfo* player, float frameTime) {
     auto hit = platform::Physics::Raycast(origin, d, length, _layerMask);
     if (!hit || !hit->gameObject()) return;
 
-    // Past the enemy already engaged: it starts nothing, but must not hide what lies behind it.
-    auto engaged = [&](const platform::RaycastHit& h) {
+    // Enemies already met start nothing, but must not hide what lies behind them.
+    auto met = [&](const platform::RaycastHit& h) {
         GameObject* o = h.gameObject();
-        return o && o->layer() == _enemyLayer && o->GetComponent<EnemyInfo>() &&
-               player->CurEnemy.Value() == o->GetComponent<EnemyInfo>();
+        return o && o->layer() == _enemyLayer && player->HasMet(o->GetComponent<EnemyInfo>());
     };
-    if (engaged(*hit)) {
+    if (met(*hit)) {
         hit.reset();
         for (auto& h : platform::Physics::RaycastAll(origin, d, length, _layerMask))
-            if (h.gameObject() && !engaged(h)) {
+            if (h.gameObject() && !met(h)) {
                 hit = h;
                 break;
             }
@@ -102,9 +102,14 @@ void SRayCast::StopByWall(const platform::RaycastHit& hit, PlayerInfo* player) {
 }
 
 void SRayCast::StopByEnemy(EnemyInfo* enemy, PlayerInfo* player) {
-    if (player->CurEnemy.Value() == enemy) return;
+    if (player->HasMet(enemy)) return;
+    // The fight before this one ends first, so this one starts from its outcome.
+    player->encounter.Settle();
+    if (player->isOut) return;
     GetPushTime(player, enemy);
+    player->AddMet(enemy);
     player->CurEnemy.Set(enemy);
+    player->encounter.Begin(enemy);
     enemy->Pushing.Set(true);
     enemy->TargetDir.Set(player->StopDirection.Value());
     player->StopByEnemy.Fire(enemy);

@@ -6,8 +6,11 @@
 // TriggerFinishLine, each with vibration 1. On the finish, meeting the block gives it the player's
 // hit points and fixes how long the finish push lasts (GetPushTime).
 //
-// An enemy already engaged (the player's CurEnemy) starts nothing again; the ray then looks past
-// it, so a wall behind a pushed enemy still stops the player.
+// Each enemy is engaged once a level: one already met starts nothing again, and the ray looks past
+// every such enemy, so a wall behind a pushed enemy still stops the player and two enemies in a row
+// are fought one after the other. Meeting an enemy first settles the encounter in progress (see
+// Encounter.h); when that ends the player's part in the level (its hit points ran out), the new
+// enemy is not engaged. A player that is out casts nothing.
 #include <cstdint>
 #include <memory>
 

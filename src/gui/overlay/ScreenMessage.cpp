@@ -155,6 +155,7 @@ platform::TemplatePtr MessageElementTemplate() {
         Rect(labelObject)->Stretch();
         auto* label = labelObject->AddComponent<platform::ui::Text>();
         label->SetFontSize(44);
+        label->SetAutoSize(true, 22, 44);  // a long message of several lines shrinks to fit
         label->SetAlignment(platform::ui::TextAnchor::MiddleCenter);
         label->SetRaycastTarget(false);
         auto* anim = root->AddComponent<platform::Animator>(animator);

@@ -15,6 +15,7 @@ void MConfig::Assign(const ConfigSet& set) {
     upgradeConfig = std::make_shared<const UpgradesConfig>(set.upgrades);
     qualityConfig = std::make_shared<const QualityConfig>(set.quality);
     materials = std::make_shared<MaterialLibrary>(set.materials);
+    skinLooks = std::make_shared<const SkinLooksConfig>(set.skins);
     auto list = std::make_shared<LevelTemplateList>();
     for (std::size_t i = 0; i < set.levels.size(); ++i) {
         const std::string name = i < set.core.levels.size() ? set.core.levels[i] : set.levels[i].source;
@@ -23,8 +24,19 @@ void MConfig::Assign(const ConfigSet& set) {
     levelTemplates = std::move(list);
 }
 
+void MConfig::Republish(const ConfigSet& set, std::shared_ptr<const LevelTemplateList> levels) {
+    Assign(set);
+    if (levels) SetLevels(std::move(levels));
+    if (_contract && isActiveAndEnabled()) Publish();
+}
+
 void MConfig::OnEnable() {
     _contract = CConfig::Get(this, "");
+    Publish();
+    _lifetimeDisposables.Add(tarnwick::common::App::Common().Register(_contract));
+}
+
+void MConfig::Publish() {
     _contract->CoreConfig.Set(coreConfig);
     _contract->CameraConfig.Set(cameraConfig);
     _contract->ColorConfig.Set(colorConfig);
@@ -34,10 +46,10 @@ void MConfig::OnEnable() {
     _contract->LevelTemplates.Set(levelTemplates);
     if (!materials) materials = std::make_shared<MaterialLibrary>();
     _contract->MaterialsLibrary.Set(materials);
+    _contract->SkinLooksConfig.Set(skinLooks);
     // The templates a level copy and the death and win effects are made from.
     if (coreConfig) RegisterEffectTemplates(*coreConfig);
     if (levelTemplates) levelTemplates->RegisterTemplates(BuildSettingsFrom(*_contract));
-    _lifetimeDisposables.Add(tarnwick::common::App::Common().Register(_contract));
 }
 
 void MConfig::OnDisable() { _lifetimeDisposables.Clear(); }

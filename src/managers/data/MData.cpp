@@ -118,15 +118,19 @@ platform::Task<> MData::BindDataSaving() {
     _lifetimeDisposables.Add(data.SoundEnabled.Subscribe(writeFlag(PrefsNames::SOUND)));
     _lifetimeDisposables.Add(data.SelectedSkinId.Subscribe(writeInt(PrefsNames::SELECTED_SKIN)));
     _lifetimeDisposables.Add(data.OnUpgrade.Subscribe([this] { SaveUpgrades(); }));
+    _lifetimeDisposables.Add(data.OnSkinUnlocked.Subscribe([this](std::int32_t id) { SaveUnlock(id); }));
     _lifetimeDisposables.Add(_collection->OnItemUnlocked.Subscribe([this](const CollectionItemPtr& item) {
-        if (!item) return;
-        if (item->Id < 0 || static_cast<std::size_t>(item->Id) >= _contract->SkinItemsData.size()) {
-            Warn("unlocked skin " + std::to_string(item->Id) + " has no stored entry; not saved");
-            return;
-        }
-        _contract->SkinItemsData[static_cast<std::size_t>(item->Id)].IsUnlocked = true;
-        SaveSkins();
+        if (item) SaveUnlock(item->Id);
     }));
+}
+
+void MData::SaveUnlock(std::int32_t id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= _contract->SkinItemsData.size()) {
+        Warn("unlocked skin " + std::to_string(id) + " has no stored entry; not saved");
+        return;
+    }
+    _contract->SkinItemsData[static_cast<std::size_t>(id)].IsUnlocked = true;
+    SaveSkins();
 }
 
 void MData::SaveUpgrades() {

@@ -10,6 +10,9 @@
 //   LoadNextLevel         pay the reward and go on to the next level
 //   RestartLevel(change)  load a level again; true works the index out anew from the stored number
 //   OnLevelCompleted(win) the level has ended
+//   ReloadLevel(play)     make the level being played afresh at once from the current templates (a
+//                         designer's edit); true goes straight into play, false back into play only
+//                         when the in-game screen was showing, else to the lobby
 //   BlockInput            while true, swipes are ignored
 #include <cstdint>
 
@@ -30,6 +33,7 @@ public:
     platform::Signal<> LoadNextLevel;
     platform::Signal<bool> RestartLevel;
     platform::Signal<bool> OnLevelCompleted;
+    platform::Signal<bool> ReloadLevel;
     platform::ObservableValue<bool> BlockInput{false};
 
     // The running level copy, or null.

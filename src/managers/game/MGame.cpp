@@ -76,6 +76,7 @@ platform::Task<> MGame::StartAsync() {
     _lifetimeDisposables.Add(_game->RestartLevel.Subscribe([this](bool change) { LoadLevel(change); }));
     _lifetimeDisposables.Add(_game->OnLevelCompleted.Subscribe([this](bool result) { OnLevelCompleted(result); }));
     _lifetimeDisposables.Add(_game->StartGameplay.Subscribe([this] { StartGameplay(); }));
+    _lifetimeDisposables.Add(_game->ReloadLevel.Subscribe([this](bool play) { ReloadLevel(play); }));
 
     // Before start-up has finished the load has no waits: it is done when this returns.
     LoadLevel(true);
@@ -88,6 +89,11 @@ platform::Task<> MGame::StartAsync() {
     _loadingQueueFinished = true;
     ShowScreen(screens.lobby);
     FadeOut();
+    if (_pendingReload) {
+        const bool play = *_pendingReload;
+        _pendingReload.reset();
+        ReloadLevel(play);
+    }
 }
 
 void MGame::LoadLevel(bool changeLvlNum) {
@@ -99,7 +105,7 @@ void MGame::LoadLevel(bool changeLvlNum) {
         co_await self->LoadLevelAsync(change);
     };
     platform::Subscription handle = platform::StartRoutine(routine(this, changeLvlNum, done));
-    if (!*done) _loads.push_back(RunningLoad{std::move(handle), done});
+    if (!*done) _loads.push_back(RunningLoad{std::move(handle), done, changeLvlNum});
 }
 
 platform::Task<> MGame::LoadLevelAsync(bool changeLvlNum) {
@@ -109,11 +115,7 @@ platform::Task<> MGame::LoadLevelAsync(bool changeLvlNum) {
         co_await platform::Delay(kLoadCoverWait);
     }
     // (Memory of the old copy is released as it is destroyed; there is no collector to ask.)
-    if (LevelInfo* old = _game->Level()) {
-        // Off at once, so its infos leave the registry before the new copy's join it.
-        old->gameObject()->SetActive(false);
-        platform::GameObject::Destroy(old->gameObject());
-    }
+    DestroyLevelCopy();
     if (changeLvlNum) {
         _game->LastColorSchemeIndex.Set(-1);
         UpdateLvlNum();
@@ -131,6 +133,46 @@ platform::Task<> MGame::LoadLevelAsync(bool changeLvlNum) {
         });
     }
     _game->LoadingFinished.Fire();
+}
+
+void MGame::ReloadLevel(bool play) {
+    if (!_loadingQueueFinished) {
+        _pendingReload = play;
+        return;
+    }
+    // A load still waiting would swap the level once more: it is cancelled, and what it was about to
+    // do to the level index (after a win) is done here.
+    bool covering = false, changeLvlNum = false;
+    for (const RunningLoad& load : _loads) {
+        if (*load.done) continue;
+        covering = true;
+        changeLvlNum = changeLvlNum || load.changeLvlNum;
+    }
+    _loads.clear();
+    gui::IGuiManager* gui = Gui();
+    if (gui && !covering) {
+        for (gui::GuiControllerBase* window : gui->StackWindows())
+            if (screens.game.isA && screens.game.isA(window) && !window->IsHidden()) play = true;
+    }
+    if (gui) gui->CloseAllExcept(screens.keepOnLoad);
+    DestroyLevelCopy();
+    if (changeLvlNum) _game->LastColorSchemeIndex.Set(-1);
+    if (changeLvlNum || _lvlNum < 0 || _lvlNum >= LevelCount()) UpdateLvlNum();
+    _game->LvlNum.Set(_lvlNum);
+    MakeLevelCopy();
+    if (covering) FadeOut();  // the cancelled load had started to cover the screen
+    _camera->ResetCamPos.Fire();
+    if (!play) ShowScreen(screens.lobby);
+    _game->LoadingFinished.Fire();
+    if (play) _game->StartGameplay.Fire();
+}
+
+void MGame::DestroyLevelCopy() {
+    if (LevelInfo* old = _game->Level()) {
+        // Off at once, so its infos leave the registry before the new copy's join it.
+        old->gameObject()->SetActive(false);
+        platform::GameObject::Destroy(old->gameObject());
+    }
 }
 
 void MGame::MakeLevelCopy() {

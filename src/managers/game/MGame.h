@@ -15,8 +15,16 @@
 // (which asks for the rate-us check once after a win); fires LoadingFinished. Every load is a
 // routine of its own, so one signalled during another's wait runs beside it.
 //
+// A reload (ReloadLevel(play), the designer's loop) swaps the copy at once: it cancels running
+// loads, closes every window but the kept ones, makes the level index's template afresh (working the
+// index out anew only when the list no longer holds it), keeps the colour scheme and fires
+// LoadingFinished; then it goes straight into play (StartGameplay) when asked to or when the in-game
+// screen was showing, else it shows the lobby. A reload asked for before the first lobby runs right
+// after it.
+//
 // A win pays ScoreMultiplier x levelRewards[min(count - 1, LvlNum)] x the bought reward upgrades
-// (LevelReward.h) and advances the stored level number; completion returns every effect to the main pool and shows the win or fail screen.
+// (LevelReward.h) and advances the stored level number; completion returns every effect to the
+// main pool and shows the win or fail screen.
 // Disabling ends every subscription and routine and withdraws CGame. Errors: an empty level list
 // or a cyclingLevelFrom outside it ends the load with OutOfRangeError (no level is made); an empty
 // levelRewards fails the reward the same way. Main thread only.
@@ -24,6 +32,7 @@
 #include <functional>
 #include <string>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "gui/GuiType.h"
@@ -87,6 +96,7 @@ public:
     void LoadNextLevel();
     void OnLevelCompleted(bool result);
     void StartGameplay();
+    void ReloadLevel(bool play);
     // LvlNum from the stored level number and the level list.
     void UpdateLvlNum();
 
@@ -104,6 +114,7 @@ private:
     platform::Task<> StartAsync();
     platform::Task<> LoadLevelAsync(bool changeLvlNum);
     void MakeLevelCopy();
+    void DestroyLevelCopy();
     gui::IGuiManager* Gui() const;
     void ShowScreen(const gui::GuiType& type, std::function<void(gui::GuiControllerBase*)> init = nullptr);
     void FadeOut();
@@ -121,11 +132,13 @@ private:
     struct RunningLoad {
         platform::Subscription routine;
         std::shared_ptr<bool> done;
+        bool changeLvlNum = false;
     };
     std::vector<RunningLoad> _loads;  // running loads; finished ones are dropped at the next start
     std::int32_t _lvlNum = 0;
     bool _loadingQueueFinished = false;
     bool _needCheckRateUs = false;
+    std::optional<bool> _pendingReload;  // asked for before the first lobby: its play flag
 };
 
 }  // namespace kelvane::hypercasual

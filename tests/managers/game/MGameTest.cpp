@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "gameplay/build/LevelTemplates.h"
+#include "gameplay/infos/PlayerInfo.h"
 #include "gameplay/level/LevelParser.h"
 #include "graphics/IQualityManager.h"
 #include "gui/GuiTemplates.h"
 #include "managers/ManagerTestKit.h"
 #include "managers/camera/CCamera.h"
+#include "managers/configmgr/CConfig.h"
 #include "managers/data/CData.h"
 #include "managers/game/MGame.h"
 #include "managers/rateus/CRateUs.h"
@@ -302,6 +304,91 @@ TEST_F(MGameTest, LoadSignalledDuringAnotherLoadsWaitRunsItsOwnLoad) {
     EXPECT_EQ(data->CurrentLevelNumber.Value(), 2);
     EXPECT_EQ(game().LvlNum.Value(), 2);
     EXPECT_EQ(flow->gameObject()->ChildCount(), 1u);  // each load dropped the copy before it
+}
+
+// The designer's reload: a new template list is published and the level being played is made from
+// it at once, wherever the player was.
+struct ReloadTest : MGameTest {
+    // Publishes `templates` copies of a level whose player has `health` hit points.
+    void PublishLevels(int templates, int health) {
+        const std::string from = "\"health\": 10";
+        std::string text = kLevel;
+        text.replace(text.find(from), from.size(), "\"health\": " + std::to_string(health));
+        auto levels = std::make_shared<LevelTemplateList>();
+        for (int i = 0; i < templates; ++i)
+            levels->Add("L" + std::to_string(i), ParseLevelText(text, "L" + std::to_string(i) + ".json"));
+        App::Common().Resolve<CConfig>()->LevelTemplates.Set(levels);
+    }
+    int PlayerHealth() {
+        auto* player = level() ? level()->gameObject()->GetComponentInChildren<PlayerInfo>() : nullptr;
+        return player ? player->health : -1;
+    }
+};
+
+TEST_F(ReloadTest, SwapsTheLevelAtOnceKeepingIndexAndSchemeAndWhereThePlayerWas) {
+    struct Case {
+        const char* name;
+        bool inPlay;  // the in-game screen is showing
+        bool play;    // the reload asks for play
+        bool lobbyAfter;
+    };
+    const Case cases[] = {
+        {"from the lobby", false, false, true},
+        {"from play", true, false, false},
+        {"asked to play", false, true, false},
+    };
+    StartToLobby({.templates = 4, .stored = 2});
+    game().LastColorSchemeIndex.Set(3);
+    int health = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.inPlay) game().StartGameplay.Fire();
+        PublishLevels(4, ++health);
+        LevelInfo* before = level();
+        const int finished = loadingFinished;
+        game().ReloadLevel.Fire(c.play);
+        EXPECT_NE(level(), before);  // in the same frame: no fade, no wait
+        EXPECT_EQ(PlayerHealth(), health);
+        EXPECT_EQ(game().LvlNum.Value(), 2);
+        EXPECT_EQ(game().LastColorSchemeIndex.Value(), 3);
+        EXPECT_EQ(loadingFinished, finished + 1);
+        EXPECT_EQ(c.lobbyAfter ? Shows<standins::LobbyScreen>() : Shows<standins::GameScreen>(), true);
+        Frame();
+        EXPECT_EQ(flow->gameObject()->ChildCount(), 1u);
+    }
+}
+
+TEST_F(ReloadTest, CancelsALoadUnderWayAndTakesItsNewIndex) {
+    StartToLobby({.templates = 4, .stored = 0});
+    WinWith(1);  // the next level's load is covering the screen
+    Run(0.3f);
+    PublishLevels(4, 33);
+    game().ReloadLevel.Fire(false);
+    EXPECT_EQ(game().LvlNum.Value(), 1);  // the level the win went on to
+    EXPECT_EQ(PlayerHealth(), 33);
+    const int finished = loadingFinished;
+    Run(1.5f);
+    EXPECT_EQ(loadingFinished, finished);  // the cancelled load never swaps again
+    EXPECT_TRUE(Shows<standins::LobbyScreen>());
+    EXPECT_FLOAT_EQ(rig.staticCanvas->FadeCanvasGroup()->alpha(), 0.0f);  // the cover it had begun is lifted
+}
+
+TEST_F(ReloadTest, AShorterListOrAnEarlyReloadStillPlaysAValidLevel) {
+    StartToLobby({.templates = 4, .stored = 3});
+    PublishLevels(2, 12);  // the list no longer holds index 3: it is worked out anew (cycling from 0)
+    game().ReloadLevel.Fire(false);
+    EXPECT_LT(game().LvlNum.Value(), 2);
+    EXPECT_EQ(PlayerHealth(), 12);
+}
+
+TEST_F(ReloadTest, AReloadBeforeTheFirstLobbyRunsRightAfterIt) {
+    Start({.templates = 3});
+    PublishLevels(3, 44);
+    game().ReloadLevel.Fire(true);
+    EXPECT_EQ(PlayerHealth(), 10);  // still behind the loading screen
+    Run(0.6f);
+    EXPECT_EQ(PlayerHealth(), 44);
+    EXPECT_TRUE(Shows<standins::GameScreen>());
 }
 
 TEST_F(MGameTest, BadLevelDataEndsTheLoadWithoutALevel) {

@@ -1,0 +1,300 @@
+#include "tools/levelgen/LevelSketch.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+namespace hc::levelgen {
+
+namespace {
+
+struct Cell {
+    int x = 0, y = 0;  // column, row from the bottom
+    friend bool operator==(const Cell&, const Cell&) = default;
+    friend auto operator<=>(const Cell&, const Cell&) = default;
+};
+Cell operator+(Cell a, Cell b) { return {a.x + b.x, a.y + b.y}; }
+Cell operator*(Cell a, int k) { return {a.x * k, a.y * k}; }
+
+constexpr Cell kDirections[] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+bool Vertical(Cell d) { return d.x == 0; }
+
+enum class Kind : char { Wall, Floor, KeptWall };
+
+// The grid being carved. Cells outside the play area (the border and the finish rows) never become
+// floor: the finish column is written at the end.
+class Carving {
+public:
+    explicit Carving(const SketchParams& p)
+        : _w(p.width), _h(p.height), _playTop(p.height - 4 - p.maxMult), _cells(static_cast<std::size_t>(_w * _h), Kind::Wall) {}
+
+    bool InPlay(Cell c) const { return c.x >= 1 && c.x <= _w - 2 && c.y >= 1 && c.y <= _playTop; }
+    Kind At(Cell c) const { return _cells[Index(c)]; }
+    bool IsFloor(Cell c) const { return InPlay(c) && At(c) == Kind::Floor; }
+    void Carve(Cell c) { _cells[Index(c)] = Kind::Floor; }
+    // The cell must stay a wall (it stops a slide); outside the play area it is a wall anyway.
+    void Keep(Cell c) {
+        if (InPlay(c)) _cells[Index(c)] = Kind::KeptWall;
+    }
+    // May become floor: in the play area and not a kept wall.
+    bool Carvable(Cell c) const { return InPlay(c) && At(c) != Kind::KeptWall; }
+    // Can stop a slide: a wall now, or outside the play area.
+    bool CanStop(Cell c) const { return !InPlay(c) || At(c) != Kind::Floor; }
+    int playTop() const { return _playTop; }
+    int width() const { return _w; }
+    int height() const { return _h; }
+
+private:
+    std::size_t Index(Cell c) const { return static_cast<std::size_t>(c.y * _w + c.x); }
+    int _w, _h, _playTop;
+    std::vector<Kind> _cells;
+};
+
+// A slide from `from` along d over `length` tiles that ends against a wall: carves it and keeps
+// the wall. False (nothing changed) when the tiles cannot be floor or the end would not stop.
+bool CarveSlide(Carving& grid, Cell from, Cell d, int length, std::vector<Cell>* passed) {
+    if (length < 1) return false;
+    for (int k = 1; k <= length; ++k)
+        if (!grid.Carvable(from + d * k)) return false;
+    const Cell stop = from + d * (length + 1);
+    if (!grid.CanStop(stop)) return false;
+    for (int k = 1; k <= length; ++k) {
+        grid.Carve(from + d * k);
+        if (passed) passed->push_back(from + d * k);
+    }
+    grid.Keep(stop);
+    return true;
+}
+
+// How far a slide from `from` along d could run over carvable tiles.
+int Room(const Carving& grid, Cell from, Cell d) {
+    int n = 0;
+    while (grid.Carvable(from + d * (n + 1))) ++n;
+    return n;
+}
+
+struct Route {
+    std::vector<Cell> stops;   // resting tiles in order, the start first
+    std::vector<Cell> passed;  // every tile passed after the start, in order (repeats allowed)
+};
+
+bool LayMainRoute(Rng& rng, Carving& grid, const SketchParams& p, int finishColumn, Route& route) {
+    Cell at{rng.Int(1, grid.width() - 2), rng.Int(1, grid.playTop())};
+    grid.Carve(at);
+    route.stops.push_back(at);
+    std::optional<bool> lastVertical;
+    for (int turn = 0; turn < p.turns; ++turn) {
+        std::vector<Cell> directions(std::begin(kDirections), std::end(kDirections));
+        rng.Shuffle(directions);
+        bool moved = false;
+        for (Cell d : directions) {
+            if (lastVertical && Vertical(d) == *lastVertical) continue;
+            const int room = Room(grid, at, d);
+            if (room < 1) continue;
+            // Longer slides read better; the shortest are one tile.
+            const int length = rng.Int(std::min(room, 2), room);
+            for (int l = length; l >= 1 && !moved; --l) {
+                if (!CarveSlide(grid, at, d, l, &route.passed)) continue;
+                at = at + d * l;
+                moved = true;
+            }
+            if (moved) {
+                lastVertical = Vertical(d);
+                route.stops.push_back(at);
+                break;
+            }
+        }
+        if (!moved) return false;
+    }
+
+    // The approach: under the finish column (a slide along x that stops there, after a slide along
+    // z to a row when needed), then up through '='.
+    auto carveUp = [&](Cell from) {
+        for (Cell c = from + Cell{0, 1}; c.y <= grid.playTop(); c = c + Cell{0, 1}) {
+            if (!grid.Carvable(c)) return false;
+        }
+        for (Cell c = from + Cell{0, 1}; c.y <= grid.playTop(); c = c + Cell{0, 1}) {
+            grid.Carve(c);
+            route.passed.push_back(c);
+        }
+        return true;
+    };
+    auto slideAcross = [&](Cell from) -> std::optional<Cell> {
+        if (from.x == finishColumn) return from;
+        const Cell d{from.x < finishColumn ? 1 : -1, 0};
+        const int length = std::abs(finishColumn - from.x);
+        if (!CarveSlide(grid, from, d, length, &route.passed)) return std::nullopt;
+        route.stops.push_back(from + d * length);
+        return from + d * length;
+    };
+    if (auto under = slideAcross(at)) return carveUp(*under);
+    // Slide along z to another row first.
+    std::vector<int> rows;
+    for (int y = 1; y <= grid.playTop(); ++y)
+        if (y != at.y) rows.push_back(y);
+    rng.Shuffle(rows);
+    for (int y : rows) {
+        const Cell d{0, y > at.y ? 1 : -1};
+        const int length = std::abs(y - at.y);
+        if (!CarveSlide(grid, at, d, length, &route.passed)) continue;
+        const Cell turned = at + d * length;
+        route.stops.push_back(turned);
+        if (auto under = slideAcross(turned)) return carveUp(*under);
+        return false;
+    }
+    return false;
+}
+
+// A dead end off one of the route's resting tiles, ending against a kept wall; its far tile, or
+// nothing when no resting tile has room for one.
+std::optional<Cell> CarveDeadEnd(Rng& rng, Carving& grid, const Route& route) {
+    std::vector<Cell> stops = route.stops;
+    rng.Shuffle(stops);
+    for (Cell from : stops) {
+        std::vector<Cell> directions(std::begin(kDirections), std::end(kDirections));
+        rng.Shuffle(directions);
+        for (Cell d : directions) {
+            if (grid.IsFloor(from + d)) continue;  // a way the route already uses
+            const int room = std::min(Room(grid, from, d), 4);
+            for (int length = room; length >= 1; --length) {
+                // Walls on both sides, so it joins nothing on its way.
+                bool apart = true;
+                const Cell side{d.y, d.x};
+                for (int k = 1; k <= length && apart; ++k)
+                    apart = !grid.IsFloor(from + d * k + side) && !grid.IsFloor(from + d * k + side * -1);
+                if (!apart || !CarveSlide(grid, from, d, length, nullptr)) continue;
+                return from + d * length;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+int RoundTo5(int v) { return std::max(5, (v + 2) / 5 * 5); }
+
+}  // namespace
+
+std::optional<LevelSketch> SketchLevel(Rng& rng, const SketchParams& p) {
+    if (p.width < kMinWidth || p.height < MinHeight(p.maxMult) || p.maxMult < 1) return std::nullopt;
+    Carving grid(p);
+    const int finishColumn = rng.Int(1, p.width - 2);
+    Route route;
+    if (!LayMainRoute(rng, grid, p, finishColumn, route)) return std::nullopt;
+
+    // Items on the main route, each on a tile of its own, in the order the route reaches them. The
+    // tiles right under '=' stay clear: a fight there would carry on over the line.
+    const Cell start = route.stops.front();
+    std::vector<Cell> places;
+    std::set<Cell> seen{start};
+    for (Cell c : route.passed) {
+        if (c.x == finishColumn && c.y > grid.playTop() - 2) continue;
+        if (seen.insert(c).second) places.push_back(c);
+    }
+    const int items = p.foods + p.enemies;
+    if (static_cast<int>(places.size()) < items) return std::nullopt;
+    std::vector<std::size_t> picked(places.size());
+    for (std::size_t i = 0; i < picked.size(); ++i) picked[i] = i;
+    rng.Shuffle(picked);
+    picked.resize(static_cast<std::size_t>(items));
+    std::sort(picked.begin(), picked.end());
+
+    // Which of them are enemies: each comes after a meal of its own (the first item is food), and
+    // the meals are sized so that the total reaches about finishHp.
+    std::vector<bool> enemy;
+    {
+        std::vector<int> blocks(static_cast<std::size_t>(p.foods), 0);  // 1: a meal and its enemy
+        for (int i = 0; i < p.enemies && i < p.foods; ++i) blocks[static_cast<std::size_t>(i)] = 1;
+        if (p.enemies > p.foods) return std::nullopt;
+        rng.Shuffle(blocks);
+        for (int b : blocks) {
+            enemy.push_back(false);
+            if (b) enemy.push_back(true);
+        }
+    }
+    std::map<std::pair<int, int>, char> symbols;
+    std::map<std::pair<int, int>, int> health;
+    int hp = p.playerHp;
+    int lastMeal = 0;
+    const int foodShare = std::max(5, (p.finishHp - p.playerHp) / std::max(1, p.foods) + 5 * p.enemies / std::max(1, p.foods));
+    for (int i = 0; i < items; ++i) {
+        const Cell c = places[picked[static_cast<std::size_t>(i)]];
+        if (enemy[static_cast<std::size_t>(i)]) {
+            // Beaten only with the meal just before it: more than the player had without it.
+            const int floor = std::max(1, hp - lastMeal + 1);
+            const int ceiling = hp - 1;
+            if (ceiling < floor) return std::nullopt;
+            int e = rng.Int(floor, ceiling);
+            if (RoundTo5(e) >= floor && RoundTo5(e) <= ceiling) e = RoundTo5(e);
+            symbols[{c.x, c.y}] = 'e';
+            health[{c.x, c.y}] = e;
+            hp -= e;
+            lastMeal = 0;
+        } else {
+            const int f = RoundTo5(rng.Int(foodShare * 2 / 3, foodShare * 4 / 3));
+            symbols[{c.x, c.y}] = 'f';
+            health[{c.x, c.y}] = f;
+            hp += f;
+            lastMeal += f;
+        }
+    }
+
+    // Dead ends: traps hold an enemy stronger than anything the player can have there, detours food.
+    int strongest = p.playerHp;
+    for (const auto& [cell, h] : health) strongest += symbols[cell] == 'f' ? h : 0;
+    for (int i = 0; i < p.traps + p.detours; ++i) {
+        const auto end = CarveDeadEnd(rng, grid, route);
+        if (!end) return std::nullopt;
+        const bool trap = i < p.traps;
+        symbols[{end->x, end->y}] = trap ? 'e' : 'f';
+        health[{end->x, end->y}] = trap ? RoundTo5(strongest + rng.Int(10, 40)) : RoundTo5(rng.Int(10, 30));
+        if (!trap) strongest += health[{end->x, end->y}];
+    }
+
+    LevelSketch sketch;
+    sketch.playerHp = p.playerHp;
+    sketch.rows.assign(static_cast<std::size_t>(p.height), std::string(static_cast<std::size_t>(p.width), '#'));
+    auto put = [&](Cell c, char ch) {
+        sketch.rows[static_cast<std::size_t>(p.height - 1 - c.y)][static_cast<std::size_t>(c.x)] = ch;
+    };
+    for (int y = 1; y <= grid.playTop(); ++y)
+        for (int x = 1; x <= p.width - 2; ++x)
+            if (grid.IsFloor({x, y})) put({x, y}, '.');
+    const int lineRow = grid.playTop() + 1;
+    put({finishColumn, lineRow}, '=');
+    put({finishColumn, lineRow + 1}, 'B');
+    for (int m = 1; m <= p.maxMult; ++m) put({finishColumn, lineRow + 1 + m}, static_cast<char>('0' + m));
+    put(start, 'P');
+    for (const auto& [cell, ch] : symbols) put({cell.first, cell.second}, ch);
+    // The hit points follow the reading order of their tiles.
+    for (int row = 0; row < p.height; ++row)
+        for (int x = 0; x < p.width; ++x) {
+            const std::pair<int, int> cell{x, p.height - 1 - row};
+            const char ch = sketch.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(x)];
+            if (ch == 'f') sketch.food.push_back(health[cell]);
+            if (ch == 'e') sketch.enemies.push_back(health[cell]);
+        }
+    return sketch;
+}
+
+std::string LevelJson(const LevelSketch& sketch) {
+    auto list = [](const std::vector<int>& values) {
+        std::string out = "[";
+        for (std::size_t i = 0; i < values.size(); ++i) out += (i ? ", " : "") + std::to_string(values[i]);
+        return out + "]";
+    };
+    std::string out = "{\n  \"grid\": [\n";
+    for (std::size_t i = 0; i < sketch.rows.size(); ++i)
+        out += "    " + nlohmann::json(sketch.rows[i]).dump() + (i + 1 < sketch.rows.size() ? ",\n" : "\n");
+    out += "  ],\n";
+    out += "  \"player\": { \"health\": " + std::to_string(sketch.playerHp) + " },\n";
+    out += "  \"food\": " + list(sketch.food) + ",\n";
+    out += "  \"enemies\": " + list(sketch.enemies) + ",\n";
+    out += "  \"block\": { \"health\": 1 },\n";
+    out += std::string("  \"showTutorial\": ") + (sketch.showTutorial ? "true" : "false") + "\n}\n";
+    return out;
+}
+
+}  // namespace hc::levelgen
