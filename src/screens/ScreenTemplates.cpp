@@ -100,9 +100,9 @@ UpgradeButton* UpgradeCard(Transform* parent, int id, const Box& box, const Colo
 void LanguageRow(SettingsMenu& menu, Transform* parent, const Box& box) {
     auto* row = Node(parent, "languageRow", box);
     row->AddComponent<kelvane::gui::RightToLeftMirror>();
-    Label(row->transform(), "Caption", Box::Span({0, 0}, {0.5f, 1}), "STR_LANGUAGE", 52, palette::Ink, true,
+    Label(row->transform(), "Caption", Box::Span({0, 0}, {0.6f, 1}), "STR_LANGUAGE", 52, palette::Ink, true,
           TextAnchor::MiddleLeft);
-    auto* button = PlainButton(row->transform(), "languageButton", Box::At({1, 0.5f}, {1, 0.5f}, {0, 0}, {240, 96}),
+    auto* button = PlainButton(row->transform(), "languageButton", Box::At({1, 0.5f}, {1, 0.5f}, {0, 0}, {200, 96}),
                                palette::Blue, "");
     auto* name = Label(button->transform(), "languageName", Box::Fill(16), "", 44);
     name->SetAutoSize(true, 22, 44);

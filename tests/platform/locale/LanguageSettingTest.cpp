@@ -11,6 +11,10 @@
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten/emscripten.h>
+
+EM_JS(void, hc_test_set_navigator_language, (const char* tag), {
+    Object.defineProperty(globalThis, "navigator", {value: {language: UTF8ToString(tag)}, configurable: true});
+});
 #endif
 
 using namespace platform;
@@ -21,7 +25,7 @@ namespace {
 // navigator.language in the browser.
 void SetSystemLanguage(const char* tag) {
 #if defined(__EMSCRIPTEN__)
-    EM_ASM({ Object.defineProperty(globalThis, "navigator", {value: {language: UTF8ToString($0)}, configurable: true}); }, tag);
+    hc_test_set_navigator_language(tag);
 #else
     setenv("LANGUAGE", tag, 1);
 #endif
