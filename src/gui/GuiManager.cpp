@@ -334,8 +334,9 @@ void GuiManager::AfterClose(const platform::Weak<GuiControllerBase>& controller,
 }
 
 void GuiManager::AnimateAndDespawn(GuiControllerBase* controller, std::function<void()> callback) {
-    // A window that is leaving answers no more taps: a second tap on a button that closes its
-    // window, or a tap on a closing screen's other buttons, must not act.
+    // A window that is leaving takes no more taps: a second tap on a button that closes its
+    // window, or a tap on a closing screen's other buttons, must not act. Taps go to what is
+    // beneath (for a dialog, the backdrop, which ignores a closing dialog).
     controller->SetTakesInput(false);
     platform::Weak<GuiControllerBase> weak = controller;
     // Runs once: a second call (say, CloseImmediate after an animated close) finds a no-op.

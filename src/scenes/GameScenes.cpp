@@ -131,9 +131,11 @@ void AddManager(GameObject* managers, ManagerKind kind, const GameContent& conte
             break;
         }
         case ManagerKind::Data: managers->AddComponent<MData>(); break;
-        case ManagerKind::Collection:
-            managers->AddComponent<MCollection>()->screenOpener = std::make_shared<screens::GuiCollectionScreenOpener>();
+        case ManagerKind::Collection: {
+            auto* collection = managers->AddComponent<MCollection>();
+            collection->screenOpener = std::make_shared<screens::GuiCollectionScreenOpener>();
             break;
+        }
         case ManagerKind::Sound: managers->AddComponent<MSound>()->settings = content.config.sound; break;
         case ManagerKind::RateUs:
             managers->AddComponent<MRateUs>()->dialogOpener = std::make_shared<screens::GuiRateUsDialogOpener>();
