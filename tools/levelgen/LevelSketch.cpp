@@ -204,7 +204,9 @@ std::optional<LevelSketch> SketchLevel(Rng& rng, const SketchParams& p) {
     if (p.enemies > p.foods) return std::nullopt;
     // As many as the route has room for, a meal and its enemy going first.
     int foods = p.foods, enemies = p.enemies;
-    while (foods > 1 && 5 * (foods + enemies) > 2 * static_cast<int>(places.size())) {
+    const int spread = std::max(1, p.spacing);
+    while (foods > 1 && (p.exactFights ? (2 * spread + 1) * (foods + enemies) > 2 * static_cast<int>(places.size())
+                                       : spread * (foods + enemies) > static_cast<int>(places.size()))) {
         if (enemies > 0 && enemies == foods) --enemies;
         else --foods;
     }
@@ -221,9 +223,9 @@ std::optional<LevelSketch> SketchLevel(Rng& rng, const SketchParams& p) {
             if (b) enemy.push_back(true);
         }
     }
-    // Where they stand, in route order: a free tile between any two, two around an enemy, and an
-    // enemy only where the corridor runs on for two tiles beyond it whichever way the player comes
-    // (see the check at the end).
+    // Where they stand, in route order: `spacing` tiles apart (so spacing - 1 free tiles between
+    // two), at least three from an enemy, and an enemy only where the corridor runs on for two tiles
+    // beyond it whichever way the player comes (see the check at the end).
     auto roomyForAFight = [&](Cell c) {
         for (Cell d : kDirections)
             if (grid.IsFloor(c + d * -1) && !grid.IsFloor(c + d * 2)) return false;
@@ -234,11 +236,12 @@ std::optional<LevelSketch> SketchLevel(Rng& rng, const SketchParams& p) {
         std::size_t at = 0;
         for (int i = 0; i < wanted; ++i) {
             const bool fight = enemy[static_cast<std::size_t>(i)];
-            const std::size_t gap = i == 0 ? 0 : ((fight || enemy[static_cast<std::size_t>(i - 1)]) ? 3 : 2);
-            const std::size_t need = static_cast<std::size_t>(2 * (wanted - i));
+            const bool nearFight = fight || enemy[static_cast<std::size_t>(i - 1)];
+            const std::size_t gap = i == 0 ? 0 : static_cast<std::size_t>(nearFight && p.exactFights ? std::max(3, spread + 1) : spread);
+            const std::size_t need = static_cast<std::size_t>(spread * (wanted - i));
             const std::size_t slack = places.size() > at + need ? places.size() - at - need : 0;
             at += gap + static_cast<std::size_t>(rng.Int(0, static_cast<int>(slack / static_cast<std::size_t>(wanted - i))));
-            while (fight && at < places.size() && !roomyForAFight(places[at])) ++at;
+            while (fight && p.exactFights && at < places.size() && !roomyForAFight(places[at])) ++at;
             if (at >= places.size()) break;  // the route is full: the items placed so far will do
             slots.push_back(at);
         }
@@ -299,7 +302,7 @@ std::optional<LevelSketch> SketchLevel(Rng& rng, const SketchParams& p) {
     // matter of frames: every enemy needs plain floor two tiles beyond it, seen from each way in.
     auto plain = [&](Cell c) { return grid.IsFloor(c) && !symbols.count({c.x, c.y}); };
     for (const auto& [cell, ch] : symbols) {
-        if (ch != 'e') continue;
+        if (ch != 'e' || !p.exactFights) continue;
         const Cell c{cell.first, cell.second};
         for (Cell d : kDirections) {
             if (!grid.IsFloor(c + d * -1) || noApproach.count({c, d})) continue;
