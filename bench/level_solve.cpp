@@ -40,7 +40,9 @@ const kh::LevelData& Level30x30() {
             const auto sketch = hc::levelgen::SketchLevel(rng, p);
             if (!sketch || sketch->food.size() != 40 || sketch->enemies.size() != 40) continue;
             std::vector<kh::DataError> errors;
-            if (auto parsed = kh::TryParseLevelText(hc::levelgen::LevelJson(*sketch), "bench-30x30.json", errors)) return *parsed;
+            if (auto parsed = kh::TryParseLevelText(hc::levelgen::LevelJson(*sketch), "bench-30x30.json", errors,
+                                                    kh::LevelRules::From(Shipped().core)))
+                return *parsed;
         }
         throw std::runtime_error("no 30x30 sketch with 40 food and 40 enemies");
     }();

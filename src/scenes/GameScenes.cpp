@@ -174,10 +174,11 @@ std::shared_ptr<const GameContent> LoadContent(const GameOptions& options) {
     auto content = std::make_shared<GameContent>();
     content->assetsDir = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
     content->config = LoadConfigSet(content->assetsDir / "config");
+    const LevelRules rules = LevelRules::From(content->config.core);
     if (options.levelFile)
-        content->levels = LevelTemplateList::FromFiles({*options.levelFile});
+        content->levels = LevelTemplateList::FromFiles({*options.levelFile}, rules);
     else if (options.levelsDir)
-        content->levels = LevelTemplateList::FromDirectory(*options.levelsDir);
+        content->levels = LevelTemplateList::FromDirectory(*options.levelsDir, rules);
     if (content->levels) ClampCyclingStart(*content);
     const auto network = content->assetsDir / "config" / "network.json";
     if (std::filesystem::exists(network)) content->network = modules::LoadNetworkSettings(network);

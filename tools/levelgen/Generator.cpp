@@ -74,7 +74,7 @@ std::vector<GeneratedLevel> Generate(const GenerateRequest& request, const kh::C
             g.name = fmt::format("{}-{}-{}.json", request.namePrefix, request.seed, k);
             g.text = LevelJson(*sketch);
             std::vector<kh::DataError> errors;
-            auto level = kh::TryParseLevelText(g.text, g.name, errors);
+            auto level = kh::TryParseLevelText(g.text, g.name, errors, kh::LevelRules::From(core));
             if (!level) continue;
             g.level = std::move(*level);
             try {

@@ -180,6 +180,20 @@ std::optional<DeadEnd> CarveDeadEnd(Rng& rng, Carving& grid, const Route& route,
     return std::nullopt;
 }
 
+// Drops the rows under and the columns beside the carved part that hold nothing but wall, keeping
+// a border of one wall tile: the route may not have used the whole grid.
+void TrimWalls(std::vector<std::string>& rows) {
+    auto solid = [](const std::string& row) { return row.find_first_not_of('#') == std::string::npos; };
+    while (rows.size() > 2 && solid(rows[rows.size() - 2])) rows.erase(rows.end() - 2);
+    auto solidColumn = [&](std::size_t x) {
+        return std::all_of(rows.begin(), rows.end(), [x](const std::string& r) { return r[x] == '#'; });
+    };
+    while (rows.front().size() > 2 && solidColumn(1))
+        for (auto& r : rows) r.erase(1, 1);
+    while (rows.front().size() > 2 && solidColumn(rows.front().size() - 2))
+        for (auto& r : rows) r.erase(r.size() - 2, 1);
+}
+
 int RoundTo5(int v) { return std::max(5, (v + 2) / 5 * 5); }
 
 }  // namespace
@@ -236,7 +250,7 @@ std::optional<LevelSketch> SketchLevel(Rng& rng, const SketchParams& p) {
         std::size_t at = 0;
         for (int i = 0; i < wanted; ++i) {
             const bool fight = enemy[static_cast<std::size_t>(i)];
-            const bool nearFight = fight || enemy[static_cast<std::size_t>(i - 1)];
+            const bool nearFight = fight || (i > 0 && enemy[static_cast<std::size_t>(i - 1)]);
             const std::size_t gap = i == 0 ? 0 : static_cast<std::size_t>(nearFight && p.exactFights ? std::max(3, spread + 1) : spread);
             const std::size_t need = static_cast<std::size_t>(spread * (wanted - i));
             const std::size_t slack = places.size() > at + need ? places.size() - at - need : 0;
@@ -333,6 +347,7 @@ std::optional<LevelSketch> SketchLevel(Rng& rng, const SketchParams& p) {
             if (ch == 'f') sketch.food.push_back(health[cell]);
             if (ch == 'e') sketch.enemies.push_back(health[cell]);
         }
+    TrimWalls(sketch.rows);
     return sketch;
 }
 

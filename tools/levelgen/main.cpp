@@ -1,8 +1,10 @@
 // levelgen: makes levels that pass levelcheck and that the solver proves winnable at the asked
 // difficulty (see Generator.h and docs/levels.md).
 //
-//   levelgen --seed N --size WxH --difficulty D [--count K] [--config DIR] [--prefix NAME] OUT_DIR
+//   levelgen --seed N --size WxH --difficulty D [--count K] [--tolerance T] [--config DIR]
+//            [--prefix NAME] OUT_DIR
 //
+// A level is kept when its difficulty lies within T of D (0.75 by default).
 // Writes OUT_DIR/<prefix>-<seed>-<k>.json (prefix "gen") for k = 1..K and prints the solver's line
 // for each. The same seed, size, difficulty and configuration give the same files. Exit status: 0
 // when every level is within the difficulty's tolerance, 1 when one had to be taken outside it or
@@ -25,7 +27,7 @@ namespace {
 
 int Usage(const std::string& why = {}) {
     if (!why.empty()) fmt::print(stderr, "levelgen: {}\n", why);
-    fmt::print(stderr, "usage: levelgen --seed N --size WxH --difficulty D [--count K] [--config DIR] [--prefix NAME] OUT_DIR\n");
+    fmt::print(stderr, "usage: levelgen --seed N --size WxH --difficulty D [--count K] [--tolerance T] [--config DIR] [--prefix NAME] OUT_DIR\n");
     return 2;
 }
 
@@ -54,6 +56,9 @@ int main(int argc, char** argv) {
         } else if (a == "--count" && hasValue) {
             request.count = std::atoi(args[++i].c_str());
             if (request.count < 1) return Usage("--count needs a whole number from 1 up");
+        } else if (a == "--tolerance" && hasValue) {
+            request.tolerance = std::strtod(args[++i].c_str(), &end);
+            if (*end || !(request.tolerance > 0)) return Usage("--tolerance needs a positive number");
         } else if (a == "--config" && hasValue) {
             configDir = args[++i];
         } else if (a == "--prefix" && hasValue) {

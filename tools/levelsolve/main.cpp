@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
         levels = config->levels;
     } else {
         for (const auto& file : LevelFiles(inputs))
-            if (auto level = TryParseLevelFile(file, file.generic_string(), errors)) levels.push_back(std::move(*level));
+            if (auto level = TryParseLevelFile(file, file.generic_string(), errors, LevelRules::From(config->core)))
+                levels.push_back(std::move(*level));
     }
     for (const auto& e : errors) fmt::print(stderr, "{}\n", e.ToString());
 

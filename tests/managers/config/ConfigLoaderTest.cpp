@@ -100,8 +100,6 @@ TEST(ConfigSet, RefusesBrokenFilesNamingFileLineAndKey) {
         {"misspelt key", "config/core.json", [](J& j) { j["tileSzie"] = 1; }, "tileSzie: unknown key"},
         {"zero finish push speed", "config/core.json", [](J& j) { j["blockFinishPushSpeed"] = 0; },
          "blockFinishPushSpeed: must be greater than 0"},
-        {"more multipliers than tiles", "config/core.json", [](J& j) { j["maxMult"] = 7; },
-         "levels[0]: levels/01.json has 5 multiplier tiles, but maxMult 7 can award multiplier 7", "\"levels/01.json\""},
         {"missing preset", "config/quality.json", [](J& j) { j["qualitySettingsDict"].erase("Ultra"); },
          "qualitySettingsDict: the preset \"Ultra\" is missing"},
         {"unknown enum name", "config/quality.json", [](J& j) { j["qualitySettingsDict"]["Low"]["GeneralTargetFps"] = "Fps45"; },
@@ -142,6 +140,15 @@ TEST(ConfigSet, RefusesBrokenFilesNamingFileLineAndKey) {
         std::string holds = c.lineHolds ? c.lineHolds : "\"" + key.substr(0, key.find('[')) + "\"";
         EXPECT_NE(line.find(holds), std::string::npos) << "line " << it->line << ": " << line;
     }
+}
+
+TEST(ConfigSet, ATopMultiplierBeyondTheTilesRefusesTheLevelsAtTheirLastTile) {
+    AssetCopy copy;
+    copy.Edit("config/core.json", [](nlohmann::json& j) { j["maxMult"] = 7; });
+    const auto errors = LoadErrors(copy);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front().ToString(), "levels/01.json:4:7: grid: 5 multiplier tiles, but maxMult 7 can award multiplier 7: "
+                                         "the tiles must run to '7'");
 }
 
 TEST(ConfigSet, ReportsEveryProblemOfEveryFileAtOnce) {
