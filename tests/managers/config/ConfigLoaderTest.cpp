@@ -167,7 +167,7 @@ TEST(ConfigSet, ReportsEveryProblemOfEveryFileAtOnce) {
         std::vector<std::string> shown;
         for (const auto& error : e.Errors()) shown.push_back(error.ToString());
         ASSERT_EQ(shown.size(), 4u) << e.what();
-        EXPECT_EQ(shown[0].rfind("config/core.json:1: tileSize: is missing", 0), 0u) << shown[0];
+        EXPECT_EQ(shown[0].rfind("config/core.json:1:1: tileSize: is missing", 0), 0u) << shown[0];  // at the object lacking it
         EXPECT_NE(shown[1].find(": rateUsFrequency: must not be negative"), std::string::npos) << shown[1];
         EXPECT_EQ(shown[2].rfind("config/camera.json:3:23: syntax error", 0), 0u) << shown[2];
         EXPECT_EQ(shown[3], "config/upgrades.json: cannot be read");
