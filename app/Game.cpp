@@ -29,14 +29,9 @@ namespace scenes = kelvane::hypercasual::scenes;
 // A player's first swipes through the first shipped level, for a run without a script.
 const char* kDemoScript =
     "1.25 start\n"
-    "1.5 swipe up\n"
-    "3.0 swipe right\n"
-    "4.5 swipe up\n"
-    "6.0 swipe left\n"
-    "7.5 swipe up\n"
-    "9.0 swipe right\n"
-    "10.5 swipe up\n"
-    "12 quit\n";
+    "1.5 swipe left\n"
+    "2.5 swipe up\n"
+    "7 quit\n";
 
 bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");

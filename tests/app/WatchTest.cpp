@@ -133,11 +133,11 @@ TEST(Watch, ABrokenEditKeepsTheOldLevelAndShowsWhereTheFileIsWrong) {
         const char* name;
         std::string file;  // relative to the assets copy
         std::string from, to;
-        std::string where;  // file:line(:column): key of the message
+        std::string where;  // part of the message
     };
     const Case cases[] = {
-        {"level grid", "levels/02.json", "#P....#", "#P..?.#", "levels/02.json:14:10: grid: unknown character"},
-        {"configuration value", "config/core.json", "\"baseSpeed\": 12", "\"baseSpeed\": \"fast\"", "config/core.json:35"},
+        {"level grid", "levels/02.json", "#.f..f.P#", "#.f.?f.P#", "levels/02.json:14:10: grid: unknown character"},
+        {"configuration value", "config/core.json", "\"baseSpeed\": 12", "\"baseSpeed\": \"fast\"", "baseSpeed: expected a whole number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -69,8 +69,9 @@ TEST(WholeGame, WinningLevelOnePaysTheRewardTheWinScreenShowsAndAdvancesTheStore
     TempFile store(".sqlite");
     const int startMoney = 7;
     WriteStore(store.path(), {{"Money", startMoney}});
-    // The continue button shows 1.5 s after the win screen (at 3.4 s).
-    const Played run = PlayWithStore("1.25 start\n1.5 swipe up\n5 click continueBtn\n9 quit\n", store);
+    // Left to the wall under the finish, then up; the continue button shows 1.5 s after the win
+    // screen (at about 4 s).
+    const Played run = PlayWithStore("1.25 start\n1.5 swipe left\n2.25 swipe up\n6.5 click continueBtn\n10 quit\n", store);
     ASSERT_EQ(run.status, 0) << run.errors;
 
     const auto completed = run.All("completed");
@@ -105,11 +106,11 @@ TEST(WholeGame, WinningLevelOnePaysTheRewardTheWinScreenShowsAndAdvancesTheStore
 
 TEST(WholeGame, ALostLevelIsReplayedWithTheSameColourSchemeAndNothingAdvances) {
     TempFile store(".sqlite");
-    WriteStore(store.path(), {{"CurrentLevelNumber", 9}});  // the tenth level, whose first enemy beats 10 hit points
+    WriteStore(store.path(), {{"CurrentLevelNumber", 9}});  // the tenth level: the enemy under the start beats 10 hit points
     const Played run = PlayWithStore(
-        "1.25 start\n1.5 swipe right\n"      // beaten; the fail screen shows at 3.3 s
+        "1.25 start\n1.5 swipe down\n"       // beaten; the fail screen shows at about 3.1 s
         "4 click continueBtn\n"              // the same level loads again behind the fade
-        "7 start\n7.25 swipe right\n11 quit\n",
+        "7 start\n7.25 swipe down\n11 quit\n",
         store);
     ASSERT_EQ(run.status, 0) << run.errors;
 

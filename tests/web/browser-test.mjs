@@ -1,5 +1,5 @@
 // Plays the web build in headless Chromium: build/web/index.html from a local server reaches the
-// lobby, the play button starts level 1, one swipe up wins it, continuing pays the reward, a
+// lobby, the play button starts level 1, a swipe left and one up win it, continuing pays the reward, a
 // reload keeps the money, and the frame is not blank; then build/web/hypercasual.html from
 // file:// with every network request refused reaches the lobby too; a level file dropped on the page
 // plays at once, and a broken one shows where it is wrong on the page.
@@ -55,21 +55,24 @@ async function tapUntil(page, log, fromCentreX, fromBottomY, expected, what, att
   return log.waitFor(expected, what, 1);
 }
 
-// A mouse drag upwards over 40% of the canvas height, in about 150 ms.
-async function swipeUp(page) {
+// A mouse drag over 40% of the canvas (dx, dy: -1, 0 or 1; y down), in about 150 ms.
+async function swipe(page, dx, dy) {
   const box = await canvasBox(page);
-  const x = box.x + box.width / 2;
+  const x0 = box.x + box.width / 2;
   const y0 = box.y + box.height * 0.6;
-  const y1 = y0 - box.height * 0.4;
-  await page.mouse.move(x, y0);
+  const x1 = x0 + dx * box.width * 0.4;
+  const y1 = y0 + dy * box.height * 0.4;
+  await page.mouse.move(x0, y0);
   await page.mouse.down();
   const steps = 10;
   for (let i = 1; i <= steps; i++) {
-    await page.mouse.move(x, y0 + ((y1 - y0) * i) / steps);
+    await page.mouse.move(x0 + ((x1 - x0) * i) / steps, y0 + ((y1 - y0) * i) / steps);
     await page.waitForTimeout(15);
   }
   await page.mouse.up();
 }
+const swipeUp = (page) => swipe(page, 0, -1);
+const swipeLeft = (page) => swipe(page, -1, 0);
 
 // Distinct colours in a PNG screenshot (8-bit RGB or RGBA, non-interlaced, as Chromium writes).
 function distinctColours(png) {
@@ -133,7 +136,10 @@ async function playServedPage(browser, baseUrl) {
   await tapUntil(page, log, 0, playButtonFromBottom, (e) => e.ev === 'start', 'the level to start after taps on the play button');
   await log.waitFor(isScreen('GameScreen'), 'the in-game screen', 10000);
 
+  // Level 1: left to the wall under the finish, then up into it.
   await page.waitForTimeout(300);
+  await swipeLeft(page);
+  await log.waitFor((e) => e.ev === 'wall', 'the slide left to stop at the wall', 5000);
   await swipeUp(page);
   await log.waitFor((e) => e.ev === 'swipe' && e.dir === 'up', 'the swipe up', 5000);
   await log.waitFor((e) => e.ev === 'win', 'the player to win level 1', 15000);

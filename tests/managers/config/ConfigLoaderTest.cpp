@@ -93,8 +93,8 @@ TEST(ConfigSet, RefusesBrokenFilesNamingFileLineAndKey) {
     const std::vector<BrokenCase> cases = {
         {"empty level list", "config/core.json", [](J& j) { j["levels"] = J::array(); },
          "levels: the level list is empty: at least one level is required"},
-        {"cycling index past the list", "config/core.json", [](J& j) { j["cyclingLevelFrom"] = 10; },
-         "cyclingLevelFrom: 10 is no level index (levels holds 10, so 0 to 9)"},
+        {"cycling index past the list", "config/core.json", [](J& j) { j["cyclingLevelFrom"] = 60; },
+         "cyclingLevelFrom: 60 is no level index (levels holds 60, so 0 to 59)"},
         {"missing value", "config/core.json", [](J& j) { j.erase("baseSpeed"); }, "baseSpeed: is missing", "{"},
         {"wrong type", "config/core.json", [](J& j) { j["tileSize"] = "one"; }, "tileSize: expected a whole number"},
         {"misspelt key", "config/core.json", [](J& j) { j["tileSzie"] = 1; }, "tileSzie: unknown key"},
