@@ -115,6 +115,7 @@ nlohmann::ordered_json ReportJson(const LevelReport& r) {
         {"multipliers", s.multipliers},
         {"firstSwipes", s.firstSwipes},
         {"losingFirstSwipes", s.losingFirstSwipes},
+        {"traps", s.traps},
         {"difficulty", std::round(s.difficulty * 100) / 100},
         {"states", s.states},
         {"bestRoute", route},
@@ -130,9 +131,9 @@ std::string ReportLine(const LevelReport& r) {
     const SearchResult& s = r.search;
     std::string line = fmt::format("{}: {}x{} {}", r.file, r.width, r.height, VerdictName(s.verdict));
     if (s.bestMultiplier > 0)
-        line += fmt::format(", best x{} in {} swipes, a win in {}, {} of {} first swipes lose, difficulty {:.2f}",
+        line += fmt::format(", best x{} in {} swipes, a win in {}, {} of {} first swipes lose, {} traps, difficulty {:.2f}",
                             s.bestMultiplier, s.parSwipes, s.fewestSwipesToWin, s.losingFirstSwipes, s.firstSwipes,
-                            s.difficulty);
+                            s.traps, s.difficulty);
     line += fmt::format(" ({} states)", s.states);
     if (s.verdict == SearchResult::Verdict::OverBudget) line += ": the search ran out of budget, nothing is proven";
     if (r.inexactSwipes)
