@@ -12,8 +12,9 @@
 // (the asynchronous enable step), OnSystemDisable, OnInfoRegistered(Ti*) / OnInfoRemoved(Ti*) per
 // class, and -- with the matching marker ISystemWithUpdate / ISystemWithFixedUpdate /
 // ISystemWithLateUpdate -- OnUpdate(dt, lists...), OnFixedUpdate(lists...), OnLateUpdate(). The
-// lists are the registry's live lists, one per class in the order of the type arguments. The engine
-// handlers are final: a system cannot replace them.
+// lists are the registry's live lists, one per class in the order of the type arguments (also as
+// Info0List() ... Info4List(); the classes as T0Type() ... T4Type()). The engine handlers are final:
+// a system cannot replace them.
 //
 // Lifecycle: each enable sets Initialized false and starts OnSystemEnable(); when it completes,
 // Initialized becomes true and the system is Ready. Infos already registered (on active objects) are
@@ -23,8 +24,9 @@
 // Disabling calls OnSystemDisable() and ends the registry subscriptions and LifetimeDisposables; it
 // also cancels a pending OnSystemEnable() (it is never resumed), so a system disabled while enabling
 // stays not Ready. A system disabled while Ready keeps its per-frame calls until it is enabled again
-// or destroyed. Errors raised by a hook are logged and do not keep other infos or systems from being
-// told. Do not register or remove infos of a class from a hook that iterates its list.
+// or destroyed. A hook that disables the system ends the hand-over of that enable at once. Errors
+// raised by a hook are logged and do not keep other infos or systems from being told. Do not
+// register or remove infos of a class from a hook that iterates its list.
 #include <array>
 #include <cstdint>
 #include <exception>
@@ -83,8 +85,8 @@ public:
     platform::DisposableBag LifetimeDisposables;
 
     bool IsInitialized() const { return _initialized.Value(); }
-    // Current value first, then changes.
-    platform::Stream<bool> Initialized() const { return _initialized.AsStream(); }
+    // False from the start of each enable until its asynchronous step has completed (read-only).
+    const platform::ObservableValue<bool>& Initialized() const { return _initialized; }
 
 protected:
     virtual platform::Task<> OnSystemEnable() { return platform::CompletedTask(); }
@@ -106,9 +108,13 @@ protected:
 
     // Changes on every enable and disable; waits placed in an earlier period compare it and drop out.
     std::uint64_t Period() const { return _period; }
-    // Runs `action` once Initialized first becomes true, unless `lifetime` is cleared first or the
-    // enabled period ends.
-    void WhenInitialized(platform::DisposableBag& lifetime, std::function<void()> action);
+    // Runs `action(this)` once Initialized first becomes true, unless `lifetime` is cleared first or
+    // the enabled period ends. Waits are released in the order they were placed. An action that
+    // captures no more than a weak handle is stored without an allocation.
+    template <class Action>
+    void WhenInitialized(platform::DisposableBag& lifetime, Action action) {
+        lifetime.Add(_readyWaits.Subscribe(std::move(action)));
+    }
 
 private:
     // Filled in by BaseSystem<Ts...>.
@@ -118,8 +124,12 @@ private:
     virtual void DispatchFixedUpdate() = 0;
 
     platform::Task<> OnSystemEnableWithErrorHandling();
+    void ReleaseWaits();
 
     platform::ObservableValue<bool> _initialized{false};
+    // Every wait of this enabled period for Initialized to become true: one slot each, so that
+    // thousands of infos waiting for a system cost little more than a list. Cleared on disable.
+    platform::Signal<BaseSystemCore*> _readyWaits;
     std::uint64_t _period = 0;
     bool _withUpdate = false;
     bool _withFixedUpdate = false;
@@ -141,12 +151,25 @@ public:
         static_assert(index < sizeof...(Ts), "T is not one of the system's info classes");
         return InfoList<T>(_infosContainer ? _lists[index] : nullptr);
     }
+    // The info classes by position, and their live lists.
+    static std::type_index T0Type() requires(sizeof...(Ts) > 0) { return typeid(Type<0>); }
+    static std::type_index T1Type() requires(sizeof...(Ts) > 1) { return typeid(Type<1>); }
+    static std::type_index T2Type() requires(sizeof...(Ts) > 2) { return typeid(Type<2>); }
+    static std::type_index T3Type() requires(sizeof...(Ts) > 3) { return typeid(Type<3>); }
+    static std::type_index T4Type() requires(sizeof...(Ts) > 4) { return typeid(Type<4>); }
+    auto Info0List() const requires(sizeof...(Ts) > 0) { return ListOf<Type<0>>(); }
+    auto Info1List() const requires(sizeof...(Ts) > 1) { return ListOf<Type<1>>(); }
+    auto Info2List() const requires(sizeof...(Ts) > 2) { return ListOf<Type<2>>(); }
+    auto Info3List() const requires(sizeof...(Ts) > 3) { return ListOf<Type<3>>(); }
+    auto Info4List() const requires(sizeof...(Ts) > 4) { return ListOf<Type<4>>(); }
 
 protected:
     virtual void OnUpdate(float dt, InfoList<Ts>... lists) {}
     virtual void OnFixedUpdate(InfoList<Ts>... lists) {}
 
 private:
+    template <std::size_t I>
+    using Type = std::tuple_element_t<I, std::tuple<Ts...>>;
     template <class T>
     static constexpr std::size_t IndexOf() {
         std::size_t index = 0;
@@ -162,38 +185,43 @@ private:
         }
     }
 
+    // A hook may disable the system (or disable and enable it again) during the walk: the walk of
+    // that enable then stops, so a disabled system is left with no registry subscription.
     void EnableInfos() final {
         if constexpr (sizeof...(Ts) > 0) {
             if (!_infosContainer) return;
-            EnableFirstThenRest(std::index_sequence_for<Ts...>{});
+            EnableFirstThenRest(Period(), std::index_sequence_for<Ts...>{});
         }
     }
 
     template <std::size_t... I>
-    void EnableFirstThenRest(std::index_sequence<I...>) {
-        using Types = std::tuple<Ts...>;
-        WalkExisting<std::tuple_element_t<0, Types>>();
+    void EnableFirstThenRest(std::uint64_t period, std::index_sequence<I...>) {
+        WalkExisting<Type<0>>(period);
+        if (Period() != period) return;
         Infos* registry = _infosContainer.Get();
         (Listen<Ts>(*registry), ...);
-        ((I > 0 ? WalkExisting<std::tuple_element_t<I, Types>>() : void()), ...);
+        ((I > 0 && Period() == period ? WalkExisting<Type<I>>(period) : void()), ...);
     }
+
+    // The system a wait is released to (waits capture only their info, so they need no allocation).
+    static BaseSystem* Of(BaseSystemCore* system) { return static_cast<BaseSystem*>(system); }
 
     // Hands every active registered info of T to the system (now, or once it is initialized).
     template <class T>
-    void WalkExisting() {
+    void WalkExisting(std::uint64_t period) {
         std::vector<platform::Weak<T>> snapshot;
         for (T* info : ListOf<T>()) snapshot.emplace_back(info);
         for (auto& weak : snapshot) {
+            if (Period() != period) return;
             T* info = weak.Get();
             if (!info || !info->IsRegistered() || !info->gameObject()->activeInHierarchy()) continue;
             if (IsInitialized()) {
                 Registered(info);
                 continue;
             }
-            platform::Weak<T> handle(info);
-            WhenInitialized(info->LifetimeDisposables, [this, handle] {
+            WhenInitialized(info->LifetimeDisposables, [handle = platform::Weak<T>(info)](BaseSystemCore* const& self) {
                 T* target = handle.Get();
-                if (target && target->gameObject()->activeInHierarchy()) Registered(target);
+                if (target && target->gameObject()->activeInHierarchy()) Of(self)->Registered(target);
             });
         }
     }
@@ -213,8 +241,8 @@ private:
             return;
         }
         platform::Weak<BaseInfoCore> handle(info);
-        WhenInitialized(info->LifetimeDisposables, [this, handle] {
-            if (BaseInfoCore* target = handle.Get()) HandOver<T>(target);
+        WhenInitialized(info->LifetimeDisposables, [handle](BaseSystemCore* const& self) {
+            if (BaseInfoCore* target = handle.Get()) Of(self)->template HandOver<T>(target);
         });
     }
 

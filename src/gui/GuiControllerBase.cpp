@@ -2,6 +2,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 
 namespace kelvane::gui {
@@ -25,6 +26,20 @@ void GuiControllerBase::AnimateOpen() {
 void GuiControllerBase::AnimateClose() {
     auto onClose = OnClose;
     if (onClose) onClose();
+}
+
+bool GuiControllerBase::TakesInput() {
+    auto* group = CanvasGroup();
+    return !group || group->blocksRaycasts();
+}
+
+void GuiControllerBase::SetTakesInput(bool value) {
+    auto* group = CanvasGroup();
+    if (!group) {
+        if (value || !gameObject()) return;
+        group = gameObject()->AddComponent<platform::ui::CanvasGroup>();
+    }
+    group->SetBlocksRaycasts(value);
 }
 
 void GuiControllerBase::Hide(bool hidden) {

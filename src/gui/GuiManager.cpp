@@ -33,7 +33,7 @@ void GuiManager::Start() {
     EnsureEnvironment();
     if (!_backButtonHandler.IsActive())
         if (auto* listener = Listener())
-            _backButtonHandler = listener->OnBackButton.Subscribe([this] { OnAndroidBackButtonPressed(); });
+            _backButtonHandler = listener->StackHandlers.Subscribe([this] { OnAndroidBackButtonPressed(); });
     _lifetimeDisposables.Add(_contract->DoFadeIn.Subscribe([this](const FadeInfo& info) { DoFadeIn(info); }));
     _lifetimeDisposables.Add(_contract->DoFadeOut.Subscribe([this](const FadeInfo& info) { DoFadeOut(info); }));
     _contract->GuiManager.Set(platform::Weak<GuiManager>(this));
@@ -334,6 +334,10 @@ void GuiManager::AfterClose(const platform::Weak<GuiControllerBase>& controller,
 }
 
 void GuiManager::AnimateAndDespawn(GuiControllerBase* controller, std::function<void()> callback) {
+    // A window that is leaving takes no more taps: a second tap on a button that closes its
+    // window, or a tap on a closing screen's other buttons, must not act. Taps go to what is
+    // beneath (for a dialog, the backdrop, which ignores a closing dialog).
+    controller->SetTakesInput(false);
     platform::Weak<GuiControllerBase> weak = controller;
     // Runs once: a second call (say, CloseImmediate after an animated close) finds a no-op.
     controller->OnClose = [this, weak, callback = std::move(callback)] {
@@ -350,6 +354,7 @@ void GuiManager::AnimateAndDespawn(GuiControllerBase* controller, std::function<
 void GuiManager::Despawn(GuiControllerBase* controller) {
     if (!controller || !controller->gameObject() || controller->gameObject()->IsDestroyRequested()) return;
     controller->Dispose();
+    controller->SetTakesInput(true);  // for its next showing
     platform::GameObject* object = controller->gameObject();
     if (controller->DontDestroyWhenClose()) {
         object->SetActive(false);

@@ -13,14 +13,15 @@
 //   DialogCloseOthers on top; the other dialogs are hidden and closed
 //   DialogHideScreen  on top; the screens and the dialogs are hidden
 //   Dialog            on top; the dialogs below stay visible
-// The window's AnimateOpen runs before it is set up and stacked. Closing removes the entry at once;
-// when the window has animated out it goes back to the pool (or is only deactivated with
-// DontDestroyWhenClose), the topmost remaining dialog (else screen) is un-hidden if hidden, and
-// the backdrop moves or goes. A class without a template logs "No such gui in GuiPool: {0}" and
+// The window's AnimateOpen runs before it is set up and stacked. Closing removes the entry and
+// stops the window taking input (TakesInput) at once; when it has animated out it goes back to the
+// pool (or is only deactivated with DontDestroyWhenClose), the topmost remaining dialog (else
+// screen) is un-hidden if hidden, and the backdrop moves or goes. A class without a template logs "No such gui in GuiPool: {0}" and
 // Show returns null without touching the stack.
 //
-// Back key: platform::Input Escape -> BackButtonListener -> OnAndroidBackButtonPressed, which asks
-// the windows from the top down until one handles it.
+// Back key: platform::Input Escape -> BackButtonListener: first its OnBackButton subscribers (the
+// manager's OnBackButton), then OnAndroidBackButtonPressed, which asks the windows from the top
+// down until one handles it.
 // Fades: CGUI.DoFadeIn / DoFadeOut tween the static canvas's fade group over real time.
 #include <list>
 #include <string>
@@ -124,6 +125,11 @@ protected:
     virtual void InitModal(GuiControllerBase* dialog);
     virtual void UpdateModal();
     virtual void OnAndroidBackButtonPressedAndNobodyCares() {}
+    // The untyped core of showing, typed: no log, name or stack event.
+    template <class T>
+    T* UiShow(DisplayMode mode = DisplayMode::DialogAddFront) {
+        return dynamic_cast<T*>(Show(GuiType::Of<T>(), mode));
+    }
 
 private:
     using Entry = DisplayVO;

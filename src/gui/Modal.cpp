@@ -17,7 +17,8 @@ void Modal::Init(GuiManager* guiManager, GuiControllerBase* dialogController) {
 
 void Modal::OnClicked() {
     GuiControllerBase* dialog = _dialogController.Get();
-    if (!dialog) return;
+    // A dialog that is already closing needs no second close.
+    if (!dialog || !dialog->TakesInput()) return;
     auto* controller = dynamic_cast<GuiController*>(dialog);
     if (!controller) {
         if (auto* manager = _guiManager.Get()) manager->Close(dialog, true);

@@ -8,9 +8,12 @@
 //   Stream<T>         a cold sequence (subscribe function) with Where/Select/First/Skip operators;
 //                     Signals and ObservableValues turn into streams with AsStream().
 // Dispatch runs over the subscribers as they stood when it began: one added during a dispatch is
-// first called by the next one; one removed during a dispatch is not called any more (its owner may
-// be going away). An exception thrown by a subscriber ends that dispatch, leaves the list intact and
-// propagates to the caller of Fire. Main thread only.
+// first called by the next dispatch that begins, a nested one (fired from a handler) included; one
+// removed during a dispatch is not called any more (its owner may be going away). When a handler
+// sets an ObservableValue again, the nested change is told to everyone and the older one stops, so
+// every subscriber's last value is the current one. An exception thrown by a subscriber ends that
+// dispatch, leaves the list intact and propagates to the caller of Fire. Subscribing and ending a
+// subscription cost O(1). Main thread only.
 #include <cstdint>
 #include <tuple>
 #include <functional>
@@ -186,109 +189,189 @@ inline Subscription Subscription::FromAction(std::function<void()> action) {
 
 namespace detail {
 
+// The subscriber list behind a Signal.
+//  - Subscribers are told in subscription order. A dispatch tells the subscribers that were there
+//    when it began; one added meanwhile is told by every dispatch that begins after it was added,
+//    nested ones included. One removed meanwhile is not told any more.
+//  - Adding and removing cost O(1) (amortised): a subscription's id names a handle, and the handle
+//    knows where its slot is. Removed slots are left dead and squeezed out in bulk.
+//  - The list changes shape only outside dispatches: subscribers added during one wait in stable
+//    storage (`_pending`), and a handler being run is never moved or destroyed under itself.
 template <class... Args>
 class SignalCore final : public Unsubscriber, public std::enable_shared_from_this<SignalCore<Args...>> {
 public:
     using Handler = std::function<void(const Args&...)>;
 
     std::uint64_t Add(Handler handler) {
-        auto id = _nextId++;
-        if (_depth > 0)
-            _pending.push_back({id, std::move(handler), true});
-        else
-            _slots.push_back({id, std::move(handler), true});
-        return id;
+        const std::uint32_t handle = TakeHandle();
+        if (_depth > 0) {
+            _handles[handle].position = static_cast<std::uint32_t>(_slots.size() + _pending.size());
+            _pending.push_back(std::make_unique<Slot>(Slot{std::move(handler), handle, true}));
+        } else {
+            _handles[handle].position = static_cast<std::uint32_t>(_slots.size());
+            _slots.push_back({std::move(handler), handle, true});
+        }
+        ++_live;
+        return IdOf(handle);
     }
 
     void Unsubscribe(std::uint64_t id) override {
-        for (std::size_t i = 0; i < _slots.size(); ++i) {
-            if (_slots[i].id == id && _slots[i].alive) {
-                if (_depth > 0) {
-                    _slots[i].alive = false;
-                    _dirty = true;
-                } else {
-                    _slots.erase(_slots.begin() + static_cast<std::ptrdiff_t>(i));
-                }
-                return;
-            }
+        const std::uint32_t handle = static_cast<std::uint32_t>(id & 0xffffffffu) - 1;
+        if (handle >= _handles.size() || _handles[handle].generation != static_cast<std::uint32_t>(id >> 32)) return;
+        Slot& slot = SlotAt(_handles[handle].position);
+        ReleaseHandle(handle);
+        slot.alive = false;
+        --_live;
+        ++_dead;
+        if (_depth > 0) {
+            _dirty = true;  // the handler may be running: it goes when the outermost dispatch ends
+            return;
         }
-        for (std::size_t i = 0; i < _pending.size(); ++i) {
-            if (_pending[i].id == id) {
-                _pending.erase(_pending.begin() + static_cast<std::ptrdiff_t>(i));
-                return;
-            }
-        }
+        // Destroyed last, once the list is consistent: its captures may end further subscriptions.
+        Handler doomed = std::move(slot.fn);
+        slot.fn = nullptr;
+        if (_dead > kMinDeadToCompact && _dead > _live) Compact(nullptr);
     }
 
     void Fire(const Args&... args) {
+        FireUntil([] { return false; }, args...);
+    }
+
+    // Like Fire, but stops before the next subscriber once `stop()` is true.
+    template <class Stop>
+    void FireUntil(const Stop& stop, const Args&... args) {
         DispatchGuard guard(*this);
-        const std::size_t n = _slots.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (_slots[i].alive) _slots[i].fn(args...);
+        const std::size_t settled = _slots.size();  // neither list shrinks or moves while dispatching
+        const std::size_t pending = _pending.size();
+        for (std::size_t i = 0; i < settled; ++i) {
+            if (stop()) return;
+            Slot& slot = _slots[i];
+            if (slot.alive) slot.fn(args...);
+        }
+        for (std::size_t i = 0; i < pending; ++i) {
+            if (stop()) return;
+            Slot& slot = *_pending[i];
+            if (slot.alive) slot.fn(args...);
         }
     }
 
-    std::size_t Count() const {
-        std::size_t n = _pending.size();
-        for (auto& s : _slots)
-            if (s.alive) ++n;
-        return n;
-    }
+    std::size_t Count() const { return _live; }
 
     void Clear() {
+        for (auto& slot : _slots)
+            if (slot.alive) Kill(slot);
+        for (auto& slot : _pending)
+            if (slot->alive) Kill(*slot);
         if (_depth > 0) {
-            for (auto& s : _slots) s.alive = false;
             _dirty = true;
-            _pending.clear();
-        } else {
-            _slots.clear();
-            _pending.clear();
+            return;
         }
+        std::vector<Slot> doomed = std::move(_slots);
+        _slots.clear();
+        _dead = 0;
     }
 
 private:
     struct Slot {
-        std::uint64_t id;
         Handler fn;
+        std::uint32_t handle;
         bool alive;
     };
+    // Where a subscription's slot is (an index into _slots, then on into _pending), and a
+    // generation that tells a live id from one whose handle was taken again. A free handle's
+    // position links it to the next free one.
+    struct Handle {
+        std::uint32_t position;
+        std::uint32_t generation;
+    };
+    static constexpr std::uint32_t kNoHandle = 0xffffffffu;
+    static constexpr std::size_t kMinDeadToCompact = 8;
+
     // A signal destroyed by one of its own handlers parks its core here (ParkWhileDispatching), so
     // the dispatch finishes on live memory; the last guard out lets it go. This spares every Fire
     // the reference-count traffic of holding the core alive.
     struct DispatchGuard {
         explicit DispatchGuard(SignalCore& c) : core(c) { ++core._depth; }
         ~DispatchGuard() {
-            if (--core._depth == 0) {
-                core.Settle();
-                if (core._parked) {
-                    auto release = std::move(core._parked);  // may destroy the core: touch nothing after
-                }
-            }
+            if (--core._depth != 0) return;
+            std::vector<Handler> doomed;
+            if (core._dirty || !core._pending.empty()) doomed = core.Settle();
+            // Both may destroy the core (a handler's captures may own the signal): touch nothing after.
+            auto release = std::move(core._parked);
         }
         SignalCore& core;
     };
-    void Settle() {
-        if (_dirty) {
-            std::size_t w = 0;
-            for (std::size_t r = 0; r < _slots.size(); ++r) {
-                if (_slots[r].alive) {
-                    if (w != r) _slots[w] = std::move(_slots[r]);
-                    ++w;
-                }
+
+    std::uint64_t IdOf(std::uint32_t handle) const {
+        return (static_cast<std::uint64_t>(_handles[handle].generation) << 32) | (std::uint64_t(handle) + 1);
+    }
+    std::uint32_t TakeHandle() {
+        if (_freeHandle != kNoHandle) {
+            const std::uint32_t handle = _freeHandle;
+            _freeHandle = _handles[handle].position;
+            return handle;
+        }
+        _handles.push_back({0, 0});
+        return static_cast<std::uint32_t>(_handles.size() - 1);
+    }
+    void ReleaseHandle(std::uint32_t handle) {
+        ++_handles[handle].generation;
+        _handles[handle].position = _freeHandle;
+        _freeHandle = handle;
+    }
+    void Kill(Slot& slot) {
+        ReleaseHandle(slot.handle);
+        slot.alive = false;
+        --_live;
+        ++_dead;
+    }
+    Slot& SlotAt(std::uint32_t position) {
+        return position < _slots.size() ? _slots[position] : *_pending[position - _slots.size()];
+    }
+
+    // Squeezes dead slots out of _slots, keeping the order; their handlers go into `doomed` (or
+    // are destroyed here when there is none).
+    void Compact(std::vector<Handler>* doomed) {
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < _slots.size(); ++r) {
+            Slot& slot = _slots[r];
+            if (!slot.alive) {
+                if (doomed && slot.fn) doomed->push_back(std::move(slot.fn));
+                continue;
             }
-            _slots.resize(w);
-            _dirty = false;
+            if (w != r) _slots[w] = std::move(slot);
+            _handles[_slots[w].handle].position = static_cast<std::uint32_t>(w);
+            ++w;
         }
-        if (!_pending.empty()) {
-            for (auto& p : _pending) _slots.push_back(std::move(p));
-            _pending.clear();
+        _slots.erase(_slots.begin() + static_cast<std::ptrdiff_t>(w), _slots.end());
+        _dead = 0;
+    }
+
+    // After the outermost dispatch: squeezes out what was removed during it and settles what was
+    // added. Returns the removed handlers, for the caller to destroy once nothing touches the core.
+    std::vector<Handler> Settle() {
+        std::vector<Handler> doomed;
+        if (_dirty) Compact(&doomed);  // also counts the dead pending ones out
+        for (auto& slot : _pending) {
+            if (!slot->alive) {
+                if (slot->fn) doomed.push_back(std::move(slot->fn));
+                continue;
+            }
+            _handles[slot->handle].position = static_cast<std::uint32_t>(_slots.size());
+            _slots.push_back(std::move(*slot));
         }
+        _pending.clear();
+        _dirty = false;
+        return doomed;
     }
 
     std::vector<Slot> _slots;
-    std::vector<Slot> _pending;
+    std::vector<std::unique_ptr<Slot>> _pending;
+    std::vector<Handle> _handles;
     std::shared_ptr<SignalCore> _parked;
-    std::uint64_t _nextId = 1;
+    std::uint32_t _freeHandle = kNoHandle;
+    std::uint32_t _live = 0;
+    std::uint32_t _dead = 0;
     int _depth = 0;
     bool _dirty = false;
 
@@ -333,6 +416,11 @@ public:
     }
     void Fire(const Args&... args) {
         if (_core) _core->Fire(args...);
+    }
+    // Like Fire, but tells no further subscriber once `stop()` returns true.
+    template <class Stop>
+    void FireUntil(const Stop& stop, const Args&... args) {
+        if (_core) _core->FireUntil(stop, args...);
     }
     std::size_t SubscriberCount() const { return _core ? _core->Count() : 0; }
     void Clear() {
@@ -380,9 +468,12 @@ public:
     }
 
     // The handler gets the current value at once, then every real change.
-    [[nodiscard]] Subscription Subscribe(Handler handler) { return SubscribeCore(Shared(), std::move(handler)); }
+    // Listening changes nothing, so a read-only (const) value can be listened to.
+    [[nodiscard]] Subscription Subscribe(Handler handler) const { return SubscribeCore(Shared(), std::move(handler)); }
     // Only later changes, without the current value.
-    [[nodiscard]] Subscription SubscribeChanges(Handler handler) { return Shared()->changed.Subscribe(std::move(handler)); }
+    [[nodiscard]] Subscription SubscribeChanges(Handler handler) const {
+        return Shared()->changed.Subscribe(std::move(handler));
+    }
 
     std::size_t SubscriberCount() const { return _core ? _core->changed.SubscriberCount() : 0; }
 
@@ -393,6 +484,7 @@ private:
     struct Core {
         T value{};
         Signal<T> changed;
+        std::uint64_t changes = 0;  // counts notifications
     };
     // The value moves into a shared core once something listens (or takes the stream), so that
     // streams can outlive this object; values nobody watches (most of a level's) stay inline.
@@ -414,11 +506,15 @@ private:
         handler(core->value);
         return sub;
     }
+    // A subscriber may set the value again while others are being told: the nested change tells
+    // everyone the newer value, and this older one stops, so the last value each subscriber hears
+    // is the current one.
     void Notify() {
         if (!_core) return;  // nobody listens
         auto keep = _core;
-        T copy = keep->value;  // a subscriber may change the value while others are told
-        keep->changed.Fire(copy);
+        const std::uint64_t change = ++keep->changes;
+        T copy = keep->value;
+        keep->changed.FireUntil([&keep, change] { return keep->changes != change; }, copy);
     }
     mutable T _value{};                    // while there is no core
     mutable std::shared_ptr<Core> _core;

@@ -16,6 +16,7 @@
 #include "gameplay/systems/views/SFinishCamera.h"
 #include "gameplay/systems/views/SLevelState.h"
 #include "gameplay/systems/views/SNeutralView.h"
+#include "gameplay/systems/views/SPlayerSkin.h"
 #include "gameplay/systems/views/SPlayerView.h"
 #include "graphics/QualityManager.h"
 #include "graphics/ShadersWarmUp.h"
@@ -46,6 +47,7 @@
 #include "scenes/StartupContracts.h"
 #include "screens/GuiOpeners.h"
 #include "screens/ScreenTemplates.h"
+#include "screens/SkinPreviews.h"
 #include "startup/screen/LoadingScreen.h"
 #include "util/KelvaneLog.h"
 
@@ -119,26 +121,36 @@ void AddModules(const GameContent& content, GameObject* mainCamera, platform::ui
     offlineBonus->SetConfig(OfflineBonusFrom(content.config.offlineBonus));
 }
 
+void AddManager(GameObject* managers, ManagerKind kind, const GameContent& content, platform::Camera* mainCamera) {
+    switch (kind) {
+        case ManagerKind::Config: {
+            auto* config = managers->AddComponent<MConfig>();
+            config->Assign(content.config);
+            if (content.levels) config->SetLevels(content.levels);
+            break;
+        }
+        case ManagerKind::Data: managers->AddComponent<MData>(); break;
+        case ManagerKind::Collection: {
+            auto* collection = managers->AddComponent<MCollection>();
+            collection->screenOpener = std::make_shared<screens::GuiCollectionScreenOpener>();
+            break;
+        }
+        case ManagerKind::Sound: managers->AddComponent<MSound>()->settings = content.config.sound; break;
+        case ManagerKind::RateUs:
+            managers->AddComponent<MRateUs>()->dialogOpener = std::make_shared<screens::GuiRateUsDialogOpener>();
+            break;
+        case ManagerKind::Camera: {
+            auto* camera = managers->AddComponent<MCamera>();
+            camera->_mainCamera = mainCamera;
+            camera->_inputCamera = mainCamera;
+            break;
+        }
+    }
+}
+
 void AddManagers(const GameContent& content, platform::Camera* mainCamera) {
     auto* managers = GameObject::Create("Managers");
-
-    auto* config = managers->AddComponent<MConfig>();
-    config->Assign(content.config);
-    if (content.levels) config->SetLevels(content.levels);
-
-    managers->AddComponent<MData>();
-    auto* collection = managers->AddComponent<MCollection>();
-    collection->screenOpener = std::make_shared<screens::GuiCollectionScreenOpener>();
-
-    auto* sound = managers->AddComponent<MSound>();
-    sound->settings = content.config.sound;
-
-    auto* rateUs = managers->AddComponent<MRateUs>();
-    rateUs->dialogOpener = std::make_shared<screens::GuiRateUsDialogOpener>();
-
-    auto* camera = managers->AddComponent<MCamera>();
-    camera->_mainCamera = mainCamera;
-    camera->_inputCamera = mainCamera;
+    for (ManagerKind kind : content.managerOrder) AddManager(managers, kind, content, mainCamera);
 }
 
 void AddSystems() {
@@ -153,6 +165,7 @@ void AddSystems() {
     systems->AddComponent<SFinishCamera>();
     systems->AddComponent<SColorScheme>();
     systems->AddComponent<SPlayerView>();
+    systems->AddComponent<SPlayerSkin>();
     systems->AddComponent<SEnemyView>();
     systems->AddComponent<SNeutralView>();
 }
@@ -264,6 +277,8 @@ void BuildProductionScene(platform::Scene&, const GameContent& content) {
     auto* cameraObject = GameObject::Create("Main Camera");
     auto* mainCamera = cameraObject->AddComponent<platform::Camera>();
     mainCamera->SetTag(platform::Camera::kMainCameraTag);
+    // The skin pictures' stage is drawn by its own camera only.
+    mainCamera->SetCullingMask(platform::Camera::kEverything & ~(1u << screens::SkinPreviews::kLayer));
     auto* light = GameObject::Create("Directional Light");
     light->AddComponent<platform::Light>(platform::LightType::Directional);
     light->transform()->SetEulerAngles({50.0f, -30.0f, 0.0f});
@@ -280,6 +295,8 @@ void BuildProductionScene(platform::Scene&, const GameContent& content) {
 
     AddModules(content, cameraObject, inputCanvas);
     AddManagers(content, mainCamera);
+
+    GameObject::Create("SkinPreviews")->AddComponent<screens::SkinPreviews>();
 
     auto* game = GameObject::Create("Game")->AddComponent<MGame>();
     game->screens = screens;

@@ -18,8 +18,10 @@
 // bar, the text under it and the LoadingScreen.
 // The production scene: the update provider; "Modules" (input, vibrations, quality, shader warm-up,
 // connectivity, offline bonus); "Managers" (configuration, storage, collection, sound, rate-us,
-// camera); "Game" (MGame, the parent of every level copy); "Systems" (every gameplay system);
-// "Main Camera" and "Directional Light"; "SpawnPool" with the effect templates; the GUI rig
+// camera, in GameContent::managerOrder); "Game" (MGame, the parent of every level copy); "Systems"
+// (every gameplay system); "Main Camera" and "Directional Light"; "SkinPreviews" (the pictures of
+// the skins for the collection, on a stage only its own camera draws); "SpawnPool" with the effect
+// templates; the GUI rig
 // (static and dynamic canvases, "GuiPool" with the windows, the GUI manager); the input canvas with
 // the full-screen input surface.
 #include <filesystem>
@@ -48,6 +50,9 @@ struct GameOptions {
     std::optional<std::filesystem::path> levelsDir;
 };
 
+// The game's managers on the production scene's "Managers" object.
+enum class ManagerKind { Config, Data, Collection, Sound, RateUs, Camera };
+
 // Everything the scenes are built from, loaded and checked.
 struct GameContent {
     std::filesystem::path assetsDir;
@@ -56,6 +61,10 @@ struct GameContent {
     std::shared_ptr<const LevelTemplateList> levels;
     modules::NetworkSettings network;
     screens::StoreSettings store;  // where the rate-us dialog sends the player
+    // The order in which the managers are added (and so enabled). Each one waits for the contracts
+    // it needs, so start-up works in any order; this is the authored one.
+    std::vector<ManagerKind> managerOrder{ManagerKind::Config, ManagerKind::Data,   ManagerKind::Collection,
+                                          ManagerKind::Sound,  ManagerKind::RateUs, ManagerKind::Camera};
 };
 
 // The assets folder: $HC_ASSETS when set, else "assets" in the working folder.

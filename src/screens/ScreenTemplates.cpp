@@ -97,12 +97,6 @@ void Backdrop(Transform* parent, const Color& color) {
     dim->SetRaycastTarget(true);
 }
 
-Color SkinColor(int index) {
-    static const Color colors[] = {{1.0f, 0.78f, 0.25f, 1}, {0.39f, 0.85f, 0.55f, 1}, {0.35f, 0.72f, 1.0f, 1},
-                                   {0.98f, 0.45f, 0.62f, 1}, {0.68f, 0.52f, 1.0f, 1}, {1.0f, 0.58f, 0.30f, 1}};
-    return colors[static_cast<std::size_t>(index) % (sizeof(colors) / sizeof(colors[0]))];
-}
-
 // ---- windows --------------------------------------------------------------------------------
 
 void BuildLobby(LobbyScreen& w, GameObject& root, int toggles) {
@@ -273,10 +267,16 @@ platform::TemplatePtr CollectionCellTemplate() {
         auto* button = cellObject->AddComponent<platform::ui::Button>();
         button->SetTargetGraphic(face);
         cell->button = button;
-        cell->preview = Panel(cellObject->transform(), "preview", Box::Fill(34), SkinColor(0), 36);
-        for (int i = 0; i < 6; ++i) cell->previewPalette.push_back(SkinColor(i));
-        auto* locked = Panel(cellObject->transform(), "lockedView", Box::Fill(), {0.20f, 0.22f, 0.34f, 0.88f}, 44);
-        Label(locked->transform(), "Mark", Box::Fill(), "?", 150, {1, 1, 1, 0.8f});
+        // The picture of the character wearing the skin (square, like the rendered preview).
+        cell->preview = Panel(cellObject->transform(), "preview", Box::At({0.5f, 0.5f}, {0, 6}, {250, 250}), palette::White, 0);
+        // Locked: the picture is a silhouette and a padlock badge sits in the corner.
+        const Color badgeColor{0.20f, 0.22f, 0.34f, 1.0f};
+        auto* locked = Panel(cellObject->transform(), "lockedView", Box::At({1, 0}, {-44, 44}, {72, 72}), badgeColor, 36);
+        auto* lockParts = locked->transform();
+        Panel(lockParts, "Shackle", Box::At({0.5f, 0.5f}, {0, 9}, {30, 34}), palette::White, 15);
+        Panel(lockParts, "ShackleHole", Box::At({0.5f, 0.5f}, {0, 9}, {16, 22}), badgeColor, 8);
+        Panel(lockParts, "LockBody", Box::At({0.5f, 0.5f}, {0, -8}, {40, 28}), palette::White, 6);
+        Panel(lockParts, "Keyhole", Box::At({0.5f, 0.5f}, {0, -8}, {7, 12}), badgeColor, 3);
         cell->lockedView = locked->gameObject();
         auto* border = Panel(cellObject->transform(), "searchBorder", Box::Fill(-6), palette::Clear, 48);
         cell->searchBorder = border;

@@ -119,8 +119,11 @@ platform::Task<> UpgradeButton::InitAsync(int id) {
         _currentDisposable.Add(button->onClick.Subscribe([self] {
             auto* me = self.Get();
             if (!me) return;
-            me->_data->Money.Set(me->_data->Money.Value() - me->PriceAt(me->Level()));
-            me->Buy();
+            // The money and the level reach the store together.
+            me->_data->ChangeTogether([me] {
+                me->_data->Money.Set(me->_data->Money.Value() - me->PriceAt(me->Level()));
+                me->Buy();
+            });
         }));
     UpdateView();
     _currentDisposable.Add(_data->Money.Subscribe([self](const std::int32_t& money) {

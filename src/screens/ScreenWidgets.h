@@ -7,7 +7,8 @@
 //                 background image on the same object (off now, on again next frame).
 //   UpgradeButton buy button of one upgrade (Init(id)): price of the next level, interactable
 //                 while the money covers it; a click pays and raises the level (CData::OnUpgrade
-//                 saves it); at the top level the max object replaces the buy button.
+//                 saves it; both in one store transaction); at the top level the max object
+//                 replaces the buy button.
 //   RefreshNextFrame  the money-panel refresh the screens use: image off now, on next frame.
 // Each widget waits for the contracts it reads (CData, CConfig) and drops its subscriptions when
 // disabled.

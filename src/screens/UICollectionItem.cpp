@@ -13,11 +13,7 @@ void UICollectionItem::Init(std::int32_t id, const std::string& previewSprite, s
     Id = id;
     _lifetime.Clear();
     _clickBinding.Dispose();
-    if (auto* image = preview.Get()) {
-        image->SetSprite(previewSprite);
-        if (!previewPalette.empty() && id >= 0)
-            image->SetColor(previewPalette[static_cast<std::size_t>(id) % previewPalette.size()]);
-    }
+    if (auto* image = preview.Get()) image->SetSprite(previewSprite);
     platform::StartRoutine(_lifetime, InitAsync(std::move(onClick)));
 }
 
@@ -35,6 +31,10 @@ platform::Task<> UICollectionItem::InitAsync(std::function<void()> onClick) {
         auto* me = self.Get();
         if (!me) return;
         if (auto* view = me->lockedView.Get()) view->SetActive(!isUnlocked);
+        if (auto* image = me->preview.Get()) {
+            image->SetColor(isUnlocked ? platform::ui::Colors::White : me->lockedTint);
+            image->SetSilhouette(!isUnlocked);
+        }
         if (isUnlocked && !me->_clickBinding.IsActive())
             if (auto* b = me->button.Get())
                 me->_clickBinding = b->onClick.Subscribe([onClick] {

@@ -2,7 +2,9 @@
 // UICollectionItem: one cell of the collection screen, for the skin `Id`.
 //   Init(id, previewSprite, onClick)  after CData: selectedView shows while CData::SelectedSkinId is
 //       Id; IsUnlocked starts from CData::SkinItemsData[Id]; lockedView shows while it is false, and
-//       once it is true clicks of `button` call onClick (a locked cell ignores taps).
+//       once it is true clicks of `button` call onClick (a locked cell ignores taps). The preview
+//       shows the sprite (a rendered picture of the skin, see SkinPreviews.h) in its own colours
+//       once unlocked, and as a silhouette in lockedTint while locked.
 //   Unlock()                 the reveal: the unlock effect appears on the cell, IsUnlocked := true
 //   SetRandomBorder(seconds) the highlight flashes opaque white for that long, then goes clear
 // The subscriptions last as long as the cell.
@@ -35,8 +37,7 @@ public:
     platform::Weak<platform::GameObject> lockedView;
     platform::Weak<platform::ui::Image> preview;
     platform::TemplatePtr unlockEffect;
-    // Colours the preview takes by skin id (cycled) when a sprite cannot be drawn; empty: unchanged.
-    std::vector<platform::ui::Color> previewPalette;
+    platform::ui::Color lockedTint{0.20f, 0.22f, 0.34f, 0.92f};
 
     std::int32_t Id = -1;
     platform::ObservableValue<bool> IsUnlocked{false};

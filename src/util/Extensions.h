@@ -1,6 +1,6 @@
 #pragma once
 // Small stateless helpers used across the game: weighted and uniform random picks, iteration
-// shortcuts, awaiting a time span and a few vector operations. Random numbers come from the
+// shortcuts, awaiting a time span, a throttled button click and a few vector operations. Random numbers come from the
 // engine's generator: integer ranges exclude their maximum, float ranges include both ends.
 #include <algorithm>
 #include <chrono>
@@ -9,6 +9,7 @@
 #include <iterator>
 #include <list>
 #include <optional>
+#include <queue>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -20,6 +21,11 @@
 #include "platform/Async.h"
 #include "platform/Errors.h"
 #include "platform/Random.h"
+#include "platform/Reactive.h"
+
+namespace platform::ui {
+class Button;
+}
 
 namespace tarnwick::common::extensions {
 
@@ -45,11 +51,14 @@ int WeightOf(const T* item) { return item->Weight(); }
 template <class T>
 auto WeightOf(const T& item) -> decltype(item->Weight()) { return item->Weight(); }
 
-// Picks one item with probability weight / total. The total must be above 0.
+// Picks one item with probability weight / total. An empty set, or one whose weights add up to 0
+// or less, has nothing to pick: InvalidOperationError.
 template <class Container>
 auto& GetRandomWeight(Container& items) {
     int total = 0;
     for (auto& item : items) total += WeightOf(item);
+    if (total <= 0) throw platform::InvalidOperationError("GetRandomWeight: the weights add up to " +
+                                                          std::to_string(total) + "; nothing can be picked");
     int r = platform::Random::Range(0, total);
     auto it = std::begin(items);
     auto chosen = it;
@@ -125,25 +134,52 @@ inline bool RandomBool(float probability) {
 inline int RandomInRange(int max) { return platform::Random::Range(0, max + 1); }
 inline float RandomInRange(glm::vec2 range) { return platform::Random::Range(range.x, range.y); }
 
-// Index loops re-read the count on every step, so items appended meanwhile are visited.
-template <class List, class Action>
+// Lists with an index (vectors, deques).
+template <class List>
+concept IndexedList = requires(List& list, std::size_t i) {
+    typename List::value_type;
+    list[i];
+    list.size();
+};
+
+// Index loops re-read the count on every step, so items appended meanwhile are visited. The action
+// gets a copy of each item (read-only), which stays valid when the action appends to the list.
+template <IndexedList List, class Action>
 void ForEach(List& list, Action action) {
-    for (std::size_t i = 0; i < list.size(); ++i) action(list[i]);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const typename List::value_type item = list[i];
+        action(item);
+    }
 }
-template <class List, class Action>
+template <IndexedList List, class Action>
 void For(List& list, Action action) {
-    for (std::size_t i = 0; i < list.size(); ++i) action(list[i], static_cast<int>(i));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const typename List::value_type item = list[i];
+        action(item, static_cast<int>(i));
+    }
 }
-// Plain enumeration for collections without an index; they must not change meanwhile.
-template <class T, class Action>
-void ForEach(std::list<T>& list, Action action) {
-    for (auto& item : list) action(item);
+// Plain enumeration of any other sequence (linked lists, sets, maps, ranges); it must not change
+// meanwhile.
+template <class Sequence, class Action>
+void ForEach(Sequence& sequence, Action action) {
+    for (auto& item : sequence) action(item);
+}
+// A queue, front to back; it must not change meanwhile.
+template <class T, class Underlying, class Action>
+void ForEach(std::queue<T, Underlying>& queue, Action action) {
+    struct Access : std::queue<T, Underlying> {
+        static Underlying& Of(std::queue<T, Underlying>& q) { return q.*&Access::c; }
+    };
+    for (auto& item : Access::Of(queue)) action(item);
 }
 // Every pair of positions i < j, by i then j.
-template <class List, class Action>
+template <IndexedList List, class Action>
 void ForEachPair(List& list, Action action) {
     for (std::size_t i = 0; i < list.size(); ++i)
-        for (std::size_t j = i + 1; j < list.size(); ++j) action(list[i], list[j]);
+        for (std::size_t j = i + 1; j < list.size(); ++j) {
+            const typename List::value_type a = list[i], b = list[j];
+            action(a, b);
+        }
 }
 template <class Action>
 void Every(int count, Action action) {
@@ -176,6 +212,11 @@ bool ContainsAnyItems(const Source& source, const Target& target) {
         if (std::find(std::begin(source), std::end(source), t) != std::end(source)) return true;
     return false;
 }
+
+// The button's clicks, throttled: after a click that passes, clicks within `seconds` of real time
+// are dropped (real time, so a window shown while the game time stands still still answers). Each
+// subscription keeps its own throttle.
+platform::Stream<platform::Unit> OnThrottledClickAsObservable(platform::ui::Button& button, float seconds = 0.5f);
 
 // `co_await AwaitSpan(500ms)` resumes on the main thread once the span of game time has passed.
 template <class Rep, class Period>

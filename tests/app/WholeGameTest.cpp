@@ -1,7 +1,7 @@
 // The whole cycle of play through the runner with the progress kept in a store file: a win pays the
 // reward and advances the stored level, a loss replays the same level, a purchase and the settings
-// survive a restart, the runner's own commands fail clearly, and a kill right after a purchase leaves
-// a sound store in which the money is already spent.
+// survive a restart, the runner's own commands fail clearly, and a quit or a kill right after a
+// purchase leaves a sound store in which the money is spent and the skin owned.
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -160,6 +160,19 @@ TEST(WholeGame, ABoughtSkinIsPaidSelectedAndStored) {
     EXPECT_THAT(again.errors, HasSubstr(":2: click buyButton: \"buyButton\" in CollectionScreen is not active and interactable"));
 }
 
+TEST(WholeGame, AQuitJustAfterBuyKeepsTheSkinThatWasPaidFor) {
+    TempFile store(".sqlite");
+    const int price = Config("collection.json").at("collectionConfig").at(0).at("skinPrices").at(1).get<int>();
+    WriteStore(store.path(), {{"Money", price}});
+    // The reveal takes seconds; the quit comes first.
+    const Played run = PlayWithStore("1.5 click collectionButton\n2.5 click buyButton\n2.6 quit\n", store);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    auto prefs = OpenStore(store.path());
+    EXPECT_EQ(prefs->GetInt("Money", -1), 0);
+    ASSERT_TRUE(prefs->HasKey("SkinItemsData"));
+    EXPECT_EQ(UnlockedSkins(prefs->GetString("SkinItemsData")).size(), 2u);
+}
+
 TEST(WholeGame, SwitchedOffSettingsAreStillOffAfterARestart) {
     struct Case {
         const char* toggle;
@@ -283,11 +296,9 @@ TEST(WholeGame, AKillRightAfterAPurchaseLeavesAReadableStoreWithTheMoneySpent) {
     EXPECT_EQ(IntegrityCheck(store.path()), "ok");
     auto prefs = OpenStore(store.path());
     EXPECT_EQ(prefs->GetInt("Money", -1), startMoney - price);
-    // The unlock is stored when the reveal ends; if the kill came first the skin is simply not yet
-    // owned, and whatever is stored is whole.
-    if (prefs->HasKey("SkinItemsData")) {
-        EXPECT_EQ(UnlockedSkins(prefs->GetString("SkinItemsData")).size(), 2u);
-    }
+    // The skin was stored with the money, long before its reveal ends.
+    ASSERT_TRUE(prefs->HasKey("SkinItemsData"));
+    EXPECT_EQ(UnlockedSkins(prefs->GetString("SkinItemsData")).size(), 2u);
 }
 
 }  // namespace

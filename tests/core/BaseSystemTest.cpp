@@ -30,6 +30,7 @@ public:
     bool gated = false;
     bool failEnable = false;
     bool throwOnRegistered = false;
+    bool disableOnRegistered = false;
     bool registryKnownInOnCreate = true;
     platform::Signal<> gate;
 
@@ -43,6 +44,7 @@ protected:
     void OnInfoRegistered(PlayerInfo* info) override {
         g_log.push_back(NameOf(this) + " +player " + NameOf(info));
         if (throwOnRegistered) throw std::runtime_error("hook failed");
+        if (disableOnRegistered) SetEnabled(false);
     }
     void OnInfoRemoved(PlayerInfo* info) override { g_log.push_back(NameOf(this) + " -player " + NameOf(info)); }
     void OnInfoRegistered(EnemyInfo* info) override { g_log.push_back(NameOf(this) + " +enemy " + NameOf(info)); }
@@ -161,6 +163,52 @@ TEST_F(BaseSystemTest, DisablingWhileEnablingCancelsTheStepAndNothingIsHandedOve
     s->gate.Fire();
     EXPECT_TRUE(s->IsInitialized());
     EXPECT_EQ(g_log, (std::vector<std::string>{"S disable", "S +player p1"}));
+}
+
+TEST_F(BaseSystemTest, ASystemThatDisablesItselfDuringItsHandOverStopsThereAndLaterHearsEachInfoOnce) {
+    Make<PlayerInfo>("p1");
+    Make<PlayerInfo>("p2");
+    Make<EnemyInfo>("e1");
+    auto* s = MakeSystem("S", [](SPlayers& s) { s.disableOnRegistered = true; });
+    EXPECT_EQ(g_log, (std::vector<std::string>{"S +player p1", "S disable"}));
+    Make<PlayerInfo>("unseen");  // the disabled system listens to nothing
+    g_log.clear();
+    s->disableOnRegistered = false;
+    s->SetEnabled(true);
+    Make<PlayerInfo>("p3");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"S +player p1", "S +player p2", "S +player unseen", "S +enemy e1",
+                                               "S +player p3"}));
+}
+
+TEST_F(BaseSystemTest, ASystemThatDisablesItselfWhileItsWaitsAreReleasedDropsTheRest) {
+    Make<PlayerInfo>("p1");
+    auto* s = MakeSystem("S", [](SPlayers& s) {
+        s.gated = true;
+        s.disableOnRegistered = true;
+    });
+    Make<PlayerInfo>("p2");  // waits too
+    s->gate.Fire();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"S +player p1", "S disable"}));
+    g_log.clear();
+    s->disableOnRegistered = false;
+    s->SetEnabled(true);
+    s->gate.Fire();
+    Make<PlayerInfo>("p3");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"S +player p1", "S +player p2", "S +player p3"}));
+}
+
+TEST_F(BaseSystemTest, InitializedIsAnObservableValueAndTheClassesAndListsAreNamedByPosition) {
+    Make<EnemyInfo>("e1");
+    auto* s = MakeSystem("S", [](SPlayers& s) { s.gated = true; });
+    std::vector<bool> seen;
+    auto sub = s->Initialized().Subscribe([&](bool ready) { seen.push_back(ready); });
+    s->gate.Fire();
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+    EXPECT_EQ(SPlayers::T0Type(), std::type_index(typeid(PlayerInfo)));
+    EXPECT_EQ(SPlayers::T1Type(), std::type_index(typeid(EnemyInfo)));
+    EXPECT_TRUE(s->Info1List().SameListAs(EnemyInfo::GetAllInfos()));
+    EXPECT_EQ(s->Info1List().size(), 1u);
+    EXPECT_TRUE(s->Info0List().empty());
 }
 
 TEST_F(BaseSystemTest, FailedEnableStepIsReportedAndLeavesTheSystemNotReady) {

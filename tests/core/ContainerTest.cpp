@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +125,50 @@ TEST_F(ContainerTest, ResolveAsyncWaitersShareTheContractAndLateOnesDoNotSuspend
     auto rl = platform::StartRoutine(AwaitInto(container, late));
     EXPECT_EQ(late, contract);  // completed inside StartRoutine
     EXPECT_FALSE(rl.IsActive());
+}
+
+// Three managers that wait for each other in a chain, as configuration, storage and the collection
+// do: storage registers once configuration is there and then waits for the collection, which waits
+// for configuration and storage. Every order of starting them publishes all three, and storage
+// always hears of the collection -- also when both resume inside configuration's registration.
+struct CConfig : Contract<CConfig> {};
+struct CCollection : Contract<CCollection> {};
+
+struct ChainOfManagers {
+    Container container;
+    std::vector<DisposableBag> registrations;
+    bool dataHeardCollection = false;
+
+    Task<> Config() {
+        registrations.push_back(container.Register(std::make_shared<CConfig>()));
+        co_return;
+    }
+    Task<> Data() {
+        co_await container.ResolveAsync<CConfig>();
+        registrations.push_back(container.Register(std::make_shared<CData>()));
+        co_await container.ResolveAsync<CCollection>();
+        dataHeardCollection = true;
+    }
+    Task<> Collection() {
+        co_await container.ResolveAsync<CConfig>();
+        co_await container.ResolveAsync<CData>();
+        registrations.push_back(container.Register(std::make_shared<CCollection>()));
+    }
+};
+
+TEST_F(ContainerTest, ManagersWaitingInAChainComeUpInEveryStartOrder) {
+    std::vector<int> order{0, 1, 2};
+    do {
+        ChainOfManagers managers;
+        std::vector<platform::Subscription> routines;
+        for (int which : order)
+            routines.push_back(platform::StartRoutine(which == 0   ? managers.Config()
+                                                      : which == 1 ? managers.Data()
+                                                                   : managers.Collection()));
+        const std::string name = std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]);
+        EXPECT_EQ(managers.container.Count(), 3u) << "start order " << name;
+        EXPECT_TRUE(managers.dataHeardCollection) << "start order " << name;
+    } while (std::next_permutation(order.begin(), order.end()));
 }
 
 TEST_F(ContainerTest, CancelledWaiterIsNeverResumed) {

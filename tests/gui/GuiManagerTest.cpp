@@ -148,6 +148,33 @@ TEST_F(GuiTest, TheBackKeyClosesTheTopDialogButNotAScreen) {
     EXPECT_EQ(gui().GetStackLast(), lobby);
 }
 
+// Whoever listens to the back key hears it while the stack is still as the player saw it, and can
+// keep the stack from acting on that press.
+TEST_F(GuiTest, BackKeyListenersHearThePressBeforeTheStackHandlesIt) {
+    auto* dialog = gui().Show<DialogA>(DisplayMode::DialogAddFront);
+    std::vector<GuiControllerBase*> topsHeard;
+    bool swallow = false;
+    auto sub = gui().OnBackButton().Subscribe([&] {
+        topsHeard.push_back(gui().GetStackLast());
+        if (swallow) gui().DisableBackButtonProcessing(true);
+    });
+
+    swallow = true;
+    platform::Input::PressKey(platform::Input::KeyCode::Escape);
+    Frames();
+    EXPECT_EQ(topsHeard, (std::vector<GuiControllerBase*>{dialog}));
+    EXPECT_EQ(gui().GetStackLast(), dialog);  // kept
+
+    swallow = false;
+    gui().DisableBackButtonProcessing(false);
+    platform::Input::ReleaseKey(platform::Input::KeyCode::Escape);
+    Frames();
+    platform::Input::PressKey(platform::Input::KeyCode::Escape);
+    Frames();
+    EXPECT_EQ(topsHeard, (std::vector<GuiControllerBase*>{dialog, dialog}));
+    EXPECT_EQ(gui().TryGet<DialogA>(), nullptr);
+}
+
 TEST_F(GuiTest, BackKeyBlockingRespectsPriority) {
     struct Step {
         bool value;
@@ -243,6 +270,26 @@ TEST_F(GuiTest, ClickingTheBackdropClosesTheDialogUnlessItIsModal) {
     gui().ModalObject()->GetComponent<platform::ui::Button>()->Press();
     EXPECT_EQ(gui().TryGet<DialogA>(), nullptr);
     EXPECT_EQ(gui().ModalObject(), nullptr);
+}
+
+// A manager of its own (as a game may derive one) shows a window typed without the full showing.
+class ShowingManager final : public GuiManager {
+public:
+    using GuiManager::UiShow;
+};
+
+TEST_F(GuiTest, UiShowShowsTypedWithoutLogNameOrStackEvent) {
+    auto* object = GameObject::Create("Manager");
+    auto* manager = object->AddComponent<ShowingManager>();
+    int stackEvents = 0;
+    auto sub = manager->OnGuiStackChanged().Subscribe([&](GuiControllerBase* const&, const bool&) { ++stackEvents; });
+    DialogA* dialog = manager->UiShow<DialogA>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(manager->StackWindows(), (std::vector<GuiControllerBase*>{dialog}));
+    EXPECT_EQ(dialog->CurrentDisplayMode(), DisplayMode::DialogAddFront);
+    EXPECT_EQ(stackEvents, 0);
+    EXPECT_TRUE(manager->OpenedGui().empty());
+    EXPECT_EQ(manager->UiShow<NoTemplateScreen>(DisplayMode::Screen), nullptr);
 }
 
 TEST_F(GuiTest, TryGetCanWaitForTheWindow) {

@@ -60,6 +60,25 @@ TEST_F(SafeAreaTest, AFitterFollowsTheChosenAxesAndPlatforms) {
     }
 }
 
+TEST_F(SafeAreaTest, AFitterLaysThePanelOutOnlyWhenTheAreaOrItsAnchorsChange) {
+    platform::Application::SetPlatform(platform::RuntimePlatform::Android);
+    panel->gameObject()->AddComponent<SafeAreaFitter>();
+    engine.Tick(0.016f);
+    ASSERT_FLOAT_EQ(panel->anchorMin().y, 80.0f / 2340.0f);
+    const auto settled = panel->relayouts();
+    for (int i = 0; i < 5; ++i) engine.Tick(0.016f);
+    EXPECT_EQ(panel->relayouts(), settled);
+
+    // Somebody moves the anchors: put back in the next frame.
+    panel->SetAnchors({0, 0}, {1, 1});
+    engine.Tick(0.016f);
+    EXPECT_FLOAT_EQ(panel->anchorMax().y, 2260.0f / 2340.0f);
+    // The notch goes (a rotation): fitted again.
+    Screen::SetSafeArea({0, 0, 1080, 2340});
+    engine.Tick(0.016f);
+    EXPECT_FLOAT_EQ(panel->anchorMin().y, 0.0f);
+}
+
 TEST_F(SafeAreaTest, AnObjectWithoutARectangleIsRemoved) {
     auto* plain = GameObject::Create("Plain");
     plain->AddComponent<tarnwick::common::modules::ui::SafeArea>();

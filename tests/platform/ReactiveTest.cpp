@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Reactive.h"
@@ -20,6 +23,24 @@ TEST(Signal, SubscriberAddedDuringDispatchIsCalledFromTheNextFire) {
     EXPECT_EQ(calls, (std::vector<int>{1}));
     s.Fire(2);
     EXPECT_EQ(calls, (std::vector<int>{1, 2, 102}));
+}
+
+TEST(Signal, SubscriberAddedDuringDispatchHearsANestedFireButNotTheOuterOne) {
+    Signal<int> s;
+    std::vector<std::string> calls;
+    Subscription late;
+    auto adder = s.Subscribe([&](int v) {
+        if (v == 1) late = s.Subscribe([&](int w) { calls.push_back("late " + std::to_string(w)); });
+    });
+    auto nester = s.Subscribe([&](int v) {
+        calls.push_back("nester " + std::to_string(v));
+        if (v == 1) s.Fire(2);
+    });
+    s.Fire(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"nester 1", "nester 2", "late 2"}));
+    calls.clear();
+    s.Fire(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"nester 3", "late 3"}));
 }
 
 TEST(Signal, SubscriberRemovedDuringDispatchIsNotCalledAgain) {
@@ -76,6 +97,34 @@ TEST(ObservableValue, DeliversCurrentValueThenOnlyRealChanges) {
     v.Set(4);
     v.SetAndForceNotify(4);
     EXPECT_EQ(seen, (std::vector<int>{3, 4, 4}));
+}
+
+TEST(ObservableValue, SubscriberAddedDuringANotificationHearsANestedChange) {
+    ObservableValue<int> v(0);
+    std::vector<int> lateSeen;
+    Subscription late;
+    auto adder = v.SubscribeChanges([&](int x) {
+        if (x == 1) late = v.Subscribe([&](int y) { lateSeen.push_back(y); });
+    });
+    auto setter = v.SubscribeChanges([&](int x) {
+        if (x == 1) v.Set(2);
+    });
+    v.Set(1);
+    EXPECT_EQ(lateSeen, (std::vector<int>{1, 2}));  // the value at subscription, then the nested change
+}
+
+TEST(ObservableValue, ANestedChangeSupersedesTheOlderOneSoEveryoneEndsOnTheCurrentValue) {
+    ObservableValue<int> v(0);
+    std::vector<int> first, last;
+    auto a = v.Subscribe([&](int x) { first.push_back(x); });
+    auto clamp = v.Subscribe([&](int x) {
+        if (x > 5) v.Set(5);
+    });
+    auto b = v.Subscribe([&](int x) { last.push_back(x); });
+    v.Set(9);
+    EXPECT_EQ(v.Value(), 5);
+    EXPECT_EQ(first, (std::vector<int>{0, 9, 5}));  // told before the clamp ran
+    EXPECT_EQ(last, (std::vector<int>{0, 5}));      // never told the superseded 9
 }
 
 TEST(ObservableValue, WhatIsSetBeforeAnyoneListensReachesLaterListenersAndOutlivesMoves) {
@@ -174,4 +223,131 @@ TEST(SignalLifetime, AHandlerMayDestroyTheSignalItIsCalledFrom) {
     EXPECT_EQ(calls, 2);
     EXPECT_FALSE(a.IsActive());
     b.Dispose();  // a subscription outliving its signal does nothing
+}
+
+// Handlers that subscribe, unsubscribe and fire again from inside a dispatch, driven by one seeded
+// choice per call, against a model that simply snapshots the subscriber list when a dispatch begins
+// and skips the ones that are gone when reached. Both must tell the same subscribers in the same order.
+namespace {
+
+struct Choice {
+    bool add;
+    int remove;  // a subscriber number, or -1
+    bool nest;
+};
+
+Choice ChoiceFor(std::uint32_t seed, int subscriber, int value) {
+    std::uint32_t h = seed * 2654435761u ^ static_cast<std::uint32_t>(subscriber) * 40503u ^
+                      static_cast<std::uint32_t>(value) * 97u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return {h % 5 == 0, h % 3 == 0 ? static_cast<int>((h >> 8) % 64) : -1, (h >> 4) % 4 == 0};
+}
+
+using Trace = std::vector<std::pair<int, int>>;  // (subscriber, value) per call
+
+constexpr int kMaxSubscribers = 64;
+constexpr int kMaxDepth = 3;
+
+struct RealWorld {
+    explicit RealWorld(std::uint32_t s) : seed(s) {}
+    std::uint32_t seed;
+    Signal<int> signal;
+    std::map<int, Subscription> subs;
+    Trace trace;
+    int next = 0, values = 0, depth = 0;
+
+    void Add() {
+        const int id = next++;
+        subs[id] = signal.Subscribe([this, id](const int& v) {
+            trace.emplace_back(id, v);
+            const Choice c = ChoiceFor(seed, id, v);
+            if (c.add && next < kMaxSubscribers) Add();
+            if (c.remove >= 0 && subs.count(c.remove)) subs[c.remove].Dispose();
+            if (c.nest && depth < kMaxDepth) Fire();
+        });
+    }
+    void Fire() {
+        ++depth;
+        signal.Fire(values++);
+        --depth;
+    }
+};
+
+struct ModelWorld {
+    explicit ModelWorld(std::uint32_t s) : seed(s) {}
+    std::uint32_t seed;
+    std::vector<std::pair<int, bool>> subscribers;  // (id, alive) in subscription order
+    Trace trace;
+    int next = 0, values = 0, depth = 0;
+
+    bool Alive(int id) const {
+        for (auto& [sid, alive] : subscribers)
+            if (sid == id) return alive;
+        return false;
+    }
+    void Add() { subscribers.emplace_back(next++, true); }
+    void Fire() {
+        ++depth;
+        const int value = values++;
+        std::vector<int> snapshot;
+        for (auto& [id, alive] : subscribers)
+            if (alive) snapshot.push_back(id);
+        for (int id : snapshot) {
+            if (!Alive(id)) continue;
+            trace.emplace_back(id, value);
+            const Choice c = ChoiceFor(seed, id, value);
+            if (c.add && next < kMaxSubscribers) Add();
+            if (c.remove >= 0)
+                for (auto& [sid, alive] : subscribers)
+                    if (sid == c.remove) alive = false;
+            if (c.nest && depth < kMaxDepth) Fire();
+        }
+        --depth;
+    }
+    std::size_t AliveCount() const {
+        std::size_t n = 0;
+        for (auto& entry : subscribers) n += entry.second ? 1 : 0;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST(Signal, ReentrantSubscribeUnsubscribeAndFireMatchTheSnapshotModel) {
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        RealWorld real(seed);
+        ModelWorld model(seed);
+        for (int i = 0; i < 4; ++i) {
+            real.Add();
+            model.Add();
+        }
+        for (int round = 0; round < 12; ++round) {
+            real.Fire();
+            model.Fire();
+            ASSERT_EQ(real.trace, model.trace) << "seed " << seed << ", round " << round;
+            ASSERT_EQ(real.signal.SubscriberCount(), model.AliveCount()) << "seed " << seed;
+            if (model.AliveCount() == 0 && model.next < kMaxSubscribers) {
+                real.Add();
+                model.Add();
+            }
+        }
+    }
+}
+
+TEST(Signal, ManySubscriptionsEndedInAnyOrderLeaveTheRestInOrder) {
+    Signal<> s;
+    std::vector<int> told;
+    std::vector<Subscription> subs;
+    for (int i = 0; i < 100; ++i) subs.push_back(s.Subscribe([&told, i] { told.push_back(i); }));
+    for (int i = 0; i < 100; i += 3) subs[static_cast<std::size_t>(i)].Dispose();  // enough to squeeze the list
+    subs.push_back(s.Subscribe([&told] { told.push_back(100); }));
+    for (int i = 1; i < 100; i += 3) subs[static_cast<std::size_t>(i)].Dispose();
+    s.Fire();
+    std::vector<int> expected;
+    for (int i = 2; i < 100; i += 3) expected.push_back(i);
+    expected.push_back(100);
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(s.SubscriberCount(), expected.size());
 }

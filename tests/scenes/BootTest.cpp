@@ -3,6 +3,7 @@
 // contract list and the level-list override.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -139,6 +140,47 @@ TEST_F(BootTest, HeadlessStartGoesThroughTheLoadingSceneToTheFirstLobby) {
     EXPECT_EQ(game->LvlNum.Value(), 1);
     EXPECT_TRUE(Shows<screens::LobbyScreen>());
 }
+
+// Start-up depends only on who waits for whom: configuration, storage and the collection wait for
+// each other in a chain, and every order of adding them boots to the lobby with every contract
+// published and progress saved. (The last case turns all six managers round.)
+struct ManagerOrderTest : BootTest, ::testing::WithParamInterface<std::vector<scenes::ManagerKind>> {};
+
+TEST_P(ManagerOrderTest, EveryOrderBootsToTheLobbyAndSavesProgress) {
+    platform::ui::Screen::SetSize(540, 960);
+    auto content = std::make_shared<scenes::GameContent>(*Shipped());
+    std::vector<scenes::ManagerKind> order = GetParam();
+    for (scenes::ManagerKind kind : content->managerOrder)
+        if (std::find(order.begin(), order.end(), kind) == order.end()) order.push_back(kind);
+    content->managerOrder = order;
+    Boot(content);
+    ASSERT_TRUE(engine.RunUntil([&] { return InLobby(); }, 10.0f, kFrame)) << "the first lobby never showed";
+    EXPECT_NE(App::Common().Resolve<CConfig>(), nullptr);
+    EXPECT_NE(App::Common().Resolve<CCollection>(), nullptr);
+    auto data = App::Common().Resolve<CData>();
+    ASSERT_NE(data, nullptr);
+    data->Money.Set(data->Money.Value() + 7);
+    EXPECT_EQ(platform::PlayerPrefs::GetInt("Money", -1), data->Money.Value()) << "money is not saved";
+}
+
+using scenes::ManagerKind;
+std::string OrderName(const ::testing::TestParamInfo<std::vector<ManagerKind>>& info) {
+    static const char* const names[] = {"Config", "Data", "Collection", "Sound", "RateUs", "Camera"};
+    std::string name;
+    for (ManagerKind kind : info.param) name += names[static_cast<int>(kind)];
+    return name;
+}
+INSTANTIATE_TEST_SUITE_P(
+    StartOrders, ManagerOrderTest,
+    ::testing::Values(std::vector<ManagerKind>{ManagerKind::Config, ManagerKind::Data, ManagerKind::Collection},
+                      std::vector<ManagerKind>{ManagerKind::Config, ManagerKind::Collection, ManagerKind::Data},
+                      std::vector<ManagerKind>{ManagerKind::Data, ManagerKind::Config, ManagerKind::Collection},
+                      std::vector<ManagerKind>{ManagerKind::Data, ManagerKind::Collection, ManagerKind::Config},
+                      std::vector<ManagerKind>{ManagerKind::Collection, ManagerKind::Config, ManagerKind::Data},
+                      std::vector<ManagerKind>{ManagerKind::Collection, ManagerKind::Data, ManagerKind::Config},
+                      std::vector<ManagerKind>{ManagerKind::Camera, ManagerKind::RateUs, ManagerKind::Sound,
+                                               ManagerKind::Collection, ManagerKind::Data, ManagerKind::Config}),
+    OrderName);
 
 TEST(GameScenes, BuildListAndStartupContracts) {
     const auto list = scenes::BuildList(Shipped());

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <list>
 #include <map>
+#include <queue>
+#include <set>
 #include <string>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/ui/Selectable.h"
 
 namespace ext = tarnwick::common::extensions;
 
@@ -23,6 +31,13 @@ TEST(Extensions, WeightedPickFollowsTheWeightsAndSkipsZero) {
     for (int i = 0; i < 4000; ++i) counts[ext::GetRandomWeight(items).name]++;
     EXPECT_EQ(counts["b"], 0);
     EXPECT_NEAR(static_cast<double>(counts["a"]) / counts["c"], 3.0, 0.4);
+}
+
+TEST(Extensions, WeightedPickWithNothingToPickIsAnError) {
+    std::vector<Item> zeros{{"a", 0}, {"b", 0}};
+    std::vector<Item> none;
+    EXPECT_THROW(ext::GetRandomWeight(zeros), platform::InvalidOperationError);
+    EXPECT_THROW(ext::GetRandomWeight(none), platform::InvalidOperationError);
 }
 
 TEST(Extensions, RangeRulesOfTheSmallPicks) {
@@ -58,9 +73,22 @@ TEST(Extensions, IterationShortcuts) {
     ext::ForEachPair(abc, [&](char x, char y) { pairs += std::string{x, y, ' '}; });
     EXPECT_EQ(pairs, "ab ac bc ");
 
+    // The action reads its item after appending (which moves the list's storage).
     std::vector<int> growing{1};
-    ext::ForEach(growing, [&](int v) { if (v < 3) growing.push_back(v + 1); });
+    std::vector<int> visited;
+    ext::ForEach(growing, [&](const int& v) {
+        if (v < 3) growing.push_back(v + 1);
+        visited.push_back(v);
+    });
     EXPECT_EQ(growing, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(visited, growing);
+    std::vector<std::string> indexed{"a"};
+    std::string seen;
+    ext::For(indexed, [&](const std::string& item, int i) {
+        if (i < 2) indexed.push_back(item + "+");
+        seen += item + std::to_string(i) + " ";
+    });
+    EXPECT_EQ(seen, "a0 a+1 a++2 ");
 
     std::vector<int> single{9};
     ext::Shuffle(single);
@@ -76,4 +104,34 @@ TEST(Extensions, VectorHelpers) {
     EXPECT_EQ(ext::GetXZ({1, 2, 3}), glm::vec2(1, 3));
     EXPECT_TRUE(ext::ApproxEq(glm::vec3(1, 1, 1), glm::vec3(1.05f, 0.95f, 1), 0.05f + 1e-6f));
     EXPECT_FALSE(ext::ApproxEq(glm::vec2(1, 1), glm::vec2(1.2f, 1), 0.1f));
+}
+
+TEST(Extensions, PlainEnumerationFormsVisitInOrder) {
+    std::string out;
+    auto append = [&](const auto& v) { out += std::to_string(v); };
+    std::list<int> linked{1, 2, 3};
+    ext::ForEach(linked, append);
+    std::set<int> sorted{6, 4, 5};
+    ext::ForEach(sorted, append);
+    std::queue<int> queue(std::deque<int>{7, 8, 9});
+    ext::ForEach(queue, append);
+    EXPECT_EQ(out, "123456789");
+    EXPECT_EQ(queue.size(), 3u);
+}
+
+TEST(Extensions, ThrottledClicksDropWhatComesWithinHalfASecondOfThePassedOne) {
+    struct Case {
+        float gap;
+        int expected;
+    };
+    for (const Case c : {Case{0.3f, 1}, Case{0.6f, 2}}) {
+        platform::Engine engine;
+        auto* button = platform::GameObject::Create("button")->AddComponent<platform::ui::Button>();
+        int clicks = 0;
+        auto sub = ext::OnThrottledClickAsObservable(*button).Subscribe([&](const platform::Unit&) { ++clicks; });
+        button->Press();
+        engine.Tick(c.gap);
+        button->Press();
+        EXPECT_EQ(clicks, c.expected) << "gap " << c.gap;
+    }
 }

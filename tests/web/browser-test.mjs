@@ -1,8 +1,9 @@
 // Plays the web build in headless Chromium: build/web/index.html from a local server reaches the
-// lobby, the play button starts level 1, a swipe left and one up win it, continuing pays the reward, a
-// reload keeps the money, and the frame is not blank; then build/web/hypercasual.html from
-// file:// with every network request refused reaches the lobby too; a level file dropped on the page
-// plays at once, and a broken one shows where it is wrong on the page.
+// lobby, the play button starts level 1, a swipe left and one up win it, continuing pays the
+// reward, a reload keeps the money (and completes a store transaction cut off before it), and the
+// frame is not blank; then build/web/hypercasual.html from file:// with every network request
+// refused reaches the lobby too; a level file dropped on the page plays at once, and a broken one
+// shows where it is wrong on the page.
 // The game's JSON trace lines on the console drive the checks.
 import { existsSync } from 'node:fs';
 import path from 'node:path';
@@ -157,7 +158,9 @@ async function playServedPage(browser, baseUrl) {
   const colours = distinctColours(shot);
   check(colours >= 16, `the screenshot looks blank: ${colours} distinct colours`);
 
-  // The store outlives the page.
+  // The store outlives the page. A transaction whose commit was cut off (its journal written, its
+  // writes not yet applied) is completed when the store opens again.
+  await page.evaluate(() => localStorage.setItem('hypercasual#journal', 'S12:JournalProbe3:i:1'));
   log.clear();
   await page.reload();
   await waitFirstFrame(page);
@@ -174,6 +177,8 @@ async function playServedPage(browser, baseUrl) {
     keptMoney = Number(match[1]);
   }
   check(keptMoney === paid.value, `the money was not kept over a reload: ${keptMoney} after, ${paid.value} before`);
+  const journal = await page.evaluate(() => [localStorage.getItem('hypercasual/JournalProbe'), localStorage.getItem('hypercasual#journal')]);
+  check(journal[0] === 'i:1' && journal[1] === null, `a cut-off transaction was not completed on opening: ${JSON.stringify(journal)}`);
   check(level.number === 2, `the level number was not kept over a reload: level ${level.number}`);
   check(log.errors.length === 0 || !log.errors.some((e) => /hcFatal/.test(e)), `the page failed: ${log.errors.join('; ')}`);
   await context.close();

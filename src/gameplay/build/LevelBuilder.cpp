@@ -260,6 +260,8 @@ private:
 
         GameObject* body = GameObject::Create("Body", player->transform());
         body->transform()->SetLocalPosition({0.0f, -0.5f * s, 0.0f});
+        // Facing the camera until the first run turns it (the skin's face shows in the lobby).
+        body->transform()->SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
         auto* animator = body->AddComponent<platform::Animator>(PlayerController());
         body->AddComponent<AnimEventsHandler>();  // the run's footsteps become the player's Step
         GameObject* mesh = GameObject::Create("Mesh", body->transform());

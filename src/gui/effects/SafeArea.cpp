@@ -9,11 +9,16 @@
 
 namespace tarnwick::common::modules::ui {
 
-void ApplySafeAreaAnchors(platform::ui::RectTransform* panel, const platform::ui::Rect& r) {
-    if (!panel) return;
+std::optional<SafeAreaAnchors> AnchorsFor(const platform::ui::Rect& r) {
     const float w = static_cast<float>(platform::ui::Screen::width());
     const float h = static_cast<float>(platform::ui::Screen::height());
-    panel->SetAnchors({r.x / w, r.y / h}, {(r.x + r.width) / w, (r.y + r.height) / h});
+    if (w <= 0 || h <= 0) return std::nullopt;
+    return SafeAreaAnchors{{r.x / w, r.y / h}, {(r.x + r.width) / w, (r.y + r.height) / h}};
+}
+
+void ApplySafeAreaAnchors(platform::ui::RectTransform* panel, const platform::ui::Rect& r) {
+    const auto anchors = AnchorsFor(r);
+    if (panel && anchors) panel->SetAnchors(anchors->min, anchors->max);
 }
 
 void SafeArea::Awake() {
@@ -64,7 +69,11 @@ void SafeAreaFitter::TryUpdateSafeArea() {
     const platform::ui::Rect r = ProvideSafeArea();
     auto* panel = rectTransform.Get();
     if (!panel) return;
-    if (r == lastSafeArea && r == panel->rect()) return;
+    // Like with like: the anchors this area gives against the panel's own (its rectangle is in the
+    // canvas's units, the area in screen pixels).
+    const auto anchors = tarnwick::common::modules::ui::AnchorsFor(r);
+    if (!anchors) return;
+    if (r == lastSafeArea && panel->anchorMin() == anchors->min && panel->anchorMax() == anchors->max) return;
     lastSafeArea = r;
-    tarnwick::common::modules::ui::ApplySafeAreaAnchors(panel, r);
+    panel->SetAnchors(anchors->min, anchors->max);
 }

@@ -4,9 +4,13 @@
 //   SafeArea        applies the safe area once, at the end of its first frame. An object without a
 //                   rectangle transform logs "Cannot apply safe area - no RectTransform found on
 //                   <name>" and is destroyed.
-//   SafeAreaFitter  re-applies it every frame it changed, optionally only horizontally or only
-//                   vertically, on the chosen platforms (desktop runs count as the authoring tool
-//                   and always apply).
+//   SafeAreaFitter  re-applies it in every frame the area or the panel's anchors changed (nothing
+//                   otherwise), optionally only horizontally or only vertically, on the chosen
+//                   platforms (desktop runs count as the authoring tool and always apply).
+#include <optional>
+
+#include <glm/glm.hpp>
+
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/ui/Rect.h"
@@ -17,6 +21,12 @@ class RectTransform;
 
 namespace tarnwick::common::modules::ui {
 
+struct SafeAreaAnchors {
+    glm::vec2 min{0.0f};
+    glm::vec2 max{1.0f};
+};
+// The anchors that fit a panel to `r` (screen pixels); none while the screen has no size.
+std::optional<SafeAreaAnchors> AnchorsFor(const platform::ui::Rect& r);
 void ApplySafeAreaAnchors(platform::ui::RectTransform* panel, const platform::ui::Rect& r);
 
 class SafeArea : public platform::Component {

@@ -62,8 +62,9 @@ void CustomHorizontalScroller::OnPointerUp(PointerEventData& eventData) {
 }
 
 void CustomHorizontalScroller::OnDrag(PointerEventData& eventData) {
-    glm::vec2 d = eventData.delta;
-    _dragDelta = d.x > d.y ? glm::length(d) : d.x;
+    // A mostly horizontal movement counts with its whole length, in the direction of its x.
+    const glm::vec2 d = eventData.delta;
+    _dragDelta = std::fabs(d.x) > std::fabs(d.y) ? std::copysign(glm::length(d), d.x) : d.x;
 }
 
 void CustomHorizontalScroller::OnEndDrag(PointerEventData& /*eventData*/) {

@@ -95,10 +95,12 @@ void SpecialButton::OnPointerDown(PointerEventData& eventData) {
         });
     }
     Button::OnPointerDown(eventData);
+    _pressShrank = false;
     if (!EnableAnimation || !IsInteractable()) return;
     auto* target = Target();
     if (!target) return;
     _pointerPressed = true;
+    _pressShrank = true;
     if (_normalAnimationScale == glm::vec3(0.0f)) {
         _normalAnimationScale = _settingNormalAnimationScale * target->localScale();
         _minAnimationScale = _settingMinAnimationScale * _normalAnimationScale;
@@ -110,8 +112,18 @@ void SpecialButton::OnPointerDown(PointerEventData& eventData) {
 void SpecialButton::OnPointerUp(PointerEventData& eventData) {
     if (HandlesLongPress) CancelLongPress();
     Button::OnPointerUp(eventData);
-    if (!EnableAnimation || !IsInteractable() || !Target()) return;
+    // Only a press that shrank the button springs it back: one that began while the button took
+    // no input has no working scales to spring between (they are all zero before the first).
+    if (!EnableAnimation || !_pressShrank || !Target()) return;
+    _pressShrank = false;
     platform::Weak<SpecialButton> self(this);
+    if (!IsInteractable()) {
+        // Switched off during the press: back to normal without the overshoot.
+        StartScaleAnimation(Target()->localScale(), _normalAnimationScale, kPressTime, [self] {
+            if (auto* b = self.Get()) b->_pointerPressed = false;
+        });
+        return;
+    }
     StartScaleAnimation(_minAnimationScale, _maxAnimationScale, kPressTime, [self] {
         auto* button = self.Get();
         if (!button) return;
@@ -189,6 +201,7 @@ platform::Task<> SpecialButton::ScaleRoutine(glm::vec3 from, glm::vec3 to, float
 }
 
 void SpecialButton::ResetPressed() {
+    _pressShrank = false;
     if (!_pointerPressed) return;
     _pointerPressed = false;
     auto* target = Target();

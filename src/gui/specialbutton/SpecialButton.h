@@ -3,6 +3,8 @@
 //   - a springy press: the ScaleTarget shrinks to 0.95 x its scale while pressed (0.05 s), and on
 //     release overshoots to 1.05 (0.05 s) and settles back to 1.0 (0.05 s), keeping the point
 //     AnimationPivot of the target in place. The working scales are taken at the first press.
+//     A press that begins while the button is not interactable does not animate, even if it ends
+//     when it is; one that ends after the button went off settles back without the overshoot.
 //     At the lowest graphics quality the button does not animate.
 //   - an optional long press (HandlesLongPress): the pointer held LongPressTimeout seconds raises
 //     onLongPress, and the click that ends that press is not delivered.
@@ -118,6 +120,7 @@ private:
     glm::vec3 _normalAnimationScale{0.0f};
     glm::vec3 _maxAnimationScale{0.0f};
     bool _pointerPressed = false;
+    bool _pressShrank = false;  // the current press started the shrink
     platform::Subscription _scaleAnimation;
     bool _scaleRunning = false;
     platform::Subscription _longPressTimer;

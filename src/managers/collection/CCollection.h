@@ -6,8 +6,8 @@
 //   SelectedItem        the item whose Id is CData::SelectedSkinId; null when no item has it
 //   BuyRandomSkinItem   fire with a page index to pay that page's price and unlock one of its locked
 //                       skins at random (by weight); nothing happens without a locked skin or money
-//   OnItemBought        a purchase unlocked this item (not stored yet)
-//   OnItemUnlocked      fire when the bought item has been revealed; this stores the unlock
+//   OnItemBought        a purchase unlocked this item (already stored with the money paid)
+//   OnItemUnlocked      fire when the bought item has been revealed (stores the unlock again)
 //   OpenIfAvailable     open the collection screen on the first page the player can afford
 #include <cstdint>
 #include <memory>

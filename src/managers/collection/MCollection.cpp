@@ -90,9 +90,15 @@ void MCollection::BuyRandomSkinItem(int pageNum) {
     const int price = GetPrice(pageNum);
     if (locked.empty()) return;
     if (_data->Money.Value() < price) return;
-    _data->Money.Set(_data->Money.Value() - price);
-    auto item = PickWeighted(locked);
-    item->IsUnlocked = true;
+    // Paid and owned in one store transaction, before the screen shows anything: whenever the game
+    // stops, the store never holds the money spent without the skin.
+    CollectionItemPtr item;
+    _data->ChangeTogether([&] {
+        _data->Money.Set(_data->Money.Value() - price);
+        item = PickWeighted(locked);
+        item->IsUnlocked = true;
+        _data->OnSkinUnlocked.Fire(item->Id);
+    });
     _contract->OnItemBought.Fire(item);
 }
 

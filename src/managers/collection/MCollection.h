@@ -4,9 +4,10 @@
 // in step with CData::SelectedSkinId and opens the collection screen on the first affordable page.
 //
 // A purchase on a page takes the page's price (by the number of skins already unlocked on it, see
-// CollectionConfig::GetSkinItemPrice) from CData::Money, which is stored at once, and unlocks one
-// of the page's locked skins picked by weight; the unlock is stored only when the screen fires
-// OnItemUnlocked. A page index outside the collection throws OutOfRangeError from the signal.
+// CollectionConfig::GetSkinItemPrice) from CData::Money and unlocks one of the page's locked skins
+// picked by weight (CData::OnSkinUnlocked); both reach the store in one transaction before
+// OnItemBought starts the screen's reveal. A page index outside the collection throws
+// OutOfRangeError from the signal.
 // Start-up order: CConfig, CData, the GUI (through screenOpener), publish, then CGame.
 #include <memory>
 

@@ -261,6 +261,61 @@ void ReadConfig(ObjectReader& in, MaterialsConfig& out) {
     });
 }
 
+namespace {
+
+void ReadColour(ObjectReader& in, std::string_view key, std::string& out, bool required) {
+    if (!required && !in.Has(key)) return;
+    in.Read(key, out);
+    if (in.Has(key) && !IsHexColour(out)) in.Error(key, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+}
+
+void ReadSkinPart(ObjectReader& in, SkinPart& out) {
+    in.ReadEnum("shape", out.shape, kSkinShapeNames);
+    ReadColour(in, "color", out.color, true);
+    ReadColour(in, "emission", out.emission, false);
+    std::vector<float> at;
+    in.Read("at", at);
+    if (in.Has("at")) {
+        if (at.size() != 2)
+            in.Error("at", "expected [latitude, azimuth] in degrees");
+        else if (at[0] < -90 || at[0] > 90)
+            in.Error("at", fmt::format("latitude {} lies outside -90 (the feet) to 90 (the crown)", at[0]));
+        else
+            out.at = {at[0], at[1]};
+    }
+    in.Read("lift", out.lift, 0.0f);
+    in.Read("size", out.size);
+    if (in.Has("size") && !(out.size.x > 0 && out.size.y > 0 && out.size.z > 0)) in.Error("size", "every size must be greater than 0");
+    if (in.Has("offset")) in.Read("offset", out.offset);
+    if (in.Has("rotation")) in.Read("rotation", out.rotation);
+    in.ReadEnum("fit", out.fit, kSkinFitNames, std::optional(SkinPartFit::Surface));
+    in.Read("mirror", out.mirror, false);
+}
+
+}  // namespace
+
+void ReadConfig(ObjectReader& in, SkinLooksConfig& out) {
+    in.ReadObjectMap("skins", [&](const std::string& name, ObjectReader& look) {
+        SkinLook item;
+        ReadColour(look, "body", item.body, true);
+        ReadColour(look, "bodyEmission", item.bodyEmission, false);
+        if (look.Has("face"))
+            look.ReadObject("face", [&](ObjectReader& face) {
+                face.ReadEnum("eyes", item.face.eyes, kSkinEyesNames, std::optional(SkinEyes::Round));
+                face.ReadEnum("mouth", item.face.mouth, kSkinMouthNames, std::optional(SkinMouth::Smile));
+                ReadColour(face, "eyeColor", item.face.eyeColor, false);
+                ReadColour(face, "cheeks", item.face.cheeks, false);
+            });
+        if (look.Has("parts"))
+            look.ReadObjectList("parts", [&](ObjectReader& part, std::size_t) {
+                SkinPart p;
+                ReadSkinPart(part, p);
+                item.parts.push_back(std::move(p));
+            });
+        out.skins[name] = std::move(item);
+    });
+}
+
 template <class T>
 std::optional<T> LoadConfigFile(const std::filesystem::path& path, std::string file, std::vector<DataError>& errors) {
     std::size_t before = errors.size();
@@ -288,6 +343,7 @@ template std::optional<SoundConfig> LoadConfigFile<SoundConfig>(const std::files
 template std::optional<VibrationsConfig> LoadConfigFile<VibrationsConfig>(const std::filesystem::path&, std::string, std::vector<DataError>&);
 template std::optional<OfflineBonusConfig> LoadConfigFile<OfflineBonusConfig>(const std::filesystem::path&, std::string, std::vector<DataError>&);
 template std::optional<MaterialsConfig> LoadConfigFile<MaterialsConfig>(const std::filesystem::path&, std::string, std::vector<DataError>&);
+template std::optional<SkinLooksConfig> LoadConfigFile<SkinLooksConfig>(const std::filesystem::path&, std::string, std::vector<DataError>&);
 
 namespace {
 
@@ -326,6 +382,17 @@ void CheckMaterials(const ColorConfig& color, const MaterialsConfig& materials, 
     }
 }
 
+void CheckSkinLooks(const std::vector<CollectionConfig>& pages, const SkinLooksConfig& looks, CrossCheck& at) {
+    for (std::size_t p = 0; p < pages.size(); ++p)
+        for (std::size_t i = 0; i < pages[p].skinItemConfigs.size(); ++i) {
+            const std::string& name = pages[p].skinItemConfigs[i].preview;
+            if (!looks.Find(name))
+                at.Error(fmt::format("/collectionConfig/{}/skinItemConfigs/{}/preview", p, i),
+                         fmt::format("collectionConfig[{}].skinItemConfigs[{}].preview", p, i),
+                         fmt::format("no look \"{}\" in skins.json", name));
+        }
+}
+
 }  // namespace
 
 std::optional<ConfigSet> TryLoadConfigSet(const std::filesystem::path& directory, std::vector<DataError>& errors) {
@@ -348,17 +415,22 @@ std::optional<ConfigSet> TryLoadConfigSet(const std::filesystem::path& directory
     bool coreOk = load(set.core, "core.json");
     load(set.camera, "camera.json");
     bool colorOk = load(set.color, "color.json");
-    load(set.collectionPages, "collection.json");
+    bool pagesOk = load(set.collectionPages, "collection.json");
     load(set.upgrades, "upgrades.json");
     load(set.quality, "quality.json");
     load(set.sound, "sound.json");
     load(set.vibrations, "vibrations.json");
     load(set.offlineBonus, "offline_bonus.json");
     bool materialsOk = load(set.materials, "materials.json");
+    bool skinsOk = load(set.skins, "skins.json");
 
     if (colorOk && materialsOk) {
         CrossCheck at(dir / "color.json", name("color.json"), errors);
         CheckMaterials(set.color, set.materials, at);
+    }
+    if (pagesOk && skinsOk) {
+        CrossCheck at(dir / "collection.json", name("collection.json"), errors);
+        CheckSkinLooks(set.collectionPages, set.skins, at);
     }
     if (coreOk) {
         const LevelRules rules = LevelRules::From(set.core);

@@ -26,6 +26,7 @@ struct ConfigSet {
     VibrationsConfig vibrations;
     OfflineBonusConfig offlineBonus;
     MaterialsConfig materials;
+    SkinLooksConfig skins;          // every collection preview names one of its looks
     std::vector<LevelData> levels;  // the files of core.levels, parsed, in the same order
 };
 
@@ -52,5 +53,6 @@ void ReadConfig(ObjectReader& in, SoundConfig& out);
 void ReadConfig(ObjectReader& in, VibrationsConfig& out);
 void ReadConfig(ObjectReader& in, OfflineBonusConfig& out);
 void ReadConfig(ObjectReader& in, MaterialsConfig& out);
+void ReadConfig(ObjectReader& in, SkinLooksConfig& out);
 
 }  // namespace kelvane::hypercasual

@@ -13,6 +13,7 @@
 //   VibrationsConfig    vibration ids                                  (vibrations.json)
 //   OfflineBonusConfig  offline earnings                               (offline_bonus.json)
 //   MaterialsConfig     the colours behind each material name          (materials.json)
+//   SkinLooksConfig     how each skin dresses the character            (skins.json, see SkinLooks.h)
 #include "graphics/QualityTypes.h"
 #include <cstdint>
 #include <map>
@@ -23,6 +24,7 @@
 #include <glm/vec3.hpp>
 
 #include "managers/config/ObjectReader.h"
+#include "managers/config/SkinLooks.h"
 
 namespace kelvane::hypercasual {
 

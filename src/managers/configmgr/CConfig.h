@@ -4,6 +4,7 @@
 //   Core, Camera, Color, CollectionPages, Upgrades, Quality  the authored assets
 //   Levels     the level templates of Core().levels, in playing order (index = level index)
 //   Materials  the shared materials behind the material names of the assets
+//   SkinLooks  how each skin dresses the character, by its preview name
 // Readers wait for the contract (ResolveAsync) and then read; nothing changes afterwards.
 #include <memory>
 #include <vector>
@@ -24,6 +25,7 @@ class CConfig : public tarnwick::common::Contract<CConfig> {
     using PagesAsset = std::vector<::kelvane::hypercasual::CollectionConfig>;
     using UpgradesAsset = ::kelvane::hypercasual::UpgradesConfig;
     using QualityAsset = ::kelvane::hypercasual::QualityConfig;
+    using SkinLooksAsset = ::kelvane::hypercasual::SkinLooksConfig;
 
     template <class T>
     using Ref = std::shared_ptr<const T>;
@@ -37,6 +39,7 @@ public:
     platform::ObservableValue<Ref<CameraAsset>> CameraConfig;
     platform::ObservableValue<Ref<LevelTemplateList>> LevelTemplates;
     platform::ObservableValue<std::shared_ptr<MaterialLibrary>> MaterialsLibrary;
+    platform::ObservableValue<Ref<SkinLooksAsset>> SkinLooksConfig;
 
     const Ref<CoreAsset>& Core() const { return CoreConfig.Value(); }
     const Ref<ColorAsset>& Color() const { return ColorConfig.Value(); }
@@ -46,6 +49,7 @@ public:
     const Ref<CameraAsset>& Camera() const { return CameraConfig.Value(); }
     const Ref<LevelTemplateList>& Levels() const { return LevelTemplates.Value(); }
     const std::shared_ptr<MaterialLibrary>& Materials() const { return MaterialsLibrary.Value(); }
+    const Ref<SkinLooksAsset>& SkinLooks() const { return SkinLooksConfig.Value(); }
 };
 
 }  // namespace kelvane::hypercasual

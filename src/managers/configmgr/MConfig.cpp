@@ -15,6 +15,7 @@ void MConfig::Assign(const ConfigSet& set) {
     upgradeConfig = std::make_shared<const UpgradesConfig>(set.upgrades);
     qualityConfig = std::make_shared<const QualityConfig>(set.quality);
     materials = std::make_shared<MaterialLibrary>(set.materials);
+    skinLooks = std::make_shared<const SkinLooksConfig>(set.skins);
     auto list = std::make_shared<LevelTemplateList>();
     for (std::size_t i = 0; i < set.levels.size(); ++i) {
         const std::string name = i < set.core.levels.size() ? set.core.levels[i] : set.levels[i].source;
@@ -45,6 +46,7 @@ void MConfig::Publish() {
     _contract->LevelTemplates.Set(levelTemplates);
     if (!materials) materials = std::make_shared<MaterialLibrary>();
     _contract->MaterialsLibrary.Set(materials);
+    _contract->SkinLooksConfig.Set(skinLooks);
     // The templates a level copy and the death and win effects are made from.
     if (coreConfig) RegisterEffectTemplates(*coreConfig);
     if (levelTemplates) levelTemplates->RegisterTemplates(BuildSettingsFrom(*_contract));

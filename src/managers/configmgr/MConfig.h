@@ -27,6 +27,7 @@ public:
     std::shared_ptr<const QualityConfig> qualityConfig;
     std::shared_ptr<const LevelTemplateList> levelTemplates;
     std::shared_ptr<MaterialLibrary> materials;
+    std::shared_ptr<const SkinLooksConfig> skinLooks;
 
     // Takes every asset of `set`, and level templates built from its parsed levels.
     void Assign(const ConfigSet& set);

@@ -5,8 +5,12 @@
 //   SkinItemsData), SkinItemsData (one entry per skin, by skin id), VibrationEnabled (the loaded
 //   switch only; the live one is the vibrations manager's), SoundEnabled, UpgradeLevels (by upgrade
 //   id). UpgradeLevels and SkinItemsData are plain lists: fire OnUpgrade after changing the levels
-//   to save them; skins are saved when the collection reports an unlock. ResetData erases the store.
+//   to save them, and OnSkinUnlocked(id) to mark skin id owned and save the list. ResetData erases
+//   the store.
+// A purchase changes several values; ChangeTogether(change) makes every store write they cause one
+// store transaction, so the money is never stored spent without what it bought, or the reverse.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/Contract.h"
@@ -29,7 +33,12 @@ public:
     platform::ObservableValue<bool> SoundEnabled{true};
     std::vector<std::int32_t> UpgradeLevels;
     platform::Signal<> OnUpgrade;
+    platform::Signal<std::int32_t> OnSkinUnlocked;
     platform::Signal<> ResetData;
+
+    // Runs `change`; the store writes it causes land together when it returns, and none of them
+    // when it throws.
+    void ChangeTogether(const std::function<void()>& change);
 };
 
 }  // namespace kelvane::hypercasual

@@ -31,6 +31,14 @@ int ReadInt(std::string_view key, int fallback) {
     return value;
 }
 
+// A count that cannot go below 0 (levels won, money): a negative stored value is damage.
+int ReadCount(std::string_view key) {
+    const int value = ReadInt(key, 0);
+    if (value >= 0) return value;
+    Warn(std::string("\"") + std::string(key) + "\" holds " + std::to_string(value) + ", below 0; using 0");
+    return 0;
+}
+
 // A text key; absent (or holding an integer, with a warning) gives nothing.
 bool ReadText(std::string_view key, std::string& out) {
     if (!Store().HasKey(key)) return false;
@@ -76,8 +84,8 @@ platform::Task<> MData::EnableAsync() {
 
 void MData::LoadData() {
     auto& data = *_contract;
-    data.CurrentLevelNumber.Set(ReadInt(PrefsNames::CURRENT_LEVEL, 0));
-    data.Money.Set(ReadInt(PrefsNames::MONEY, 0));
+    data.CurrentLevelNumber.Set(ReadCount(PrefsNames::CURRENT_LEVEL));
+    data.Money.Set(ReadCount(PrefsNames::MONEY));
     data.SelectedSkinId.Set(ReadInt(PrefsNames::SELECTED_SKIN, 0));
     data.VibrationEnabled.Set(ReadInt(PrefsNames::VIBRATION, 1) != 0);
     data.SoundEnabled.Set(ReadInt(PrefsNames::SOUND, 1) != 0);
@@ -110,15 +118,19 @@ platform::Task<> MData::BindDataSaving() {
     _lifetimeDisposables.Add(data.SoundEnabled.Subscribe(writeFlag(PrefsNames::SOUND)));
     _lifetimeDisposables.Add(data.SelectedSkinId.Subscribe(writeInt(PrefsNames::SELECTED_SKIN)));
     _lifetimeDisposables.Add(data.OnUpgrade.Subscribe([this] { SaveUpgrades(); }));
+    _lifetimeDisposables.Add(data.OnSkinUnlocked.Subscribe([this](std::int32_t id) { SaveUnlock(id); }));
     _lifetimeDisposables.Add(_collection->OnItemUnlocked.Subscribe([this](const CollectionItemPtr& item) {
-        if (!item) return;
-        if (item->Id < 0 || static_cast<std::size_t>(item->Id) >= _contract->SkinItemsData.size()) {
-            Warn("unlocked skin " + std::to_string(item->Id) + " has no stored entry; not saved");
-            return;
-        }
-        _contract->SkinItemsData[static_cast<std::size_t>(item->Id)].IsUnlocked = true;
-        SaveSkins();
+        if (item) SaveUnlock(item->Id);
     }));
+}
+
+void MData::SaveUnlock(std::int32_t id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= _contract->SkinItemsData.size()) {
+        Warn("unlocked skin " + std::to_string(id) + " has no stored entry; not saved");
+        return;
+    }
+    _contract->SkinItemsData[static_cast<std::size_t>(id)].IsUnlocked = true;
+    SaveSkins();
 }
 
 void MData::SaveUpgrades() {

@@ -4,9 +4,11 @@
 //   Money, CurrentLevelNumber, SelectedSkinId, Sound  at once, and on every change
 //   vibroEnabled   from the vibrations manager's switch (which it first sets to the stored value)
 //   upgradeLevels  when CData::OnUpgrade fires
-//   SkinItemsData  when CCollection::OnItemUnlocked fires (the item is marked unlocked first)
+//   SkinItemsData  when CData::OnSkinUnlocked (the purchase) or CCollection::OnItemUnlocked (the
+//                  reveal) fires; the skin is marked unlocked first
 // CData::ResetData deletes every key of the store. Damaged stored values are repaired with a
-// warning (see ProgressJson.h; an integer key holding text reads as its default) and the repaired
+// warning (see ProgressJson.h; an integer key holding text reads as its default, a negative level
+// number or money reads as 0) and the repaired
 // lists are written back with the next save of their key. Disabling withdraws the contract and
 // ends all saving. Start-up order: CConfig, then publish CData, then CCollection (which itself
 // waits for CData), then CVibrationsManager for the saving bindings.
@@ -48,6 +50,7 @@ private:
     platform::Task<> BindDataSaving();
     void SaveUpgrades();
     void SaveSkins();
+    void SaveUnlock(std::int32_t id);
 
     std::shared_ptr<CData> _contract;
     std::shared_ptr<CConfig> _config;

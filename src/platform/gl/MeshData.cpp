@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/scene3d/BodyShape.h"
+
 namespace platform::gl {
 namespace {
 
@@ -228,25 +230,62 @@ MeshData MakeCylinder(int sectors) {
     return mesh;
 }
 
+MeshData MakeCone(int sectors) {
+    sectors = std::max(sectors, 3);
+    MeshData mesh;
+    mesh.name = "cone";
+    // The side's normal leans up by the slope: rise 1 over a radius of 0.5.
+    const glm::vec2 side = glm::normalize(glm::vec2(1.0f, 0.5f));
+    AddRevolved(mesh, {{0.5f, -0.5f, side}, {0.0f, 0.5f, side}}, sectors);
+    const auto centre = static_cast<std::uint32_t>(mesh.vertices.size());
+    mesh.vertices.push_back(Vertex({0, -0.5f, 0}, {0, -1, 0}, {0.5f, 0.5f}));
+    for (int s = 0; s <= sectors; ++s) {
+        float angle = 2 * kPi * static_cast<float>(s) / static_cast<float>(sectors);
+        glm::vec3 p(0.5f * std::cos(angle), -0.5f, 0.5f * std::sin(angle));
+        mesh.vertices.push_back(Vertex(p, {0, -1, 0}, {p.x + 0.5f, p.z + 0.5f}));
+    }
+    for (int s = 0; s < sectors; ++s) {
+        auto i = centre + 1 + static_cast<std::uint32_t>(s);
+        mesh.indices.insert(mesh.indices.end(), {centre, i, i + 1});
+    }
+    OrientTriangles(mesh);
+    return mesh;
+}
+
+MeshData MakeTorus(float tube, int sectors) {
+    sectors = std::max(sectors, 3);
+    tube = std::clamp(tube, 0.01f, 0.49f);
+    const float ring = 0.5f - tube;  // radius of the tube's centre line
+    const int around = std::max(sectors / 2, 6);
+    MeshData mesh;
+    mesh.name = "torus";
+    for (int i = 0; i <= sectors; ++i) {
+        const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(sectors);
+        const glm::vec3 dir(std::cos(a), 0.0f, std::sin(a));
+        for (int j = 0; j <= around; ++j) {
+            const float b = 2 * kPi * static_cast<float>(j) / static_cast<float>(around);
+            const glm::vec3 normal = dir * std::cos(b) + glm::vec3(0, std::sin(b), 0);
+            mesh.vertices.push_back(Vertex(dir * ring + normal * tube, normal,
+                                           {static_cast<float>(i) / static_cast<float>(sectors),
+                                            static_cast<float>(j) / static_cast<float>(around)}));
+        }
+    }
+    const auto row = static_cast<std::uint32_t>(around + 1);
+    for (int i = 0; i < sectors; ++i)
+        for (int j = 0; j < around; ++j) {
+            std::uint32_t i0 = static_cast<std::uint32_t>(i) * row + static_cast<std::uint32_t>(j);
+            AddQuad(mesh, i0, i0 + row, i0 + row + 1, i0 + 1);
+        }
+    OrientTriangles(mesh);
+    return mesh;
+}
+
 MeshData MakeRoundedBody(const RoundedBodyDef& def) {
-    // Built at height 1, then scaled to the asked size. Slightly pear-shaped: a little fuller
-    // towards the bottom, like a plump figure.
-    auto baseShape = [](float t) {
-        float s = std::sin(t);
-        return glm::vec2(0.42f * std::cos(t) * (1.0f + 0.1f * (1.0f - s)), 0.5f * (1.0f + s));
-    };
-    auto stretchShape = [&](float t) {
-        glm::vec2 p = baseShape(t);
-        return glm::vec2(p.x * 0.85f, p.y * 1.3f);
-    };
-    // The fat shape swells a band around the belly, a little below the middle, and settles the
-    // head lower; the feet stay put.
-    auto fatShape = [&](float t) {
-        glm::vec2 p = baseShape(t);
-        float s = std::sin(t);
-        float belly = std::exp(-std::pow((s + 0.1f) / 0.8f, 2.0f));
-        return glm::vec2(p.x * (1.0f + def.fatSwell * belly), p.y * 0.95f);
-    };
+    // Built at height 1, then scaled to the asked size; the outlines are shared with what sits on
+    // the body (platform/scene3d/BodyShape.h).
+    auto baseShape = [](float t) { return bodyshape::Base(t); };
+    auto stretchShape = [](float t) { return bodyshape::Stretch(t); };
+    auto fatShape = [&](float t) { return bodyshape::Fat(t, def.fatSwell); };
     int rings = std::max(def.rings, 4);
     MeshData mesh;
     mesh.name = "roundedBody";

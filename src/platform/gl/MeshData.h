@@ -9,6 +9,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/scene3d/BodyShape.h"
+
 namespace platform::gl {
 
 struct MeshVertex {
@@ -47,6 +49,10 @@ MeshData MakeQuad();
 MeshData MakePlane();
 // Cylinder of radius 0.5 and height 1 centred on the origin, axis y.
 MeshData MakeCylinder(int sectors = 24);
+// Cone standing on a disc of radius 0.5 at y = -0.5 with its tip at y = 0.5.
+MeshData MakeCone(int sectors = 24);
+// Ring in the x-z plane, 1 across at its outer edge, with a round tube of radius `tube` (below 0.5).
+MeshData MakeTorus(float tube = 0.1f, int sectors = 24);
 
 // The character: a smooth rounded body standing on the origin (feet at y = 0), `width` across at
 // its widest and `height` tall. Blend shape 0 "stretch" makes it taller and narrower; blend shape
@@ -55,7 +61,7 @@ MeshData MakeCylinder(int sectors = 24);
 struct RoundedBodyDef {
     float height = 1.0f;
     float width = 1.0f;
-    float fatSwell = 0.5f;   // extra radius at the belly at full weight, as a fraction
+    float fatSwell = bodyshape::kDefaultFatSwell;  // extra radius at the belly at full weight, as a fraction
     int rings = 20;
     int sectors = 28;
 };

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Errors.h"
 
@@ -76,6 +77,28 @@ void RenderTarget::Resolve() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _drawFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
     glBlitFramebuffer(0, 0, _def.width, _def.height, 0, 0, _def.width, _def.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+void RenderTarget::ReleaseDrawBuffers() {
+    if (_released) return;
+    Resolve();
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    auto previous = static_cast<GLuint>(bound);
+    if (_resolveFbo) {
+        // The texture's own framebuffer becomes the only one.
+        if (previous == _drawFbo) previous = 0;
+        glDeleteFramebuffers(1, &_drawFbo);
+        _drawFbo = std::exchange(_resolveFbo, 0);
+    } else if (_depthRb) {
+        glBindFramebuffer(GL_FRAMEBUFFER, _drawFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    }
+    if (_colorRb) glDeleteRenderbuffers(1, &_colorRb);
+    if (_depthRb) glDeleteRenderbuffers(1, &_depthRb);
+    _colorRb = _depthRb = 0;
+    _released = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, previous);
 }
 
 void RenderTarget::BlitTo(GLuint framebuffer, int x, int y, int width, int height) {

@@ -37,6 +37,10 @@ public:
 
     // Copies multisampled colour into the texture (no-op without multisampling).
     void Resolve();
+    // Resolves, then frees the multisample and depth buffers, keeping only the colour texture: for a
+    // picture drawn once. A released target can no longer be drawn into with depth.
+    void ReleaseDrawBuffers();
+    bool released() const { return _released; }
     // Resolves, then copies the colour into `framebuffer` (0 = the window) at the given rectangle
     // (pixels, origin bottom-left).
     void BlitTo(GLuint framebuffer, int x, int y, int width, int height);
@@ -44,6 +48,7 @@ public:
 private:
     RenderTargetDef _def;
     int _samples = 1;
+    bool _released = false;
     GLuint _drawFbo = 0, _resolveFbo = 0;
     GLuint _texture = 0, _colorRb = 0, _depthRb = 0;
 };

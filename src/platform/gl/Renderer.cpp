@@ -178,7 +178,11 @@ layout(location = 0) out vec4 fragColor;
 const float PI = 3.14159265;
 void main() {
     vec4 color = vColor;
-    if (vExtra.y > 0.5) color *= texture(uTexture, vUv);
+    if (vExtra.y > 0.5) {
+        vec4 texel = texture(uTexture, vUv);
+        // A silhouette keeps only the texture's shape.
+        color *= vExtra.z > 0.5 ? vec4(1.0, 1.0, 1.0, texel.a) : texel;
+    }
     float radius = min(vShape.x, min(vHalf.x, vHalf.y));
     if (radius > 0.0) {
         vec2 q = abs(vLocal) - vHalf + vec2(radius);
@@ -644,7 +648,7 @@ void Renderer::DrawRect(const RectDef& r) {
     if (r.fill != FillMethod::None && r.fillAmount <= 0) return;
     UiInstance quad{r.rect, r.color, r.uvRect,
                     glm::vec4(r.cornerRadius, std::clamp(r.fillAmount, 0.0f, 1.0f), static_cast<float>(r.fill), static_cast<float>(r.fillOrigin)),
-                    glm::vec4(r.fillClockwise ? 1.0f : 0.0f, r.texture ? 1.0f : 0.0f, 0, 0)};
+                    glm::vec4(r.fillClockwise ? 1.0f : 0.0f, r.texture ? 1.0f : 0.0f, r.silhouette ? 1.0f : 0.0f, 0)};
     AddUiQuad(quad, r.texture, r.clip.z < 0 ? glm::vec4(0, 0, -1, -1) : r.clip);
 }
 

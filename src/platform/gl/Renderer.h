@@ -95,6 +95,7 @@ struct RectDef {
     int fillOrigin = 0;
     bool fillClockwise = true;
     GLuint texture = 0;  // 0: solid colour
+    bool silhouette = false;  // the texture's alpha only, in `color`
     glm::vec4 uvRect{0, 0, 1, 1};
     glm::vec4 clip{0, 0, -1, -1};  // pixels, origin top-left; a negative width: no clipping
 };

@@ -84,6 +84,14 @@ MeshData BuildMeshData(const Mesh& mesh) {
             data = MakeCylinder(segments);
             ScaleMesh(data, mesh.size);
             break;
+        case MeshKind::Cone:
+            data = MakeCone(segments);
+            ScaleMesh(data, mesh.size);
+            break;
+        case MeshKind::Torus:
+            data = MakeTorus(mesh.cornerRadius, segments);
+            ScaleMesh(data, mesh.size);
+            break;
     }
     if (mesh.centre != glm::vec3(0.0f))
         for (auto& vertex : data.vertices) vertex.position += mesh.centre;
@@ -131,10 +139,10 @@ SceneRenderer::SceneRenderer(Renderer& renderer) : _renderer(renderer), _collect
 
 SceneRenderer::~SceneRenderer() { ui::Text::SetMeasurer(nullptr); }
 
-RenderTarget& SceneRenderer::TargetFor(const std::shared_ptr<RenderTexture>& texture) {
+SceneRenderer::TargetEntry& SceneRenderer::EntryFor(const std::shared_ptr<RenderTexture>& texture) {
     if (!texture) throw ArgumentNullError("texture");
     auto it = _targets.find(texture->id());
-    if (it != _targets.end()) return *it->second.target;
+    if (it != _targets.end()) return it->second;
     const RenderTextureDesc& desc = texture->desc();
     RenderTargetDef def;
     def.width = desc.width;
@@ -145,7 +153,14 @@ RenderTarget& SceneRenderer::TargetFor(const std::shared_ptr<RenderTexture>& tex
     TargetEntry entry;
     entry.owner = texture;
     entry.target = std::make_unique<RenderTarget>(def);
-    return *_targets.emplace(texture->id(), std::move(entry)).first->second.target;
+    return _targets.emplace(texture->id(), std::move(entry)).first->second;
+}
+
+RenderTarget& SceneRenderer::TargetFor(const std::shared_ptr<RenderTexture>& texture) { return *EntryFor(texture).target; }
+
+bool SceneRenderer::HasDrawn(const std::shared_ptr<RenderTexture>& texture) const {
+    auto it = texture ? _targets.find(texture->id()) : _targets.end();
+    return it != _targets.end() && it->second.drawn;
 }
 
 MeshHandle SceneRenderer::MeshFor(const std::string& name) {
@@ -256,7 +271,16 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screenSize, RenderTarg
     view.view = camera.worldToCameraMatrix();
     view.projection = camera.projectionMatrix();
     view.cameraPosition = camera.transform()->position();
-    view.target = camera.targetTexture() ? &TargetFor(camera.targetTexture()) : screen;
+    TargetEntry* drawnInto = nullptr;
+    if (const RenderTexturePtr& texture = camera.targetTexture()) {
+        drawnInto = &EntryFor(texture);
+        // A picture that dropped its draw buffers is drawn again from scratch.
+        if (drawnInto->target->released()) {
+            drawnInto->target = std::make_unique<RenderTarget>(drawnInto->target->def());
+            drawnInto->drawn = false;
+        }
+    }
+    view.target = drawnInto ? drawnInto->target.get() : screen;
     view.surfaceSize = screenSize;
     switch (camera.clearFlags()) {
         case CameraClearFlags::Skybox:
@@ -266,7 +290,8 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screenSize, RenderTarg
             break;
         case CameraClearFlags::SolidColor:
             view.clearColorValue = Vec(camera.backgroundColor());
-            view.clearColorValue.w = 1.0f;
+            // A picture drawn into a texture may keep a clear background; the screen is opaque.
+            if (!camera.targetTexture()) view.clearColorValue.w = 1.0f;
             break;
         case CameraClearFlags::Depth:
             view.clearColor = false;
@@ -325,6 +350,14 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screenSize, RenderTarg
         }
     }
     _renderer.EndView();
+    if (drawnInto) {
+        drawnInto->drawn = true;
+        drawnInto->resolved = false;
+        if (!camera.targetTexture()->desc().keepDrawBuffers) {
+            drawnInto->target->ReleaseDrawBuffers();
+            drawnInto->resolved = true;
+        }
+    }
 }
 
 void SceneRenderer::DrawCanvases(glm::ivec2 screenSize, RenderTarget* screen) {
@@ -345,6 +378,19 @@ void SceneRenderer::DrawCanvases(glm::ivec2 screenSize, RenderTarget* screen) {
         const float scale = g.canvas ? g.canvas->scaleFactor() : 1.0f;
         if (auto* image = dynamic_cast<ui::Image*>(graphic)) {
             RectDef r;
+            if (!image->sprite().empty())
+                if (const SpriteRegion* sprite = TextureSprites::Find(image->sprite().name)) {
+                    auto entry = _targets.find(sprite->texture->id());
+                    if (entry == _targets.end() || !entry->second.drawn) continue;  // not drawn yet
+                    if (!entry->second.resolved) {
+                        entry->second.target->Resolve();
+                        entry->second.resolved = true;
+                    }
+                    r.texture = entry->second.target->texture();
+                    r.silhouette = image->silhouette();
+                    // Texture rows run bottom-up, the UI pass's top-down.
+                    r.uvRect = {sprite->uvRect.x, sprite->uvRect.w, sprite->uvRect.z, sprite->uvRect.y};
+                }
             r.rect = rect;
             r.color = color;
             r.clip = clip;

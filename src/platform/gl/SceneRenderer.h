@@ -11,7 +11,9 @@
 // World labels: a ui::Text outside any canvas is drawn at its position facing the camera, one
 // font-size unit being 0.01 world units, so hit-point labels need no canvas of their own; they are
 // drawn over the scene. A label lying flat (facing up) is painted on the ground instead.
-// Render textures are allocated on first use and kept while their RenderTexture lives.
+// Render textures are allocated on first use and kept while their RenderTexture lives; one whose
+// description drops its draw buffers keeps only its colour after each camera draw. An image whose
+// sprite is one of TextureSprites shows that region of its texture once a camera has drawn it.
 // While it exists, ui::Text measures with the real font.
 #include <cstdint>
 #include <map>
@@ -51,6 +53,8 @@ public:
 
     // The GL target behind a render texture (allocated on first use, freed once the texture is gone).
     RenderTarget& TargetFor(const std::shared_ptr<RenderTexture>& texture);
+    // Whether a camera has drawn into that texture (with this renderer).
+    bool HasDrawn(const std::shared_ptr<RenderTexture>& texture) const;
     // The mesh handle for a scene mesh by name (built on first use).
     MeshHandle MeshFor(const std::string& name);
 
@@ -67,7 +71,10 @@ private:
     struct TargetEntry {
         std::weak_ptr<RenderTexture> owner;
         std::unique_ptr<RenderTarget> target;
+        bool drawn = false;     // a camera has drawn into it
+        bool resolved = true;   // its texture holds the last draw
     };
+    TargetEntry& EntryFor(const std::shared_ptr<RenderTexture>& texture);
     std::map<std::uint64_t, TargetEntry> _targets;
     // The kind and dimensions a mesh handle was built from; compared on every draw, so no string.
     struct MeshSignature {

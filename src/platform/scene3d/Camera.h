@@ -72,6 +72,7 @@ public:
     void SetDepth(float depth) { _depth = depth; }
     CameraClearFlags clearFlags() const { return _clearFlags; }
     void SetClearFlags(CameraClearFlags flags) { _clearFlags = flags; }
+    // SolidColor clears to it; into a target texture its alpha is kept, on the screen it is opaque.
     const Color& backgroundColor() const { return _background; }
     void SetBackgroundColor(const Color& color) { _background = color; }
     // Bit i set: objects on layer i are drawn.

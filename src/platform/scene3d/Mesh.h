@@ -8,6 +8,9 @@
 //   "quad"         1 x 1 in the x-y plane, facing -z (towards a default camera)
 //   "plane"        10 x 10 in the x-z plane, facing +y
 //   "cylinder"     diameter 1, height 2, centred
+// Kinds without a built-in name: Cone (a disc of diameter 1 at the bottom, the tip at the top,
+// height 1, centred) and Torus (a ring 1 across at its outer edge, in the x-z plane; cornerRadius
+// is the tube's radius).
 // Further meshes can be registered by name.
 #include <string>
 #include <vector>
@@ -16,7 +19,7 @@
 
 namespace platform {
 
-enum class MeshKind { Box, RoundedBody, Sphere, Quad, Plane, Cylinder };
+enum class MeshKind { Box, RoundedBody, Sphere, Quad, Plane, Cylinder, Cone, Torus };
 
 struct Mesh {
     std::string name;

@@ -11,6 +11,10 @@ std::map<std::string, RenderTexturePtr>& TextureMap() {
     static std::map<std::string, RenderTexturePtr> textures;
     return textures;
 }
+std::map<std::string, SpriteRegion>& SpriteMap() {
+    static std::map<std::string, SpriteRegion> sprites;
+    return sprites;
+}
 std::map<std::string, glm::vec4>& VectorMap() {
     static std::map<std::string, glm::vec4> vectors;
     return vectors;
@@ -45,5 +49,22 @@ void Clear() {
     VectorMap().clear();
 }
 }  // namespace ShaderGlobals
+
+namespace TextureSprites {
+void Set(const std::string& name, SpriteRegion region) {
+    if (!region.texture) {
+        SpriteMap().erase(name);
+        return;
+    }
+    SpriteMap()[name] = std::move(region);
+}
+const SpriteRegion* Find(const std::string& name) {
+    auto& sprites = SpriteMap();
+    if (sprites.empty()) return nullptr;
+    auto it = sprites.find(name);
+    return it == sprites.end() ? nullptr : &it->second;
+}
+void Clear() { SpriteMap().clear(); }
+}  // namespace TextureSprites
 
 }  // namespace platform

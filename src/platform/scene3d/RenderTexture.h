@@ -3,6 +3,9 @@
 //   RenderTexture  a described buffer (size, depth bits, colour format, samples, filtering); the
 //                  GL renderer allocates it on first use and keys its cache on id().
 //   ShaderGlobals  named global textures and vectors ("_InputSampler0", "_InputSampler0Size", ...).
+//   TextureSprites sprite names that show a region of a render texture (pictures the game draws
+//                  itself, such as previews); a ui::Image with such a sprite shows that region once
+//                  a camera has drawn into the texture, and nothing before.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -24,6 +27,9 @@ struct RenderTextureDesc {
     bool useMipMap = false;
     FilterMode filterMode = FilterMode::Bilinear;
     std::string name;
+    // false: a picture drawn once; after each draw only the resolved colour is kept, and the
+    // multisample and depth memory is freed (a later draw allocates it again).
+    bool keepDrawBuffers = true;
 };
 
 class RenderTexture;
@@ -59,5 +65,18 @@ const std::map<std::string, glm::vec4>& Vectors();
 // Forgets every global (between tests, or when the renderer restarts).
 void Clear();
 }  // namespace ShaderGlobals
+
+struct SpriteRegion {
+    RenderTexturePtr texture;
+    glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  // x0, y0, x1, y1 in texture coordinates, origin bottom-left
+};
+
+namespace TextureSprites {
+// Adds or replaces the sprite `name`; a null texture removes it.
+void Set(const std::string& name, SpriteRegion region);
+// Null when no sprite has that name.
+const SpriteRegion* Find(const std::string& name);
+void Clear();
+}  // namespace TextureSprites
 
 }  // namespace platform

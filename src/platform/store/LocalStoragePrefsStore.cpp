@@ -5,10 +5,10 @@
 #include <emscripten/emscripten.h>
 #include <fmt/format.h>
 
-#include <map>
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/store/JournaledStorage.h"
 #include "platform/store/PrefsValue.h"
 
 // localStorage may be missing (Node, workers) or throw on every access (storage blocked).
@@ -78,53 +78,44 @@ namespace {
 
 constexpr const char* kLogPrefix = "[Store]";
 
+// window.localStorage; every call is synchronous.
+class LocalStorage final : public prefs::RawStorage {
+public:
+    std::optional<std::string> Read(std::string_view key) const override {
+        const std::string k(key);
+        int length = hc_storage_length(k.c_str());
+        if (length < 0) return std::nullopt;
+        std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
+        hc_storage_read(k.c_str(), buffer.data(), length + 1);
+        return std::string(buffer.data());
+    }
+    bool Write(std::string_view key, std::string_view value) override {
+        return hc_storage_write(std::string(key).c_str(), std::string(value).c_str()) != 0;
+    }
+    void Remove(std::string_view key) override { hc_storage_remove(std::string(key).c_str()); }
+    void RemoveWithPrefix(std::string_view prefix) override { hc_storage_remove_prefix(std::string(prefix).c_str()); }
+};
+
 }  // namespace
 
 struct PrefsStore::Impl {
-    std::string ns;
-    bool local = false;                       // localStorage, else `memory`
-    mutable std::map<std::string, std::string, std::less<>> memory;  // key -> encoded value
+    // In memory until OpenFile finds the browser's storage usable.
+    std::unique_ptr<prefs::JournaledStorage> storage =
+        std::make_unique<prefs::JournaledStorage>(std::make_unique<prefs::MapStorage>(), "memory");
 
-    std::optional<std::string> Read(std::string_view key) const {
-        if (!local) {
-            auto it = memory.find(key);
-            if (it == memory.end()) return std::nullopt;
-            return it->second;
-        }
-        std::string storageKey = prefs::StorageKey(ns, key);
-        int length = hc_storage_length(storageKey.c_str());
-        if (length < 0) return std::nullopt;
-        std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
-        hc_storage_read(storageKey.c_str(), buffer.data(), length + 1);
-        return std::string(buffer.data());
-    }
-
-    void Write(std::string_view key, const std::string& encoded) {
-        if (!local) {
-            memory.insert_or_assign(std::string(key), encoded);
-            return;
-        }
-        std::string storageKey = prefs::StorageKey(ns, key);
-        if (!hc_storage_write(storageKey.c_str(), encoded.c_str()))
+    void Write(std::string_view key, std::string encoded) {
+        if (!storage->Set(key, std::move(encoded)))
             Debug::LogError(fmt::format("{} writing '{}' failed: the browser refused to store it", kLogPrefix, key));
-    }
-
-    void Remove(std::string_view key) const {
-        if (!local) {
-            if (auto it = memory.find(key); it != memory.end()) memory.erase(it);
-            return;
-        }
-        hc_storage_remove(prefs::StorageKey(ns, key).c_str());
     }
 
     // The decoded value, or nothing; a damaged value is deleted with a warning.
     std::optional<prefs::StoredValue> Get(std::string_view key) const {
-        auto raw = Read(key);
+        auto raw = storage->Get(key);
         if (!raw) return std::nullopt;
         auto value = prefs::DecodeValue(*raw);
         if (!value) {
             Debug::LogWarning(fmt::format("{} '{}' holds a damaged value; deleted it", kLogPrefix, key));
-            Remove(key);
+            storage->Remove(key);
         }
         return value;
     }
@@ -141,8 +132,7 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::filesystem::path& fi
         Debug::LogWarning("storage unavailable: progress is kept for this visit only");
         return store;
     }
-    store->_impl->ns = prefs::NamespaceOf(file);
-    store->_impl->local = true;
+    store->_impl->storage = std::make_unique<prefs::JournaledStorage>(std::make_unique<LocalStorage>(), prefs::NamespaceOf(file));
     store->_path = file;
     return store;
 }
@@ -165,14 +155,15 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
 
 bool PrefsStore::HasKey(std::string_view key) const { return _impl->Get(key).has_value(); }
 
-void PrefsStore::DeleteKey(std::string_view key) { _impl->Remove(key); }
+void PrefsStore::DeleteKey(std::string_view key) { _impl->storage->Remove(key); }
 
-void PrefsStore::DeleteAll() {
-    if (!_impl->local) _impl->memory.clear();
-    else hc_storage_remove_prefix(prefs::KeyPrefix(_impl->ns).c_str());
-}
+void PrefsStore::DeleteAll() { _impl->storage->RemoveAll(); }
 
 // Every write is already stored.
 void PrefsStore::Save() {}
+
+void PrefsStore::BeginTransaction() { _impl->storage->Begin(); }
+
+void PrefsStore::FinishTransaction(bool commit) { _impl->storage->End(commit); }
 
 }  // namespace platform

@@ -10,6 +10,27 @@ std::unique_ptr<PrefsStore> g_store;
 
 }  // namespace
 
+PrefsStore::Transaction::Transaction(PrefsStore& store) : _store(store) {
+    if (_store._openTransactions++ == 0) {
+        _store._transactionDropped = false;
+        _store.BeginTransaction();
+    }
+}
+
+PrefsStore::Transaction::~Transaction() {
+    if (!_ended) End(false);
+}
+
+void PrefsStore::Transaction::Commit() {
+    if (!_ended) End(true);
+}
+
+void PrefsStore::Transaction::End(bool commit) {
+    _ended = true;
+    if (!commit) _store._transactionDropped = true;
+    if (--_store._openTransactions == 0) _store.FinishTransaction(!_store._transactionDropped);
+}
+
 std::filesystem::path DefaultPrefsPath(std::string_view appName) {
 #if defined(__EMSCRIPTEN__)
     return std::filesystem::path(std::string(appName));

@@ -5,6 +5,9 @@
 // a write finds the value on the next start and never a damaged file.
 // In the browser the same class keeps its values in window.localStorage (see PrefsValue.h for the
 // layout); every write there is synchronous and durable at once.
+// Writes that belong together (a purchase: the money and what it bought) go in one
+// PrefsStore::Transaction: they reach the store together or not at all, on both backends (SQLite's
+// own transaction; a journal in the browser, see JournaledStorage.h).
 //   PrefsStore   one open store (a file or memory). Reads of a missing key, or of a key that holds
 //                the other type, return the caller's default.
 //   PlayerPrefs  the process-wide store the game uses (see the bottom of this file).
@@ -41,6 +44,25 @@ public:
     // Writes are already committed; this also folds the write-ahead log into the main file.
     void Save();
 
+    // While one lives, the store's writes wait and reads see them; Commit() lands them all at once.
+    // Ending without Commit (an exception on the way) drops them. Transactions nest: inner ones
+    // join the outermost, which lands everything only if none of them was dropped. A commit that
+    // fails is logged and lands nothing.
+    class Transaction {
+    public:
+        explicit Transaction(PrefsStore& store);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        void Commit();
+
+    private:
+        void End(bool commit);
+        PrefsStore& _store;
+        bool _ended = false;
+    };
+    bool InTransaction() const { return _openTransactions > 0; }
+
     // The file behind the store; empty in memory (also after falling back to memory).
     const std::filesystem::path& path() const { return _path; }
     bool inMemory() const { return _path.empty(); }
@@ -52,10 +74,15 @@ private:
     // window.localStorage or a map in the browser (LocalStoragePrefsStore.cpp).
     struct Impl;
     PrefsStore();
+    // The backend's side of the outermost transaction.
+    void BeginTransaction();
+    void FinishTransaction(bool commit);
 
     std::unique_ptr<Impl> _impl;
     std::filesystem::path _path;
     std::optional<std::filesystem::path> _movedAside;
+    int _openTransactions = 0;
+    bool _transactionDropped = false;
 };
 
 // The default location of the store: $XDG_DATA_HOME/<app>/prefs.sqlite, else

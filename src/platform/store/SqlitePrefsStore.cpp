@@ -59,6 +59,8 @@ struct PrefsStore::Impl {
     sqlite3_stmt* _upsert = nullptr;
     sqlite3_stmt* _delete = nullptr;
     sqlite3_stmt* _deleteAll = nullptr;
+    bool _inTransaction = false;
+    bool _transactionFailed = false;  // a write inside failed: the whole transaction is dropped
     struct Failure {
         std::string message;
         bool damaged = false;  // the file is not a readable store of ours (not a failure to reach it)
@@ -219,9 +221,42 @@ bool PrefsStore::HasKey(std::string_view key) const {
 
 void PrefsStore::Impl::Write(sqlite3_stmt* statement, std::string_view what, std::string_view key) {
     StatementReset reset{statement};
+    if (_inTransaction) {
+        // Some failures end the transaction by themselves; a later write must not then commit alone.
+        if (_transactionFailed || sqlite3_get_autocommit(_db)) {
+            _transactionFailed = true;
+            return;
+        }
+    }
     // Outside an explicit transaction each statement commits on its own.
-    if (sqlite3_step(statement) != SQLITE_DONE)
+    if (sqlite3_step(statement) != SQLITE_DONE) {
         Debug::LogError(fmt::format("{} {} '{}' failed: {}", kLogPrefix, what, key, sqlite3_errmsg(_db)));
+        if (_inTransaction) _transactionFailed = true;
+    }
+}
+
+void PrefsStore::BeginTransaction() {
+    if (!_impl->_db) return;
+    if (sqlite3_exec(_impl->_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Debug::LogError(fmt::format("{} cannot begin a transaction ({}); its writes land one by one", kLogPrefix,
+                                    sqlite3_errmsg(_impl->_db)));
+        return;
+    }
+    _impl->_inTransaction = true;
+    _impl->_transactionFailed = false;
+}
+
+void PrefsStore::FinishTransaction(bool commit) {
+    if (!_impl->_inTransaction) return;
+    _impl->_inTransaction = false;
+    if (commit && _impl->_transactionFailed)
+        Debug::LogError(fmt::format("{} a write of a transaction failed; none of its writes was stored", kLogPrefix));
+    else if (commit && sqlite3_exec(_impl->_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return;
+    else if (commit)
+        Debug::LogError(fmt::format("{} committing a transaction failed ({}); none of its writes was stored", kLogPrefix,
+                                    sqlite3_errmsg(_impl->_db)));
+    if (!sqlite3_get_autocommit(_impl->_db)) sqlite3_exec(_impl->_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {

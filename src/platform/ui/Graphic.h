@@ -76,6 +76,9 @@ public:
     void SetFillAmount(float amount);
     bool preserveAspect() const { return _preserveAspect; }
     void SetPreserveAspect(bool value) { _preserveAspect = value; }
+    // Draws only the sprite's shape (its alpha), filled with the colour.
+    bool silhouette() const { return _silhouette; }
+    void SetSilhouette(bool value) { _silhouette = value; }
 
     // Corner radius in canvas units (0 for a plain image).
     virtual float cornerRadius() const { return 0.0f; }
@@ -87,6 +90,7 @@ private:
     int _fillOrigin = 0;
     float _fillAmount = 1.0f;
     bool _preserveAspect = false;
+    bool _silhouette = false;
 };
 
 class RoundedImage : public Image {

@@ -67,6 +67,8 @@ public:
 
     // Re-applies the layout if the parent's rectangle or the own values changed since the last time.
     void Refresh() const;
+    // How often this layout was recomputed (each time every cached layout is checked again).
+    std::uint64_t relayouts() const { return _relayouts; }
 
 protected:
     void OnLocalChanged() override;

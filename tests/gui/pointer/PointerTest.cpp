@@ -4,8 +4,11 @@
 
 #include <memory>
 
+#include "gui/GentleAnimation.h"
+#include "gui/Modal.h"
 #include "input/InputSurface.h"
 #include "platform/scene3d/Animator.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerEventTrigger.h"
 #include "platform/ui/Selectable.h"
@@ -20,6 +23,19 @@ constexpr glm::vec2 kBesideButton{100, 100};
 
 class ButtonWindow final : public TestWindow {};
 class AnimatedButtonWindow final : public TestWindow {};
+// Windows whose close animation takes a while, one per kind of animation.
+class FadingButtonWindow final : public TestWindow {
+public:
+    FadingButtonWindow() { _animationType = AnimationType::CrossFade; }
+};
+class AnimatorButtonWindow final : public TestWindow {
+public:
+    AnimatorButtonWindow() { _animationType = AnimationType::Animator; }
+};
+class GentleButtonWindow final : public TestWindow {
+public:
+    GentleButtonWindow() { _animationType = AnimationType::GentleAnimation; }
+};
 
 // A 300 x 150 button in the middle of the window.
 void AddButton(GameObject& root) {
@@ -39,6 +55,17 @@ platform::AnimatorControllerPtr OpenCloseController() {
     return c;
 }
 
+// A legacy animation with an "open" and a 0.5 s "close" clip, stepped by a GentleAnimation.
+void AddGentleAnimation(GameObject& root) {
+    auto* animation = root.AddComponent<platform::ui::Animation>();
+    for (auto [name, length] : {std::pair{"open", 0.3f}, std::pair{"close", 0.5f}}) {
+        auto clip = std::make_shared<platform::ui::AnimationClip>(name);
+        clip->SetCurve("", platform::ui::AnimatedProperty::LocalScaleX, platform::ui::AnimationCurve::Linear(0, 1, length, 1));
+        animation->AddClip(clip);
+    }
+    root.AddComponent<kelvane::utils::GentleAnimation>();
+}
+
 struct PointerTest : GuiTest {
     platform::ui::PointerEventTrigger* surface = nullptr;
     int surfaceDowns = 0, surfaceClicks = 0, buttonClicks = 0;
@@ -50,6 +77,17 @@ struct PointerTest : GuiTest {
         RegisterWindow<AnimatedButtonWindow>(*rig.pool, [](AnimatedButtonWindow&, GameObject& root) {
             AddButton(root);
             root.AddComponent<platform::Animator>(OpenCloseController());
+        });
+        RegisterWindow<FadingButtonWindow>(*rig.pool, [](FadingButtonWindow&, GameObject& root) { AddButton(root); });
+        RegisterWindow<AnimatorButtonWindow>(*rig.pool, [](AnimatorButtonWindow&, GameObject& root) {
+            AddButton(root);
+            // Clips without trigger transitions: the window waits the clip's length, and the static
+            // canvas (which blocks input during "Open"/"Close" states) stays out of it.
+            root.AddComponent<platform::Animator>(OpenCloseController());
+        });
+        RegisterWindow<GentleButtonWindow>(*rig.pool, [](GentleButtonWindow&, GameObject& root) {
+            AddButton(root);
+            AddGentleAnimation(root);
         });
         auto* inputCanvas = GameObject::Create<RectTransform>("InputCanvas");
         inputCanvas->AddComponent<platform::ui::Canvas>()->SetSortingOrder(-10);
@@ -72,6 +110,7 @@ struct PointerTest : GuiTest {
         Frames(2);  // opened, and the static canvas has listed the window's animators
         return window;
     }
+    static bool Gone(platform::Component* window) { return !window->gameObject()->activeSelf(); }
 
     static void Click(glm::vec2 at) {
         auto& events = platform::ui::EventSystem::Current();
@@ -115,6 +154,74 @@ TEST_F(PointerTest, AWindowAnimatorHalfwayThroughOpenMakesTheInterfaceNonInterac
     Click(kOnButton);
     EXPECT_EQ(buttonClicks, 1);
     EXPECT_EQ(surfaceDowns, 0);
+}
+
+// The button closes its own window, as "Rate", "Close" or "Play" do. From that moment the window
+// takes no tap -- a double tap does not act twice -- and taps reach the game beneath it, while it
+// is still seen until its close animation ends some frames later; its next showing takes taps
+// again.
+TEST_F(PointerTest, AClosingWindowTakesNoTapsUntilItsCloseAnimationEnds) {
+    struct Case {
+        const char* kind;
+        GuiType type;
+    };
+    const Case cases[] = {
+        {"cross-fade", GuiType::Of<FadingButtonWindow>()},
+        {"animator", GuiType::Of<AnimatorButtonWindow>()},
+        {"gentle animation", GuiType::Of<GentleButtonWindow>()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        surfaceDowns = 0;
+        int taken = 0;
+        GuiControllerBase* window = gui().ShowWindow(c.type, DisplayMode::Screen, nullptr);
+        engine.RunFor(1.1f);  // opened
+        auto* button = window->gameObject()->GetComponentInChildren<platform::ui::Button>();
+        platform::Subscription closes = button->onClick.Subscribe([&] {
+            ++taken;
+            gui().Close(window);
+        });
+
+        Click(kOnButton);
+        EXPECT_EQ(taken, 1);
+        int framesClosing = 0;
+        while (!Gone(window) && framesClosing < 600) {
+            Click(kOnButton);
+            Frames();
+            ++framesClosing;
+        }
+        EXPECT_GE(framesClosing, 10);  // the animation ran over many later frames, tapped in each
+        EXPECT_EQ(taken, 1);
+        EXPECT_EQ(surfaceDowns, framesClosing);  // as if the window were gone already
+
+        closes.Dispose();
+        EXPECT_EQ(gui().ShowWindow(c.type, DisplayMode::Screen, nullptr), window);  // the same pooled copy
+        engine.RunFor(1.1f);
+        platform::Subscription counts = button->onClick.Subscribe([&] { ++taken; });
+        Click(kOnButton);
+        EXPECT_EQ(taken, 2);
+    }
+}
+
+// A closing dialog lets taps through to its backdrop, which stays until the dialog is gone and
+// does not close it a second time; the screen beneath waits for it.
+TEST_F(PointerTest, AClosingDialogsButtonsAndBackdropTakeNoTapsAndTheScreenBelowWaits) {
+    ShowWithButton<ButtonWindow>();
+    auto* dialog = gui().Show<FadingButtonWindow>(DisplayMode::DialogAddFront);
+    engine.RunFor(0.5f);
+    gui().Close(dialog);
+    ASSERT_FALSE(Gone(dialog));
+    Click(kOnButton);       // the dialog's button, over the screen's
+    Click(kBesideButton);   // the backdrop
+    Frames();
+    EXPECT_EQ(buttonClicks, 0);
+    EXPECT_EQ(surfaceDowns, 0);
+    EXPECT_FALSE(log.Has(platform::LogType::Warning, "Cannot close screen"));
+    engine.RunFor(0.5f);
+    ASSERT_TRUE(Gone(dialog));
+    EXPECT_EQ(gui().ModalObject(), nullptr);
+    Click(kOnButton);
+    EXPECT_EQ(buttonClicks, 1);  // the screen's
 }
 
 }  // namespace

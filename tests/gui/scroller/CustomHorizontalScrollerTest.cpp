@@ -115,12 +115,13 @@ TEST_F(ScrollerTest, DragSpeedIsInPhysicalUnits) {
     EXPECT_EQ(scroller->Velocity(), 0.0f);
 }
 
-TEST_F(ScrollerTest, DragMovementTakesTheLengthOnlyWhenMostlyRightwards) {
+TEST_F(ScrollerTest, AMostlyHorizontalDragCountsWithItsLengthInTheDirectionOfX) {
     struct Case {
         glm::vec2 delta;
         float dragPixels;
     };
-    for (Case c : {Case{{3, 4}, 3}, Case{{4, 3}, 5}, Case{{-6, 0}, -6}, Case{{-6, -8}, 10}}) {
+    for (Case c : {Case{{3, 4}, 3}, Case{{4, 3}, 5}, Case{{-6, 0}, -6}, Case{{-8, 6}, -10}, Case{{-8, -6}, -10},
+                   Case{{-6, -8}, -6}, Case{{0, -5}, 0}}) {
         auto e = At({0, 0}, c.delta);
         scroller->OnDrag(e);
         EXPECT_NEAR(scroller->dragDelta(), c.dragPixels * 1920.0f / (400.0f * 1080.0f), 1e-6f)

@@ -228,6 +228,41 @@ TEST_F(SpecialButtonTest, BeforeClickCallbacksRunFirstAndCanBeRemoved) {
     EXPECT_EQ(events, (std::vector<std::string>{"click"}));
 }
 
+// The button's interactable state changes during a press (a window that stops taking input, a
+// purchase that becomes affordable); whatever the order, it ends at its normal scale.
+TEST_F(SpecialButtonTest, APressAcrossAChangeOfInteractableEndsAtTheNormalScale) {
+    struct Case {
+        const char* name;
+        bool pressedBefore;  // working scales already taken by an earlier press
+        bool atDown, atUp;   // interactable
+    };
+    const Case cases[] = {
+        {"first press starts off, ends on", false, false, true},
+        {"a later press starts off, ends on", true, false, true},
+        {"starts on, ends off", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeButton();
+        engine.Tick(kFrame);
+        if (c.pressedBefore) {
+            Down();
+            Up();
+            Frames(0.2f);
+        }
+        button->SetInteractable(c.atDown);
+        Down();
+        Frames(0.1f);
+        button->SetInteractable(c.atUp);
+        Up();
+        Frames(0.2f);
+        EXPECT_EQ(Target()->localScale(), glm::vec3(1.0f));
+        EXPECT_FALSE(button->PointerPressed());
+        GameObject::Destroy(button->gameObject());
+        engine.Tick(kFrame);
+    }
+}
+
 TEST_F(SpecialButtonTest, DisablingMidPressPutsTheTargetBack) {
     MakeButton();
     engine.Tick(kFrame);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "managers/ManagerTestKit.h"
 #include "managers/collection/MCollection.h"
 #include "managers/data/MData.h"
+#include "managers/data/ProgressJson.h"
 #include "platform/Errors.h"
 #include "platform/Random.h"
 
@@ -93,15 +95,28 @@ TEST_F(MCollectionTest, PriceStepsWithUnlockedSkinsAndExactMoneyBuys) {
     collection->BuyRandomSkinItem.Fire(0);
     ASSERT_EQ(bought.size(), 2u);
     EXPECT_EQ(data->Money.Value(), 0);
-    EXPECT_EQ(stage.store().GetInt("Money"), 0);  // stored at once
     EXPECT_NE(bought[0], bought[1]);
-    for (auto& item : bought) EXPECT_TRUE(item->IsUnlocked);
+    // Money and skins are stored at once, before any reveal.
+    EXPECT_EQ(stage.store().GetInt("Money"), 0);
+    std::vector<SkinItemData> expected(4);
+    expected[0].IsUnlocked = true;
+    for (auto& item : bought) {
+        EXPECT_TRUE(item->IsUnlocked);
+        expected[static_cast<std::size_t>(item->Id)].IsUnlocked = true;
+    }
+    EXPECT_EQ(data->SkinItemsData, expected);
+    EXPECT_EQ(stage.store().GetString("SkinItemsData"), WriteSkinItems(expected));
+}
 
-    // The unlock is stored only once the reveal reports it.
+// A purchase cut off by an error halfway leaves the store as it was.
+TEST_F(MCollectionTest, APurchaseThatFailsHalfwayStoresNothing) {
+    Start({Page(3, {100})});
+    data->Money.Set(300);
+    auto failing = data->OnSkinUnlocked.Subscribe([](std::int32_t) { throw std::runtime_error("disk on fire"); });
+    EXPECT_THROW(collection->BuyRandomSkinItem.Fire(0), std::runtime_error);
+    EXPECT_TRUE(bought.empty());
+    EXPECT_EQ(stage.store().GetInt("Money"), 300);
     EXPECT_FALSE(stage.store().HasKey("SkinItemsData"));
-    collection->OnItemUnlocked.Fire(bought[0]);
-    EXPECT_TRUE(data->SkinItemsData[static_cast<std::size_t>(bought[0]->Id)].IsUnlocked);
-    EXPECT_FALSE(data->SkinItemsData[static_cast<std::size_t>(bought[1]->Id)].IsUnlocked);
 }
 
 TEST_F(MCollectionTest, AFullPageOrABadPageIndexBuysNothing) {

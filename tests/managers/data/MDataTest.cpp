@@ -147,6 +147,23 @@ TEST_F(MDataTest, DamagedValuesAreRepairedWithAWarningAndNothingElseIsLost) {
     EXPECT_EQ(store.GetString("upgradeLevels"), "[0,0]");
 }
 
+TEST_F(MDataTest, ANegativeLevelNumberOrMoneyIsRepairedToZeroAndWrittenBack) {
+    auto& store = stage.store();
+    store.SetInt("CurrentLevelNumber", -2);
+    store.SetInt("Money", -40);
+    store.SetInt("SelectedSkinId", 3);
+    auto data = Start();
+    EXPECT_EQ(data->CurrentLevelNumber.Value(), 0);
+    EXPECT_EQ(data->Money.Value(), 0);
+    EXPECT_EQ(data->SelectedSkinId.Value(), 3);
+    EXPECT_EQ(store.GetInt("CurrentLevelNumber", -1), 0);
+    EXPECT_EQ(store.GetInt("Money", -1), 0);
+    if (stage.LogOpen()) {
+        ASSERT_EQ(stage.warnings.size(), 2u);
+        EXPECT_EQ(stage.warnings[0], "[MData] \"CurrentLevelNumber\" holds -2, below 0; using 0");
+    }
+}
+
 TEST_F(MDataTest, ResetDataEmptiesTheStoreUntilTheNextChange) {
     auto data = Start();
     stage.store().SetInt("qualitySettings", 2);

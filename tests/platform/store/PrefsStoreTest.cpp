@@ -202,6 +202,70 @@ TEST_F(PrefsStoreTest, AWriteSurvivesTheProcessBeingKilled) {
     EXPECT_EQ(store->GetInt("Money"), 40);
 }
 
+TEST_F(PrefsStoreTest, ATransactionLandsWholeOrNotAtAll) {
+    auto store = PrefsStore::OpenFile(file);
+    store->SetInt("Money", 500);
+    {
+        PrefsStore::Transaction purchase(*store);
+        store->SetInt("Money", 250);
+        store->SetString("SkinItemsData", "[true]");
+        EXPECT_EQ(store->GetInt("Money"), 250);  // the store itself reads its pending writes
+        // Another connection sees none of it yet.
+        EXPECT_EQ(QueryText(file, "SELECT value FROM prefs WHERE key = ?1", "Money"), "500");
+        {
+            PrefsStore::Transaction inner(*store);  // joins the outer one
+            store->SetInt("SelectedSkinId", 3);
+            inner.Commit();
+        }
+        EXPECT_EQ(QueryText(file, "SELECT count(*) FROM prefs"), "1");
+        purchase.Commit();
+    }
+    EXPECT_EQ(QueryText(file, "SELECT value FROM prefs WHERE key = ?1", "Money"), "250");
+    EXPECT_EQ(QueryText(file, "SELECT value FROM prefs WHERE key = ?1", "SelectedSkinId"), "3");
+
+    // Dropped without a commit (an exception on the way), even by an inner part: nothing lands.
+    for (bool innerCommits : {true, false}) {
+        {
+            PrefsStore::Transaction outer(*store);
+            store->SetInt("Money", 1);
+            PrefsStore::Transaction inner(*store);
+            store->SetString("SkinItemsData", "[false]");
+            if (innerCommits) inner.Commit();
+            if (!innerCommits) outer.Commit();
+        }
+        EXPECT_FALSE(store->InTransaction());
+        EXPECT_EQ(store->GetInt("Money"), 250) << innerCommits;
+        EXPECT_EQ(store->GetString("SkinItemsData"), "[true]") << innerCommits;
+    }
+    // Writes after it commit on their own again.
+    store->SetInt("Money", 7);
+    EXPECT_EQ(QueryText(file, "SELECT value FROM prefs WHERE key = ?1", "Money"), "7");
+}
+
+TEST_F(PrefsStoreTest, AProcessKilledInsideATransactionLeavesNoneOfItsWrites) {
+    {
+        auto store = PrefsStore::OpenFile(file);
+        store->SetInt("Money", 500);
+    }
+    pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        auto store = PrefsStore::OpenFile(file);
+        PrefsStore::Transaction purchase(*store);
+        store->SetInt("Money", 250);
+        store->SetString("SkinItemsData", "[true]");
+        std::raise(SIGKILL);  // before the commit
+        std::_Exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto store = PrefsStore::OpenFile(file);
+    EXPECT_FALSE(store->movedAsideTo().has_value());
+    EXPECT_EQ(store->GetInt("Money"), 500);
+    EXPECT_FALSE(store->HasKey("SkinItemsData"));
+}
+
 TEST_F(PrefsStoreTest, AnUnreachableFileFallsBackToMemoryWithAnError) {
     fs::create_directories(dir);
     std::ofstream(dir / "blocker") << "a file where a folder should be";
