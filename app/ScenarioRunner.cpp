@@ -139,9 +139,9 @@ void ScenarioRunner::AttachToLevel() {
     _attachedLevel = level;
     _player = player;
     platform::Weak<PlayerInfo> weakPlayer(player);
-    // Every handler of the swipe ran before this one: what it led to waits while the pointer is lifted.
-    _levelSubscriptions.Add(player->Direction.SubscribeChanges([this](const glm::vec3& d) {
-        if (d != glm::vec3(0.0f)) _trace.Write(Now(), "swipe", ordered_json{{"dir", DirectionName(d)}});
+    // Heard before the swipe sets the player's Direction, so before anything it leads to.
+    _levelSubscriptions.Add(player->Swiped.Subscribe([this](const glm::vec3& d) {
+        Write("swipe", ordered_json{{"dir", DirectionName(d)}});
     }));
     // The movement system heard the stop first: the player already stands on its tile.
     _levelSubscriptions.Add(player->StopByWall.Subscribe([this](TileInfo*) {
@@ -253,24 +253,7 @@ void ScenarioRunner::TraceOverlayMessages() {
 
 void ScenarioRunner::AfterFrame() { TraceOverlayMessages(); }
 
-void ScenarioRunner::Write(const std::string& ev, ordered_json fields) {
-    if (_holdingEffects) {
-        _heldEffects.push_back({Now(), ev, std::move(fields)});
-        return;
-    }
-    _trace.Write(Now(), ev, std::move(fields));
-}
-
-void ScenarioRunner::LiftPointer(glm::vec2 at) {
-    // A swipe and everything it causes happen inside the release, and the swipe's own handler is
-    // the last to hear it: its effects are held back and written after it.
-    _holdingEffects = true;
-    platform::ui::EventSystem::Current().PointerUp(kScriptPointer, at);
-    _holdingEffects = false;
-    auto held = std::move(_heldEffects);
-    _heldEffects.clear();
-    for (auto& e : held) _trace.Write(e.t, e.ev, std::move(e.fields));
-}
+void ScenarioRunner::Write(const std::string& ev, ordered_json fields) { _trace.Write(Now(), ev, std::move(fields)); }
 
 void ScenarioRunner::RunCommand(const ScriptCommand& command, double now) {
     using Kind = ScriptCommand::Kind;
@@ -321,9 +304,8 @@ void ScenarioRunner::DriveGestures(double now) {
     const glm::vec2 at = g.from + (g.to - g.from) * static_cast<float>(t);
     if (g.to != g.from) events.PointerMove(kScriptPointer, at);
     if (t >= 1.0) {
-        const glm::vec2 to = g.to;
+        events.PointerUp(kScriptPointer, g.to);
         _gestures.erase(_gestures.begin());
-        LiftPointer(to);
     }
 }
 

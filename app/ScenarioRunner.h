@@ -10,8 +10,8 @@
 // A click that finds no such button, or whose tap would land on something else, ends the run with
 // error() naming the script line.
 //
-// Within a frame the trace is in causal order: a swipe comes before what it leads to (food next to
-// the player is eaten inside the swipe's own release).
+// Within a frame the trace is in causal order: a swipe (every one swipe handling recognises, heard
+// through PlayerInfo.Swiped) comes before what it leads to, such as food right next to the player.
 // Trace events besides the gameplay ones: `screen` (`name`: the window's class) whenever a window is
 // shown, `money` (`value`) whenever CData.Money changes, `message` (`text`) for every message the
 // message overlay shows. The summary carries `result`,
@@ -85,9 +85,7 @@ private:
     void OnLevelReady();
     void RunCommand(const ScriptCommand& command, double now);
     void DriveGestures(double now);
-    // A gameplay event: written at once, or after the swipe that caused it (see LiftPointer).
     void Write(const std::string& ev, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
-    void LiftPointer(glm::vec2 at);
     double Now() const;           // game seconds since the first level was ready
     double GameTime() const;
     glm::vec2 PlayerTile() const;
@@ -110,13 +108,6 @@ private:
     std::optional<double> _readyAt;
     std::vector<Gesture> _gestures;
     std::set<std::int64_t> _messagesSeen;  // overlay messages already written, by instance id
-    struct HeldEvent {
-        double t;
-        std::string ev;
-        nlohmann::ordered_json fields;
-    };
-    bool _holdingEffects = false;
-    std::vector<HeldEvent> _heldEffects;
     bool _finished = false;
     std::string _result = "none";
     int _multiplier = 0;

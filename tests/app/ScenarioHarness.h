@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "app/Game.h"
 #include "support/TestPaths.h"
@@ -21,15 +22,16 @@ inline std::string ShippedLevel(const std::string& name) { return AssetsDir() + 
 // The game's first ten hand-made levels, kept as fixtures of the encounter rules with their scripts.
 inline std::string ClassicLevel(const std::string& name) { return ScriptsDir() + "/levels/classic/" + name + ".json"; }
 
-// A file under the system's temporary folder, unique to the running test, removed at the end (with
-// the store's write-ahead files).
+// A file under the system's temporary folder, unique to the running test and process, removed at
+// the end (with the store's write-ahead files).
 class TempFile {
 public:
     explicit TempFile(const std::string& suffix, const std::string& text = {}) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name() + suffix;
         std::replace(name.begin(), name.end(), '/', '_');
-        _path = std::filesystem::temp_directory_path() / ("hc_scenario_" + name);
+        // The process id keeps runs of the same test apart (other clones share the machine's /tmp).
+        _path = std::filesystem::temp_directory_path() / ("hc_scenario_" + std::to_string(::getpid()) + "_" + name);
         Remove();
         if (!text.empty()) std::ofstream(_path) << text;
     }
