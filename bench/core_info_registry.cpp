@@ -1,10 +1,17 @@
 // Info registration and removal: the registry alone, and a whole enable/disable of an info component
 // with S systems listening, while N infos of the class are registered.
+//   BM_ReleaseEnableWaits/N  a system's enable step completes while N registered infos wait for it;
+//                            every info is handed over.
+//   BM_DropEnableWaits/N     N infos that wait for a system's enable step are disabled first, so
+//                            every wait is dropped.
+//   Both are linear in N: 16,000 costs at most 5x 4,000.
 #include <benchmark/benchmark.h>
 
 #include <optional>
+#include <vector>
 
 #include "core/BaseSystem.h"
+#include "platform/Async.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 
@@ -51,5 +58,50 @@ void BM_InfoEnableDisable(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_InfoEnableDisable)->Arg(0)->Arg(1)->Arg(10);
+
+// Its enable step waits for `gate`.
+class SGated : public BaseSystem<BenchInfo> {
+public:
+    platform::Signal<> gate;
+    int seen = 0;
+
+protected:
+    platform::Task<> OnSystemEnable() override { co_await platform::FirstValue(gate.AsStream()); }
+    void OnInfoRegistered(BenchInfo*) override { ++seen; }
+};
+
+void BM_ReleaseEnableWaits(benchmark::State& state) {
+    platform::Engine engine;
+    for (int i = 0; i < state.range(0); ++i) platform::GameObject::Create("i")->AddComponent<BenchInfo>();
+    auto* system = platform::GameObject::Create("s")->AddComponent<SGated>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        system->SetEnabled(false);
+        system->SetEnabled(true);  // waits again: every registered info waits for it
+        state.ResumeTiming();
+        system->gate.Fire();
+    }
+    benchmark::DoNotOptimize(system->seen);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReleaseEnableWaits)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+void BM_DropEnableWaits(benchmark::State& state) {
+    platform::Engine engine;
+    platform::GameObject::Create("s")->AddComponent<SGated>();  // never ready
+    std::vector<BenchInfo*> infos;
+    for (int i = 0; i < state.range(0); ++i) {
+        infos.push_back(platform::GameObject::Create("i")->AddComponent<BenchInfo>());
+        infos.back()->SetEnabled(false);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (auto* info : infos) info->SetEnabled(true);  // registers, and waits for the system
+        state.ResumeTiming();
+        for (auto* info : infos) info->SetEnabled(false);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DropEnableWaits)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

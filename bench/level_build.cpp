@@ -5,6 +5,11 @@
 //       Both copy the level template with the settings the shipped configuration gives and bring
 //       its colliders into the physics world (the one-off tree update the first query would pay
 //       included). Target: under 20 ms for 10,000 tiles in Release.
+//   BM_InstantiateWallRowWhileSystemsWait/N  a small room on a row of N walls, copied while the
+//                                      systems still wait for CGame (as the first level at start-up
+//                                      is), then CGame published: every tile waits for the systems
+//                                      and is handed over. Linear in the tiles: 40,000 costs at most
+//                                      5x 10,000.
 //   BM_LookAheadRayStressLevel         one look-ahead ray (0.2 long, on "wall", "enemy", "neutral"
 //                                      and "finishLine") from a player's position in the stress
 //                                      level; the origins cycle over hits and misses of every kind.
@@ -126,6 +131,41 @@ BENCHMARK(BM_InstantiateLargestShippedLevel)->Unit(benchmark::kMillisecond);
 
 void BM_InstantiateStressLevel(benchmark::State& state) { InstantiateRepeatedly(state, StressLevel()); }
 BENCHMARK(BM_InstantiateStressLevel)->Unit(benchmark::kMillisecond);
+
+// A small room on top of one long row of n walls.
+LevelData WallRowLevel(int n) {
+    const std::vector<std::string> room = {"  ###", "  #3#", "  #2#", "  #1#", "  #B#", "###=###", "#..P..#"};
+    std::string json = R"({"grid": [)";
+    for (const auto& row : room) json += "\"" + row + std::string(static_cast<std::size_t>(n) - row.size(), ' ') + "\",";
+    json += "\"" + std::string(static_cast<std::size_t>(n), '#') + "\"";
+    json += R"(], "player": {"health": 10}, "block": {"health": 3}, "food": [], "enemies": []})";
+    return ParseLevelText(json, "wallrow.json");
+}
+
+void BM_InstantiateWallRowWhileSystemsWait(benchmark::State& state) {
+    BuildWorld w;
+    const LevelData level = WallRowLevel(static_cast<int>(state.range(0)));
+    const LevelTemplate levelTemplate(level.source, std::make_shared<const LevelData>(level));
+    auto& common = tarnwick::common::App::Common();
+    platform::GameObject* systems = w.world.rayCast->gameObject();
+    platform::DisposableBag gameRegistration;
+    for (auto _ : state) {
+        state.PauseTiming();
+        gameRegistration.Clear();
+        common.Unregister(typeid(CGame));
+        systems->SetActive(false);
+        systems->SetActive(true);  // the systems wait for CGame again
+        state.ResumeTiming();
+        LevelInfo* copy = levelTemplate.Instantiate(w.settings);
+        gameRegistration = common.Register(w.world.StandIns().game);  // the waits are released
+        state.PauseTiming();
+        if (!w.world.collisions->IsInitialized()) state.SkipWithError("the systems did not come up");
+        platform::GameObject::DestroyImmediate(copy->gameObject());
+        state.ResumeTiming();
+    }
+    state.counters["tiles"] = static_cast<double>(level.tiles.size());
+}
+BENCHMARK(BM_InstantiateWallRowWhileSystemsWait)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 void BM_LookAheadRayStressLevel(benchmark::State& state) {
     BuildWorld w;

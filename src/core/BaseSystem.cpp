@@ -24,25 +24,33 @@ void BaseSystemCore::OnEnable() {
 platform::Task<> BaseSystemCore::OnSystemEnableWithErrorHandling() {
     co_await OnSystemEnable();
     _initialized.Set(true);
+    ReleaseWaits();
+}
+
+void BaseSystemCore::ReleaseWaits() {
+    // Released once, in order. A hook may disable the system (or destroy it) meanwhile: the rest
+    // then belong to an ended period and are dropped; waits placed by a later enable go to the
+    // fresh list. The locals live on the stack, not in the routine's frame, which a destroyed
+    // system takes with it.
+    platform::Signal<BaseSystemCore*> released = std::move(_readyWaits);  // leaves _readyWaits empty
+    const platform::Weak<BaseSystemCore> self(this);
+    const std::uint64_t period = _period;
+    released.FireUntil(
+        [&self, period] {
+            const BaseSystemCore* system = self.Get();
+            return !system || system->_period != period;
+        },
+        this);
 }
 
 void BaseSystemCore::OnDisable() {
     OnSystemDisable();
     ++_period;
+    _readyWaits.Clear();
     LifetimeDisposables.Clear();
 }
 
 void BaseSystemCore::OnDestroy() { UpdatableBehaviour::OnDestroy(); }
-
-void BaseSystemCore::WhenInitialized(platform::DisposableBag& lifetime, std::function<void()> action) {
-    const auto period = _period;
-    lifetime.Add(_initialized.AsStream()
-                     .Where([](const bool& ready) { return ready; })
-                     .First()
-                     .Subscribe([this, period, action = std::move(action)](const bool&) {
-                         if (period == _period) action();
-                     }));
-}
 
 void BaseSystemCore::OnProviderUpdate(float dt) {
     if (IsInitialized()) DispatchUpdate(dt);

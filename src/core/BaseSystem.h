@@ -108,9 +108,13 @@ protected:
 
     // Changes on every enable and disable; waits placed in an earlier period compare it and drop out.
     std::uint64_t Period() const { return _period; }
-    // Runs `action` once Initialized first becomes true, unless `lifetime` is cleared first or the
-    // enabled period ends.
-    void WhenInitialized(platform::DisposableBag& lifetime, std::function<void()> action);
+    // Runs `action(this)` once Initialized first becomes true, unless `lifetime` is cleared first or
+    // the enabled period ends. Waits are released in the order they were placed. An action that
+    // captures no more than a weak handle is stored without an allocation.
+    template <class Action>
+    void WhenInitialized(platform::DisposableBag& lifetime, Action action) {
+        lifetime.Add(_readyWaits.Subscribe(std::move(action)));
+    }
 
 private:
     // Filled in by BaseSystem<Ts...>.
@@ -120,8 +124,12 @@ private:
     virtual void DispatchFixedUpdate() = 0;
 
     platform::Task<> OnSystemEnableWithErrorHandling();
+    void ReleaseWaits();
 
     platform::ObservableValue<bool> _initialized{false};
+    // Every wait of this enabled period for Initialized to become true: one slot each, so that
+    // thousands of infos waiting for a system cost little more than a list. Cleared on disable.
+    platform::Signal<BaseSystemCore*> _readyWaits;
     std::uint64_t _period = 0;
     bool _withUpdate = false;
     bool _withFixedUpdate = false;
@@ -195,6 +203,9 @@ private:
         ((I > 0 && Period() == period ? WalkExisting<Type<I>>(period) : void()), ...);
     }
 
+    // The system a wait is released to (waits capture only their info, so they need no allocation).
+    static BaseSystem* Of(BaseSystemCore* system) { return static_cast<BaseSystem*>(system); }
+
     // Hands every active registered info of T to the system (now, or once it is initialized).
     template <class T>
     void WalkExisting(std::uint64_t period) {
@@ -208,10 +219,9 @@ private:
                 Registered(info);
                 continue;
             }
-            platform::Weak<T> handle(info);
-            WhenInitialized(info->LifetimeDisposables, [this, handle] {
+            WhenInitialized(info->LifetimeDisposables, [handle = platform::Weak<T>(info)](BaseSystemCore* const& self) {
                 T* target = handle.Get();
-                if (target && target->gameObject()->activeInHierarchy()) Registered(target);
+                if (target && target->gameObject()->activeInHierarchy()) Of(self)->Registered(target);
             });
         }
     }
@@ -231,8 +241,8 @@ private:
             return;
         }
         platform::Weak<BaseInfoCore> handle(info);
-        WhenInitialized(info->LifetimeDisposables, [this, handle] {
-            if (BaseInfoCore* target = handle.Get()) HandOver<T>(target);
+        WhenInitialized(info->LifetimeDisposables, [handle](BaseSystemCore* const& self) {
+            if (BaseInfoCore* target = handle.Get()) Of(self)->template HandOver<T>(target);
         });
     }
 

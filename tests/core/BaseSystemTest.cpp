@@ -180,6 +180,23 @@ TEST_F(BaseSystemTest, ASystemThatDisablesItselfDuringItsHandOverStopsThereAndLa
                                                "S +player p3"}));
 }
 
+TEST_F(BaseSystemTest, ASystemThatDisablesItselfWhileItsWaitsAreReleasedDropsTheRest) {
+    Make<PlayerInfo>("p1");
+    auto* s = MakeSystem("S", [](SPlayers& s) {
+        s.gated = true;
+        s.disableOnRegistered = true;
+    });
+    Make<PlayerInfo>("p2");  // waits too
+    s->gate.Fire();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"S +player p1", "S disable"}));
+    g_log.clear();
+    s->disableOnRegistered = false;
+    s->SetEnabled(true);
+    s->gate.Fire();
+    Make<PlayerInfo>("p3");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"S +player p1", "S +player p2", "S +player p3"}));
+}
+
 TEST_F(BaseSystemTest, InitializedIsAnObservableValueAndTheClassesAndListsAreNamedByPosition) {
     Make<EnemyInfo>("e1");
     auto* s = MakeSystem("S", [](SPlayers& s) { s.gated = true; });

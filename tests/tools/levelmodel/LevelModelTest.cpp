@@ -132,12 +132,29 @@ TEST(LevelModel, StatesReachedTwiceCompareAndHashAlike) {
 
 TEST(LevelModel, LoadsALevelFileWithTheConfigurationInForce) {
     const std::string assets = std::string(HC_SOURCE_DIR) + "/assets";
-    const Model model = LoadModel(assets + "/levels/08.json", assets + "/config");
+    const Model model = LoadModel(std::string(HC_SOURCE_DIR) + "/tests/fixtures/levels/gameplay/finish.json", assets + "/config");
     EXPECT_EQ(model.GetRules().pushTiles, 2.0f);
-    EXPECT_EQ(model.Start().hp, 15);
+    EXPECT_EQ(model.Start().hp, 50);
     EXPECT_THROW(LoadModel(std::string(HC_SOURCE_DIR) + "/tests/fixtures/levels/malformed/three_multipliers.json",
                            assets + "/config"),
                  kelvane::hypercasual::DataLoadError);
+}
+
+// Where only the events may differ (a Wall before the Win of a long finish push) the outcome is
+// still exact; where frames decide a lost fight, it is not.
+TEST(LevelModel, TellsWhetherTheOutcomeItselfIsExact) {
+    const struct {
+        const char* level;
+        bool outcomeExact;
+    } cases[] = {{"P=", true}, {"Pe.=", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        const std::string text = std::string(c.level) == "P=" ? ColumnLevel("P=", 99) : ColumnLevel(c.level, 10, {}, {20});
+        Model model(ParseLevelText(text, "l.json"), Shipped());
+        const Step step = model.Apply(model.Start(), Swipe::Up);
+        EXPECT_FALSE(step.exact);
+        EXPECT_EQ(step.outcomeExact, c.outcomeExact);
+    }
 }
 
 TEST(LevelModel, RefusesALevelTheRulesDoNotFit) {
