@@ -2,7 +2,7 @@
 // lobby, the play button starts level 1, one swipe up wins it, continuing pays the reward, a
 // reload keeps the money (and completes a store transaction cut off before it), and the frame is
 // not blank; then build/web/hypercasual.html from file:// with every network request refused
-// reaches the lobby too; a level file dropped on the page plays at once, and a broken one shows
+// reaches the lobby too, in Arabic when the browser's language is Arabic (English before); a level file dropped on the page plays at once, and a broken one shows
 // where it is wrong on the page.
 // The game's JSON trace lines on the console drive the checks.
 import { existsSync } from 'node:fs';
@@ -121,7 +121,7 @@ function distinctColours(png) {
 }
 
 async function playServedPage(browser, baseUrl) {
-  const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 1, locale: 'en-US' });
   const page = await context.newPage();
   const log = watchConsole(page);
   const url = baseUrl + 'index.html';
@@ -129,6 +129,8 @@ async function playServedPage(browser, baseUrl) {
   await page.goto(url);
   const firstFrame = await waitFirstFrame(page);
   const lobby = await log.waitFor(isScreen('LobbyScreen'), 'the lobby (a "screen" event naming LobbyScreen)');
+  const language = await log.waitFor((e) => e.ev === 'language', 'the language the game speaks');
+  check(language.code === 'en' && !language.rtl, `an English browser got ${JSON.stringify(language)}`);
   const startMoney = log.events.filter((e) => e.ev === 'money').map((e) => e.value).pop() ?? 0;
 
   await tapUntil(page, log, 0, playButtonFromBottom, (e) => e.ev === 'start', 'the level to start after taps on the play button');
@@ -181,7 +183,8 @@ async function playServedPage(browser, baseUrl) {
 
 async function openSingleFile(browser) {
   const file = path.join(webDir, 'hypercasual.html');
-  const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
+  // A browser set to Arabic: the game follows navigator.language.
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 1, locale: 'ar-EG' });
   const refused = [];
   await context.route('**', (route) => {
     const url = route.request().url();
@@ -194,6 +197,8 @@ async function openSingleFile(browser) {
   await page.goto(pathToFileURL(file).href);
   const firstFrame = await waitFirstFrame(page);
   await log.waitFor(isScreen('LobbyScreen'), 'the lobby of the single-file page');
+  const language = await log.waitFor((e) => e.ev === 'language', 'the language the game speaks');
+  check(language.code === 'ar' && language.rtl, `an Arabic browser got ${JSON.stringify(language)}`);
   check(refused.length === 0, `the single-file page made network requests: ${refused.join(', ')}`);
   await context.close();
   return { firstFrame };
