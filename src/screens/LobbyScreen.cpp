@@ -6,6 +6,7 @@
 #include "managers/data/CData.h"
 #include "managers/game/CGame.h"
 #include "screens/CollectionScreen.h"
+#include "screens/ScreenKit.h"
 
 namespace kelvane::hypercasual::screens {
 
@@ -13,6 +14,7 @@ using tarnwick::common::App;
 
 void LobbyScreen::Init() {
     GuiController::Init();
+    if (auto* catcher = touchCatcher.Get()) catcher->SetRaycastTarget(true);
     LifetimeDisposables().Add(platform::StartRoutine(InitAsync()));
 }
 
@@ -39,6 +41,11 @@ platform::Task<> LobbyScreen::InitAsync() {
     LifetimeDisposables().Add(platform::StartRoutine(ShowUpgrades()));
 }
 
+void LobbyScreen::AnimateClose() {
+    if (auto* catcher = touchCatcher.Get()) catcher->SetRaycastTarget(false);
+    GuiController::AnimateClose();
+}
+
 void LobbyScreen::LayoutLevelStrip(int n) {
     const int count = static_cast<int>(levelToggles.size());
     if (count < 1) return;
@@ -54,12 +61,17 @@ void LobbyScreen::LayoutLevelStrip(int n) {
 platform::Task<> LobbyScreen::ShowUpgrades() {
     auto config = co_await App::Common().ResolveAsync<CConfig>();
     const std::size_t configured = config->Upgrades() ? config->Upgrades()->upgrades.size() : 0;
+    platform::GameObject* row = nullptr;
     for (std::size_t id = 0; id < upgradeButtons.size(); ++id) {
         auto* widget = upgradeButtons[id].Get();
         if (!widget) continue;
         widget->gameObject()->SetActive(id < configured);
+        row = widget->gameObject()->parent();
         if (id < configured) widget->Init(static_cast<int>(id));
     }
+    // The cards beside them close up or make room.
+    if (row)
+        if (auto* grid = row->GetComponent<GridLayout>()) grid->Arrange();
 }
 
 void LobbyScreen::OpenCollection() {

@@ -44,6 +44,10 @@ const char* UpgradeTitleKey(UpgradeEffect effect) {
     return "STR_UPGRADE";
 }
 
+std::string UpgradeLevelCaption(long long shownNumber) {
+    return platform::Localization::Format("STR_UPGRADE_LEVEL", {Decimal(shownNumber)});
+}
+
 namespace {
 platform::Task<> EnableNextFrame(platform::Weak<platform::ui::Graphic> image) {
     co_await platform::NextFrame();
@@ -155,6 +159,10 @@ platform::Task<> UpgradeButton::InitAsync(int id) {
             });
         }));
     UpdateView();
+    // The level caption is a localised text.
+    _currentDisposable.Add(platform::Localization::LanguageChanged().SubscribeChanges([self](const std::string&) {
+        if (auto* me = self.Get()) me->UpdateView();
+    }));
     _currentDisposable.Add(_data->Money.Subscribe([self](const std::int32_t& money) {
         if (auto* me = self.Get()) me->UpdateInteractable(money);
     }));
@@ -182,7 +190,7 @@ void UpgradeButton::Buy() {
 
 void UpgradeButton::UpdateView() {
     const int level = Level();
-    if (auto* label = levelLabel.Get()) label->SetText(LevelCaption(static_cast<long long>(level) + 1));
+    if (auto* label = levelLabel.Get()) label->SetText(UpgradeLevelCaption(static_cast<long long>(level) + 1));
     if (auto* label = effectLabel.Get()) {
         const UpgradesConfig& upgrades = *_config->Upgrades();
         const int effective = upgrades.EffectiveLevel(_id, _data->UpgradeLevels);

@@ -9,8 +9,8 @@
 //                 effect), what the bought levels give now (effectLabel: "+4" hit points, "x1.2"
 //                 reward), the price of the next level, interactable while the money covers it; a
 //                 click pays and raises the level (CData::OnUpgrade saves it; both in one store
-//                 transaction); at the top level the max object replaces the buy button.
-//                 levelLabel, when wired, reads "LEVEL n".
+//                 transaction); at the top level the max object replaces the buy button. Its level
+//                 label reads "LV n", so it is not taken for the level caption beside it.
 //   RefreshNextFrame  the money-panel refresh the screens use: image off now, on next frame.
 // Each widget waits for the contracts it reads (CData, CConfig) and drops its subscriptions when
 // disabled.
@@ -44,6 +44,8 @@ namespace kelvane::hypercasual::screens {
 std::string Decimal(long long value);
 // Localised "LEVEL " followed by `shownNumber`.
 std::string LevelCaption(long long shownNumber);
+// Localised "LV " followed by `shownNumber`: the level of an upgrade.
+std::string UpgradeLevelCaption(long long shownNumber);
 // A multiplier in its shortest form to two decimals: 1 -> "1", 1.1 -> "1.1", 1.25 -> "1.25".
 std::string MultiplierText(float multiplier);
 // What an upgrade at `value` gives, as the lobby shows it: "+4" (hit points above the base),

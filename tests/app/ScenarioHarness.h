@@ -1,8 +1,6 @@
 #pragma once
 // Shared pieces of the runner's scenario tests: temporary files, one headless run of the game in
 // process with its trace read back, and matching events in a trace.
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "app/Game.h"
 #include "support/TestPaths.h"
@@ -21,15 +20,16 @@ namespace hc::testing {
 inline std::string ScriptsDir() { return std::string(HC_SOURCE_DIR) + "/tests/scripts"; }
 inline std::string ShippedLevel(const std::string& name) { return AssetsDir() + "/levels/" + name + ".json"; }
 
-// A file under the system's temporary folder, unique to the running test and process (other test
-// processes, of this checkout or another, may run the same test at once), removed at the end (with
-// the store's write-ahead files).
+// A file under the system's temporary folder, unique to the running test and process (other
+// checkouts may run the same tests at the same time), removed at the end (with the store's
+// write-ahead files).
 class TempFile {
 public:
     explicit TempFile(const std::string& suffix, const std::string& text = {}) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name() + suffix;
         std::replace(name.begin(), name.end(), '/', '_');
+        // The process id keeps runs of the same test apart (other clones share the machine's /tmp).
         _path = std::filesystem::temp_directory_path() / ("hc_scenario_" + std::to_string(::getpid()) + "_" + name);
         Remove();
         if (!text.empty()) std::ofstream(_path) << text;
@@ -49,6 +49,7 @@ private:
 
 struct Played {
     int status = -1;
+    std::string output;                  // standard output
     std::string errors;                  // standard error
     std::vector<nlohmann::json> events;  // the trace, one object a line
 
@@ -77,9 +78,11 @@ inline Played Play(std::vector<std::string> args) {
     TempFile trace(".trace");
     args.insert(args.end(), {"--headless", "--seed", "1", "--trace", trace.path()});
     Played run;
+    ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     run.status = app::RunGame(args);
     run.errors = ::testing::internal::GetCapturedStderr();
+    run.output = ::testing::internal::GetCapturedStdout();
     std::ifstream in(trace.path());
     for (std::string line; std::getline(in, line);) run.events.push_back(nlohmann::json::parse(line));
     return run;

@@ -32,18 +32,46 @@ TEST_F(SettingsTest, TheGearFoldsThePanelOpenAndShut) {
     EXPECT_FALSE(menu->PanelShown());
 }
 
-TEST_F(SettingsTest, EnablingTheMenuEchoesEachSwitchOnce) {
+TEST_F(SettingsTest, ShowingTheMenuOrChangingASettingElsewhereIsSilent) {
     Open();
-    EXPECT_TRUE(menu->soundToggle.Get()->isOn());
-    EXPECT_TRUE(menu->vibroToggle.Get()->isOn());
-    // Subscribed before Start's taps, so count from the values the switches delivered.
     sounds.clear();
     vibrations.clear();
-    Show<kelvane::hypercasual::screens::LobbyScreen>();  // same screen class: a fresh showing
+    Show<LobbyScreen>();  // a fresh showing enables a fresh menu
     Run(0.5f);
     menu = Get<SettingsMenu>("SettingsMenu");
-    EXPECT_EQ(Count(SoundType::ButtonClick), 2);
-    EXPECT_EQ(vibrations.size(), 2u);
+    EXPECT_TRUE(menu->soundToggle.Get()->isOn());
+    EXPECT_TRUE(menu->vibroToggle.Get()->isOn());
+    // A setting changed by someone else moves its switch without a click or a pulse.
+    data->SoundEnabled.Set(false);
+    vibro->VibrationsEnabled.Set(false);
+    EXPECT_FALSE(menu->soundToggle.Get()->isOn());
+    EXPECT_FALSE(menu->vibroToggle.Get()->isOn());
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(vibrations.empty());
+    // A tap still answers.
+    Click("settingsButton");
+    Click("soundToggle");
+    EXPECT_TRUE(data->SoundEnabled.Value());
+    EXPECT_EQ(Count(SoundType::ButtonClick), 1);
+}
+
+TEST_F(SettingsTest, TheUnfoldedPanelDimsTheLobbyAndATapBesideItFoldsIt) {
+    Open();
+    int starts = 0;
+    taps.Add(game->StartGameplay.Subscribe([&] { ++starts; }));
+    auto* backdrop = menu->backdrop.Get();
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_FALSE(backdrop->gameObject()->activeInHierarchy());
+    Click("settingsButton");
+    EXPECT_TRUE(backdrop->gameObject()->activeInHierarchy());
+    Click("settingsMenu");  // the card itself keeps the panel open
+    EXPECT_TRUE(menu->PanelShown());
+    Click(lobby->playBtn.Get()->gameObject());  // beside the card: folds it, and PLAY is not pressed
+    EXPECT_FALSE(menu->PanelShown());
+    EXPECT_FALSE(backdrop->gameObject()->activeInHierarchy());
+    EXPECT_EQ(starts, 0);
+    Click(lobby->playBtn.Get()->gameObject());
+    EXPECT_EQ(starts, 1);
 }
 
 TEST_F(SettingsTest, TheSoundSwitchWritesThroughAndClicksOnlyWhenTurnedOn) {
