@@ -61,17 +61,16 @@ void LobbyScreen::LayoutLevelStrip(int n) {
 platform::Task<> LobbyScreen::ShowUpgrades() {
     auto config = co_await App::Common().ResolveAsync<CConfig>();
     const std::size_t configured = config->Upgrades() ? config->Upgrades()->upgrades.size() : 0;
-    platform::GameObject* row = nullptr;
+    GridLayout* grid = nullptr;
     for (std::size_t id = 0; id < upgradeButtons.size(); ++id) {
         auto* widget = upgradeButtons[id].Get();
         if (!widget) continue;
         widget->gameObject()->SetActive(id < configured);
-        row = widget->gameObject()->parent();
         if (id < configured) widget->Init(static_cast<int>(id));
+        if (auto* row = widget->gameObject()->parent()) grid = row->GetComponent<GridLayout>();
     }
     // The cards beside them close up or make room.
-    if (row)
-        if (auto* grid = row->GetComponent<GridLayout>()) grid->Arrange();
+    if (grid) grid->Arrange();
 }
 
 void LobbyScreen::OpenCollection() {

@@ -71,15 +71,44 @@ LevelToggle* LevelCell(Transform* parent, int index, float x) {
     return toggle;
 }
 
+// One upgrade's card: what it is, what it gives now, the price of the next level (or MAX), and
+// the upgrade's level on a badge.
+// The whole card is the buy button; its name carries the upgrade id ("buyUpgrade0").
+UpgradeButton* UpgradeCard(Transform* parent, int id, const Box& box, const Color& color) {
+    const std::string suffix = std::to_string(id);
+    auto* card = Node(parent, "UpgradeButton" + suffix, box);
+    auto* widget = card->AddComponent<UpgradeButton>();
+    constexpr float kCorner = 44;
+    auto* buy = PlainButton(card->transform(), "buyUpgrade" + suffix, Box::Fill(), color, "");
+    std::vector<platform::ui::RoundedImage*> faces;  // the pointer target, shadow and face of the button
+    buy->gameObject()->GetComponentsInChildren(faces, true);
+    for (auto* image : faces) image->SetCornerRadius(kCorner);
+    auto* pill = Panel(buy->transform(), "PricePill", Box::At({0.5f, 0}, {0.5f, 0}, {0, 16}, {236, 58}), palette::Shade, 29);
+    auto* coin = Panel(pill->transform(), "Coin", Box::At({0, 0.5f}, {0, 0.5f}, {8, 0}, {44, 44}), palette::Gold, 22);
+    Panel(coin->transform(), "Shine", Box::Fill(10), {1, 0.9f, 0.5f, 1}, 12);
+    widget->price = Label(pill->transform(), "price", Box::Span({0, 0}, {1, 1}, {-60, 0}, {26, 0}), "0", 40);
+    widget->buyButton = buy;
+    auto* max = Panel(card->transform(), "maxButton", Box::Fill(), palette::Grey, kCorner);
+    Label(max->transform(), "Caption", Box::At({0.5f, 0}, {0.5f, 0}, {0, 16}, {236, 58}), "STR_MAX", 44);
+    max->gameObject()->SetActive(false);
+    widget->maxButton = max->gameObject();
+    // Above both faces, so they stay in sight at the top level too.
+    auto* title = Label(card->transform(), "title", Box::Span({0, 1}, {1, 1}, {-36, 50}, {0, -31}), "STR_UPGRADE", 38);
+    widget->title = title->gameObject()->GetComponent<kelvane::gui::LocalizedText>();
+    widget->effectLabel = Label(card->transform(), "effect", Box::Span({0, 0}, {1, 0}, {-36, 64}, {0, 110}), "+0", 52);
+    // The upgrade's own level on a badge at the corner, so it is not taken for the level caption.
+    auto* badge = Panel(card->transform(), "LevelBadge", Box::At({1, 1}, {1, 0.5f}, {10, 0}, {120, 52}), palette::Ink, 26);
+    widget->levelLabel = Label(badge->transform(), "levelLabel", Box::Fill(6), UpgradeLevelCaption(1), 32);
+    return widget;
+}
+
 // "LANGUAGE" and a button naming the language in use, which switches to the next one.
 void LanguageRow(SettingsMenu& menu, Transform* parent, const Box& box) {
     auto* row = Node(parent, "languageRow", box);
     row->AddComponent<kelvane::gui::RightToLeftMirror>();
-    constexpr glm::vec2 kButton{200, 96};
-    constexpr float kGap = 36;  // between the caption's end and the button, as in the switch rows
-    Label(row->transform(), "Caption", Box{{0, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {-(kButton.x + kGap), 0}}, "STR_LANGUAGE", 52,
-          palette::Ink, true, TextAnchor::MiddleLeft);
-    auto* button = PlainButton(row->transform(), "languageButton", Box::At({1, 0.5f}, {1, 0.5f}, {0, 0}, kButton),
+    Label(row->transform(), "Caption", Box::Span({0, 0}, {0.6f, 1}), "STR_LANGUAGE", 52, palette::Ink, true,
+          TextAnchor::MiddleLeft);
+    auto* button = PlainButton(row->transform(), "languageButton", Box::At({1, 0.5f}, {1, 0.5f}, {0, 0}, {200, 96}),
                                palette::Blue, "");
     auto* name = Label(button->transform(), "languageName", Box::Fill(16), "", 44);
     name->SetAutoSize(true, 22, 44);
@@ -135,38 +164,6 @@ void Backdrop(Transform* parent, const Color& color) {
 
 // ---- windows --------------------------------------------------------------------------------
 
-// One upgrade's card, from the bottom: the price of the next level on a pill (or MAX on the grey
-// face that replaces the buy button at the top level), what the bought levels give now, and what
-// the upgrade is; its level on a tab above the top right corner. The whole card is the buy button;
-// the names carry the upgrade id ("UpgradeButton0", "buyUpgrade0").
-UpgradeButton* UpgradeCard(Transform* parent, int id, const Box& box, const Color& color) {
-    constexpr float kCorner = 44;
-    const std::string suffix = std::to_string(id);
-    auto* card = Node(parent, "UpgradeButton" + suffix, box);
-    auto* widget = card->AddComponent<UpgradeButton>();
-    auto* buy = PlainButton(card->transform(), "buyUpgrade" + suffix, Box::Fill(), color, "");
-    std::vector<platform::ui::RoundedImage*> faces;  // the pointer target, shadow and face of the button
-    buy->gameObject()->GetComponentsInChildren(faces, true);
-    for (auto* image : faces) image->SetCornerRadius(kCorner);
-    const Box bottomLine = Box::At({0.5f, 0}, {0.5f, 0}, {0, 12}, {236, 50});
-    auto* pill = Panel(buy->transform(), "PricePill", bottomLine, palette::Shade, 25);
-    auto* coin = Panel(pill->transform(), "Coin", Box::At({0, 0.5f}, {0, 0.5f}, {6, 0}, {38, 38}), palette::Gold, 19);
-    Panel(coin->transform(), "Shine", Box::Fill(9), {1, 0.9f, 0.5f, 1}, 10);
-    widget->price = Label(pill->transform(), "price", Box::Span({0, 0}, {1, 1}, {-52, 0}, {22, 0}), "0", 36);
-    widget->buyButton = buy;
-    auto* max = Panel(card->transform(), "maxButton", Box::Fill(), palette::Grey, kCorner);
-    Label(max->transform(), "Caption", bottomLine, "STR_MAX", 40);
-    max->gameObject()->SetActive(false);
-    widget->maxButton = max->gameObject();
-    // Above both faces, so they stay in sight at the top level too.
-    widget->effectLabel = Label(card->transform(), "effect", Box::Span({0, 0}, {1, 0}, {-36, 56}, {0, 90}), "+0", 46);
-    auto* title = Label(card->transform(), "title", Box::Span({0, 1}, {1, 1}, {-36, 44}, {0, -30}), "STR_UPGRADE", 34);
-    widget->title = title->gameObject()->GetComponent<kelvane::gui::LocalizedText>();
-    auto* badge = Panel(card->transform(), "LevelBadge", Box::At({1, 1}, {1, 0}, {0, 4}, {130, 56}), palette::Ink, 28);
-    widget->levelLabel = Label(badge->transform(), "levelLabel", Box::Fill(6), UpgradeLevelCaption(1), 34);
-    return widget;
-}
-
 void BuildLobby(LobbyScreen& w, GameObject& root, int toggles) {
     w._animationType = gui::GuiController::AnimationType::CrossFade;
     // The lobby takes every touch: a swipe over it does nothing until PLAY starts the level.
@@ -187,16 +184,17 @@ void BuildLobby(LobbyScreen& w, GameObject& root, int toggles) {
 
     // Skins and the upgrades in one row above the play button, up to three cards side by side; the
     // lobby arranges the row again whenever a card is shown or hidden.
-    auto* row = Node(top, "ButtonRow", Box::At({0.5f, 0}, {0.5f, 0}, {0, 540}, {1020, 170}));
+    auto* row = Node(top, "ButtonRow", Box::At({0.5f, 0}, {0.5f, 0}, {0, 540}, {1020, 210}));
     auto* grid = row->AddComponent<GridLayout>();
     grid->columns = 3;
-    grid->cellSize = {320, 170};
+    grid->cellSize = {320, 190};
     grid->spacing = {30, 0};
     w.collectionButton = PlainButton(row->transform(), "collectionButton", Box::At({0.5f, 0.5f}, {0, 0}, grid->cellSize),
                                      palette::Blue, "STR_SKINS", 56);
     const Color upgradeColors[] = {palette::Pink, palette::Orange};
     for (int id = 0; id < kLobbyUpgrades; ++id)
-        w.upgradeButtons.emplace_back(UpgradeCard(row->transform(), id, Box::At({0.5f, 0.5f}, {0, 0}, grid->cellSize), upgradeColors[id]));
+        w.upgradeButtons.emplace_back(
+            UpgradeCard(row->transform(), id, Box::At({0.5f, 0.5f}, {0, 0}, grid->cellSize), upgradeColors[id]));
     grid->Arrange();
 
     w.playBtn = PushButton(top, "playBtn", Box::At({0.5f, 0}, {0, 300}, {660, 190}), palette::Green, "STR_PLAY", 88);
@@ -241,7 +239,6 @@ void BuildWin(WinScreen& w, GameObject& root) {
     Panel(coin->transform(), "Shine", Box::Fill(30), {1, 0.9f, 0.5f, 1}, 40);
     w.rewardText = Label(top, "rewardText", Box::At({0.5f, 0.5f}, {0, 0.5f}, {-130, 90}, {520, 180}), "+0", 140,
                          palette::Orange, true, TextAnchor::MiddleLeft);
-    // Under the amount while reward upgrades raise it: what they multiply it by.
     w.rewardBonusText = Label(top, "rewardBonusText", Box::At({0.5f, 0.5f}, {0, -30}, {700, 64}), "", 46, palette::Orange);
     w.rewardBonusText.Get()->gameObject()->SetActive(false);
     w.continueBtn = PushButton(top, "continueBtn", Box::At({0.5f, 0.5f}, {0, -170}, {620, 170}), palette::Green,

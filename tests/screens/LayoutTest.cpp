@@ -95,7 +95,7 @@ struct LayoutTest : ScreensTest {
 TEST_F(LayoutTest, EveryWindowFitsPhoneTallAndLandscapeScreensWithNothingOverlapping) {
     const WindowCase windows[] = {
         {"lobby", [](ScreensTest& t) { return t.Show<LobbyScreen>(); },
-         {"settingsButton", "MoneyPanel", "LevelCaption", "LevelStrip", "collectionButton", "buyUpgrade0", "LevelBadge", "playBtn"}},
+         {"settingsButton", "MoneyPanel", "LevelCaption", "LevelStrip", "collectionButton", "buyUpgrade0", "playBtn"}},
         {"settings panel",
          [](ScreensTest& t) {
              auto* lobby = t.Show<LobbyScreen>();

@@ -87,9 +87,9 @@ TEST_F(LobbyTest, AnUpgradeCardSellsLevelsUntilTheTopAndShowsWhatTheyGive) {
     Show<LobbyScreen>();
     auto* buy = Get<platform::ui::Button>("buyUpgrade0");
     ASSERT_NE(buy, nullptr);
+    EXPECT_EQ(Get<platform::ui::Text>("levelLabel")->text(), "LV 1");  // not another "LEVEL 1" beside the caption
     EXPECT_EQ(Get<platform::ui::Text>("title")->text(), "HEALTH");
     EXPECT_EQ(Get<platform::ui::Text>("effect")->text(), "+0");
-    EXPECT_EQ(Get<platform::ui::Text>("levelLabel")->text(), "LV 1");  // not another "LEVEL 1" beside the caption
     EXPECT_EQ(Get<platform::ui::Text>("price")->text(), "50");
     EXPECT_FALSE(buy->interactable());
     Click("buyUpgrade0");
@@ -104,8 +104,8 @@ TEST_F(LobbyTest, AnUpgradeCardSellsLevelsUntilTheTopAndShowsWhatTheyGive) {
     EXPECT_EQ(Get<platform::ui::Text>("price")->text(), "120");
     Click("buyUpgrade0");
     EXPECT_EQ(data->Money.Value(), 30);
-    EXPECT_EQ(Get<platform::ui::Text>("effect")->text(), "+4");
     EXPECT_EQ(Get<platform::ui::Text>("levelLabel")->text(), "LV 3");
+    EXPECT_EQ(Get<platform::ui::Text>("effect")->text(), "+4");
     EXPECT_EQ(Find("buyUpgrade0"), nullptr);
     EXPECT_NE(Find("maxButton"), nullptr);
     EXPECT_EQ(Get<platform::ui::Text>("title")->text(), "HEALTH");  // still in sight at the top
