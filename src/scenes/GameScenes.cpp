@@ -22,6 +22,8 @@
 #include "graphics/QualityManager.h"
 #include "graphics/ShadersWarmUp.h"
 #include "gui/GuiTemplates.h"
+#include "gui/canvases/CanvasBase.h"
+#include "gui/effects/PortraitColumn.h"
 #include "input/InputSurface.h"
 #include "input/MInput.h"
 #include "managers/camera/MCamera.h"
@@ -37,17 +39,20 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/locale/LanguageSetting.h"
 #include "platform/locale/Localization.h"
 #include "platform/pool/SpawnPool.h"
 #include "platform/scene3d/Camera.h"
 #include "platform/scene3d/Light.h"
 #include "platform/scene3d/ShaderPrograms.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/StartupContracts.h"
 #include "screens/GuiOpeners.h"
+#include "screens/ScreenKit.h"
 #include "screens/ScreenTemplates.h"
 #include "screens/SkinPreviews.h"
 #include "startup/screen/LoadingScreen.h"
@@ -210,10 +215,11 @@ std::shared_ptr<const GameContent> LoadContent(const GameOptions& options) {
     auto content = std::make_shared<GameContent>();
     content->assetsDir = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
     content->config = LoadConfigSet(content->assetsDir / "config");
+    const LevelRules rules = LevelRules::From(content->config.core);
     if (options.levelFile)
-        content->levels = LevelTemplateList::FromFiles({*options.levelFile});
+        content->levels = LevelTemplateList::FromFiles({*options.levelFile}, rules);
     else if (options.levelsDir)
-        content->levels = LevelTemplateList::FromDirectory(*options.levelsDir);
+        content->levels = LevelTemplateList::FromDirectory(*options.levelsDir, rules);
     if (content->levels) ClampCyclingStart(*content);
     const auto network = content->assetsDir / "config" / "network.json";
     if (std::filesystem::exists(network)) content->network = modules::LoadNetworkSettings(network);
@@ -260,6 +266,12 @@ std::vector<platform::SceneDef> BuildList(std::shared_ptr<const GameContent> con
 
 void BuildLoadingScene(platform::Scene&) {
     auto* canvas = RootCanvas("LoadingCanvas", kLoadingCanvasOrder);
+    // Sized like the game's interface: in units of the portrait reference, fitted whole on any screen.
+    auto* scaler = canvas->gameObject()->AddComponent<platform::ui::CanvasScaler>();
+    scaler->SetUiScaleMode(platform::ui::ScaleMode::ScaleWithScreenSize);
+    scaler->SetReferenceResolution({kelvane::gui::canvases::CanvasBase::kReferenceWidth,
+                                    kelvane::gui::canvases::CanvasBase::kReferenceHeight});
+    scaler->SetScreenMatchMode(platform::ui::ScreenMatchMode::Expand);
     auto* root = canvas->transform();
 
     auto* background = UiObject("Background", root);
@@ -267,22 +279,36 @@ void BuildLoadingScene(platform::Scene&) {
     auto* picture = background->AddComponent<platform::ui::Image>();
     picture->SetColor({0.13f, 0.15f, 0.22f, 1.0f});  // also swallows touches while loading
 
-    auto* barBack = UiObject("ProgressBack", root);
-    Rect(barBack)->SetLayout({0.15f, 0.2f}, {0.85f, 0.2f}, {0.5f, 0.5f}, {0, 0}, {0, 36});
-    barBack->AddComponent<platform::ui::Image>()->SetColor({0.05f, 0.05f, 0.08f, 1.0f});
+    // The bar and its caption keep to a portrait column in the middle of a wide screen.
+    auto* column = UiObject("Column", root);
+    Rect(column)->Stretch();
+    column->AddComponent<kelvane::gui::PortraitColumn>();
+
+    // The plump hero greets the player while the world loads.
+    screens::FaceIcon(column->transform(), "Hero", screens::Box::At({0.5f, 0.55f}, {0, 0}, {360, 360}), screens::Mood::Happy,
+                      screens::palette::Gold, screens::palette::Ink);
+
+    auto* barBack = UiObject("ProgressBack", column->transform());
+    Rect(barBack)->SetLayout({0.15f, 0.2f}, {0.85f, 0.2f}, {0.5f, 0.5f}, {0, 0}, {0, 44});
+    auto* track = barBack->AddComponent<platform::ui::RoundedImage>();
+    track->SetColor({0.05f, 0.05f, 0.08f, 1.0f});
+    track->SetCornerRadius(22);
 
     auto* bar = UiObject("ProgressValue", barBack->transform());
     Rect(bar)->Stretch();
-    auto* fill = bar->AddComponent<platform::ui::Image>();
+    auto* fill = bar->AddComponent<platform::ui::RoundedImage>();
     fill->SetColor({0.35f, 0.85f, 0.45f, 1.0f});
+    fill->SetCornerRadius(22);
     fill->SetType(platform::ui::ImageType::Filled);
     fill->SetFillMethod(platform::ui::FillMethod::Horizontal);
     fill->SetFillAmount(0.0f);
 
-    auto* textObject = UiObject("LoadingText", root);
-    Rect(textObject)->SetLayout({0.1f, 0.14f}, {0.9f, 0.14f}, {0.5f, 0.5f}, {0, 0}, {0, 60});
+    auto* textObject = UiObject("LoadingText", column->transform());
+    Rect(textObject)->SetLayout({0.1f, 0.14f}, {0.9f, 0.14f}, {0.5f, 0.5f}, {0, 0}, {0, 80});
     auto* text = textObject->AddComponent<platform::ui::Text>();
-    text->SetFontSize(36);
+    text->SetFontSize(52);
+    text->SetAutoSize(true, 30, 52);
+    text->SetFontStyle(platform::ui::FontStyle::Bold);
     text->SetAlignment(platform::ui::TextAnchor::MiddleCenter);
 
     auto* screen = canvas->gameObject()->AddComponent<tarnwick::common::loading::LoadingScreen>();
@@ -337,6 +363,8 @@ void Boot(platform::Engine& engine, std::shared_ptr<const GameContent> content) 
     kelvane::utils::KelvaneLog::Init();
     const auto locale = content->assetsDir / "locale";
     if (std::filesystem::is_directory(locale)) platform::Localization::LoadFolder(locale);
+    // Before the loading screen's first text: the player's choice, else the system's language.
+    platform::ApplyLanguageSetting();
     const auto sounds = content->assetsDir / "sounds";
     if (std::filesystem::is_directory(sounds)) platform::Audio::SetSoundsFolder(sounds);
     engine.scenes().SetBuildList(BuildList(std::move(content)));

@@ -161,6 +161,7 @@ void ReadConfig(ObjectReader& in, UpgradesConfig& out) {
         upgrade.Read("baseValue", item.baseValue);
         upgrade.Read("upgradeStep", item.upgradeStep);
         upgrade.Read("upgradePrices", item.upgradePrices);
+        upgrade.ReadEnum("effect", item.effect, kUpgradeEffectNames);
         RequireNotNegative(upgrade, "upgradePrices", item.upgradePrices);
         out.upgrades.push_back(std::move(item));
     });
@@ -442,18 +443,9 @@ std::optional<ConfigSet> TryLoadConfigSet(const std::filesystem::path& directory
         CheckSkinLooks(set.collectionPages, set.skins, at);
     }
     if (coreOk) {
-        CrossCheck at(dir / "core.json", name("core.json"), errors);
-        const int highest = static_cast<int>(std::floor(set.core.maxMult));
-        for (std::size_t i = 0; i < set.core.levels.size(); ++i) {
-            const std::string& entry = set.core.levels[i];
-            auto level = TryParseLevelFile(assetsRoot / entry, entry, errors);
-            if (!level) continue;
-            if (static_cast<int>(level->multipliers.size()) < highest)
-                at.Error(fmt::format("/levels/{}", i), fmt::format("levels[{}]", i),
-                         fmt::format("{} has {} multiplier tiles, but maxMult {} can award multiplier {}", entry,
-                                     level->multipliers.size(), set.core.maxMult, highest));
-            set.levels.push_back(std::move(*level));
-        }
+        const LevelRules rules = LevelRules::From(set.core);
+        for (const std::string& entry : set.core.levels)
+            if (auto level = TryParseLevelFile(assetsRoot / entry, entry, errors, rules)) set.levels.push_back(std::move(*level));
     }
     if (errors.size() != before) return std::nullopt;
     return set;

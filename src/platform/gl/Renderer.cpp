@@ -153,7 +153,10 @@ out vec4 vColor;
 out vec4 vShape;
 out vec4 vExtra;
 void main() {
-    vec2 pixel = iRect.xy + aCorner * iRect.zw;
+    // Turned about the centre by iExtra.w (clockwise on the screen, whose y grows downwards).
+    float c = cos(iExtra.w), s = sin(iExtra.w);
+    vec2 offset = (aCorner - 0.5) * iRect.zw;
+    vec2 pixel = iRect.xy + 0.5 * iRect.zw + vec2(c * offset.x - s * offset.y, s * offset.x + c * offset.y);
     gl_Position = vec4(pixel.x / uSurfaceSize.x * 2.0 - 1.0, 1.0 - pixel.y / uSurfaceSize.y * 2.0, 0.0, 1.0);
     vLocal = (aCorner - 0.5) * iRect.zw;
     vHalf = iRect.zw * 0.5;
@@ -648,7 +651,7 @@ void Renderer::DrawRect(const RectDef& r) {
     if (r.fill != FillMethod::None && r.fillAmount <= 0) return;
     UiInstance quad{r.rect, r.color, r.uvRect,
                     glm::vec4(r.cornerRadius, std::clamp(r.fillAmount, 0.0f, 1.0f), static_cast<float>(r.fill), static_cast<float>(r.fillOrigin)),
-                    glm::vec4(r.fillClockwise ? 1.0f : 0.0f, r.texture ? 1.0f : 0.0f, r.silhouette ? 1.0f : 0.0f, 0)};
+                    glm::vec4(r.fillClockwise ? 1.0f : 0.0f, r.texture ? 1.0f : 0.0f, r.silhouette ? 1.0f : 0.0f, r.rotation)};
     AddUiQuad(quad, r.texture, r.clip.z < 0 ? glm::vec4(0, 0, -1, -1) : r.clip);
 }
 

@@ -89,6 +89,7 @@ struct RectDef {
     glm::vec4 rect{0, 0, 0, 0};  // x, y, width, height in pixels, origin top-left
     glm::vec4 color{1.0f};
     float cornerRadius = 0;  // pixels
+    float rotation = 0;      // radians about the rectangle's centre, clockwise on the screen
     FillMethod fill = FillMethod::None;
     float fillAmount = 1;
     // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left.

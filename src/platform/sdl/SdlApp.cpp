@@ -289,6 +289,11 @@ bool SdlApp::Frame(float deltaSeconds) {
     return !_quit;
 }
 
+void SdlApp::Resize(int width, int height) {
+    SDL_SetWindowSize(_window, std::max(width, 1), std::max(height, 1));
+    UpdateScreen();
+}
+
 void SdlApp::Screenshot(const std::string& path) {
     SDL_GL_MakeCurrent(_window, _context);
     gl::RenderTarget target({_screenSize.x, _screenSize.y, 1, true, true});

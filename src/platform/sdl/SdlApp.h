@@ -63,6 +63,9 @@ public:
 
     // Draws the current scene off-screen at the drawable size and writes it as a PNG.
     void Screenshot(const std::string& path);
+    // Asks for a new window size in window points, as a player dragging its edge would; the
+    // screen follows once the window has it.
+    void Resize(int width, int height);
 
     Signal<>& OnBack() { return _onBack; }
     // True when the back key was pressed during the last Frame.
