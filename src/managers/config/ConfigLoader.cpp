@@ -161,6 +161,7 @@ void ReadConfig(ObjectReader& in, UpgradesConfig& out) {
         upgrade.Read("baseValue", item.baseValue);
         upgrade.Read("upgradeStep", item.upgradeStep);
         upgrade.Read("upgradePrices", item.upgradePrices);
+        upgrade.ReadEnum("effect", item.effect, kUpgradeEffectNames);
         RequireNotNegative(upgrade, "upgradePrices", item.upgradePrices);
         out.upgrades.push_back(std::move(item));
     });
@@ -332,6 +333,7 @@ std::optional<T> LoadConfigFile(const std::filesystem::path& path, std::string f
     std::size_t before = errors.size();
     auto doc = JsonDocument::Load(path, std::move(file), errors);
     if (!doc) return std::nullopt;
+    doc->PointAtKeys();  // every message names its column, the designer's loop shows them as they are
     T value{};
     ObjectReader root(*doc, errors);
     if (root.IsObject()) {
@@ -364,6 +366,7 @@ public:
         : _errors(errors) {
         std::vector<DataError> ignored;  // the file was read once already; its own errors are known
         _doc = JsonDocument::Load(path, std::move(file), ignored);
+        if (_doc) _doc->PointAtKeys();
     }
     void Error(std::string_view pointer, std::string key, std::string message) {
         if (_doc) _errors.push_back(_doc->ErrorAt(pointer, std::move(key), std::move(message)));
