@@ -402,7 +402,17 @@ async function dropLevels(browser, baseUrl) {
   const shown = await levelMessage(page);
   check(/straight\.json/.test(shown), `the page does not say which level plays: "${shown}"`);
   await page.waitForTimeout(300);
-  await swipeUp(page, mouseInput(page));
+  // Dropped right as the lobby shows, the level may start while the loading screen still covers
+  // the game and takes the touches: swipe until one is heard.
+  for (let tries = 1; ; tries++) {
+    await swipeUp(page, mouseInput(page));
+    try {
+      await log.waitFor((e) => e.ev === 'swipe', 'the swipe on the dropped level', 1000);
+      break;
+    } catch (e) {
+      if (tries === 5) throw e;
+    }
+  }
   const completed = await log.waitFor((e) => e.ev === 'completed', 'the dropped level to complete', 15000);
   check(completed.win === true && completed.multiplier === 3, `the dropped level ended ${JSON.stringify(completed)}, not won x3`);
 
