@@ -30,7 +30,7 @@ void GuiControllerBase::AnimateClose() {
 
 bool GuiControllerBase::TakesInput() {
     auto* group = CanvasGroup();
-    return !group || group->interactable();
+    return !group || group->blocksRaycasts();
 }
 
 void GuiControllerBase::SetTakesInput(bool value) {
@@ -39,7 +39,7 @@ void GuiControllerBase::SetTakesInput(bool value) {
         if (value || !gameObject()) return;
         group = gameObject()->AddComponent<platform::ui::CanvasGroup>();
     }
-    group->SetInteractable(value);
+    group->SetBlocksRaycasts(value);
 }
 
 void GuiControllerBase::Hide(bool hidden) {

@@ -7,9 +7,10 @@
 //                      with the step that returns the window to the pool just before closing)
 //   OnAndroidBackButton()  true: the press counts as handled
 //   InOwnCanvas()      true in the dialog modes
-//   TakesInput()       whether the window's controls answer the pointer; the manager switches it
-//                      off when the window's close begins and on again when it is back in the pool,
-//                      so a closing window is seen to the end of its animation but no longer used
+//   TakesInput()       whether the window catches the pointer; the manager switches it off when
+//                      the window's close begins and on again when it is back in the pool, so a
+//                      closing window is seen to the end of its animation but taps already go to
+//                      what is beneath it, as if it were gone
 // OnOpen, OnClose and HiddenStateChanged are never unset.
 #include <functional>
 
@@ -46,8 +47,8 @@ public:
     virtual bool InOwnCanvas() const { return IsDialogMode(_displayMode); }
     virtual void Close() = 0;
 
-    // Through the window's canvas group (one is added when it has none): a control under a group
-    // that is not interactable still catches the pointer, so nothing beneath the window reacts.
+    // The rays setting of the window's canvas group (one is added when it has none). Not the
+    // group's interactable flag: that would also tint every control as disabled while it fades.
     bool TakesInput();
     void SetTakesInput(bool value);
 

@@ -276,10 +276,9 @@ void GuiManager::ResetRectTransform(platform::Transform* transform) {
     if (platform::Transform* root = _root.Get(); transform->parent() != root) transform->SetParent(root, false);
     transform->SetLocalPosition(glm::vec3(0.0f));
     transform->SetLocalScale(glm::vec3(1.0f));
-    if (auto* rect = dynamic_cast<platform::ui::RectTransform*>(transform)) {
-        rect->SetOffsetMin(glm::vec2(0.0f));
-        rect->SetOffsetMax(glm::vec2(0.0f));
-    }
+    // Anchors too: a window or backdrop that carries its own canvas was laid out as a screen of
+    // its own while it waited in the pool.
+    if (auto* rect = dynamic_cast<platform::ui::RectTransform*>(transform)) rect->Stretch();
 }
 
 void GuiManager::OnTopChanged() { _topChanged.Fire(GetStackLast()); }
@@ -334,8 +333,9 @@ void GuiManager::AfterClose(const platform::Weak<GuiControllerBase>& controller,
 }
 
 void GuiManager::AnimateAndDespawn(GuiControllerBase* controller, std::function<void()> callback) {
-    // A window that is leaving answers no more taps: a second tap on a button that closes its
-    // window, or a tap on a closing screen's other buttons, must not act.
+    // A window that is leaving takes no more taps: a second tap on a button that closes its
+    // window, or a tap on a closing screen's other buttons, must not act. Taps go to what is
+    // beneath (for a dialog, the backdrop, which ignores a closing dialog).
     controller->SetTakesInput(false);
     platform::Weak<GuiControllerBase> weak = controller;
     // Runs once: a second call (say, CloseImmediate after an animated close) finds a no-op.

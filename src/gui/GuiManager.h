@@ -13,11 +13,10 @@
 //   DialogCloseOthers on top; the other dialogs are hidden and closed
 //   DialogHideScreen  on top; the screens and the dialogs are hidden
 //   Dialog            on top; the dialogs below stay visible
-// The window's AnimateOpen runs before it is set up and stacked. Closing removes the entry at once
-// and the window stops taking input (TakesInput) at once, while it animates out; then it goes back
-// to the pool (or is only deactivated with
-// DontDestroyWhenClose), the topmost remaining dialog (else screen) is un-hidden if hidden, and
-// the backdrop moves or goes. A class without a template logs "No such gui in GuiPool: {0}" and
+// The window's AnimateOpen runs before it is set up and stacked. Closing removes the entry and
+// stops the window taking input (TakesInput) at once; when it has animated out it goes back to the
+// pool (or is only deactivated with DontDestroyWhenClose), the topmost remaining dialog (else
+// screen) is un-hidden if hidden, and the backdrop moves or goes. A class without a template logs "No such gui in GuiPool: {0}" and
 // Show returns null without touching the stack.
 //
 // Back key: platform::Input Escape -> BackButtonListener: first its OnBackButton subscribers (the

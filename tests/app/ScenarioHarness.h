@@ -1,6 +1,8 @@
 #pragma once
 // Shared pieces of the runner's scenario tests: temporary files, one headless run of the game in
 // process with its trace read back, and matching events in a trace.
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "app/Game.h"
 #include "support/TestPaths.h"
@@ -18,8 +21,11 @@ namespace hc::testing {
 
 inline std::string ScriptsDir() { return std::string(HC_SOURCE_DIR) + "/tests/scripts"; }
 inline std::string ShippedLevel(const std::string& name) { return AssetsDir() + "/levels/" + name + ".json"; }
+// The game's first ten hand-made levels, kept as fixtures of the encounter rules with their scripts.
+inline std::string ClassicLevel(const std::string& name) { return ScriptsDir() + "/levels/classic/" + name + ".json"; }
 
-// A file under the system's temporary folder, unique to the running test, removed at the end (with
+// A file under the system's temporary folder, unique to the running test and process (other test
+// processes, of this checkout or another, may run the same test at once), removed at the end (with
 // the store's write-ahead files).
 class TempFile {
 public:
@@ -27,7 +33,8 @@ public:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name() + suffix;
         std::replace(name.begin(), name.end(), '/', '_');
-        _path = std::filesystem::temp_directory_path() / ("hc_scenario_" + name);
+        // The process id keeps runs of the same test apart (other clones share the machine's /tmp).
+        _path = std::filesystem::temp_directory_path() / ("hc_scenario_" + std::to_string(::getpid()) + "_" + name);
         Remove();
         if (!text.empty()) std::ofstream(_path) << text;
     }
@@ -46,6 +53,7 @@ private:
 
 struct Played {
     int status = -1;
+    std::string output;                  // standard output
     std::string errors;                  // standard error
     std::vector<nlohmann::json> events;  // the trace, one object a line
 
@@ -74,9 +82,11 @@ inline Played Play(std::vector<std::string> args) {
     TempFile trace(".trace");
     args.insert(args.end(), {"--headless", "--seed", "1", "--trace", trace.path()});
     Played run;
+    ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     run.status = app::RunGame(args);
     run.errors = ::testing::internal::GetCapturedStderr();
+    run.output = ::testing::internal::GetCapturedStdout();
     std::ifstream in(trace.path());
     for (std::string line; std::getline(in, line);) run.events.push_back(nlohmann::json::parse(line));
     return run;

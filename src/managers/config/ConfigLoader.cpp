@@ -161,6 +161,7 @@ void ReadConfig(ObjectReader& in, UpgradesConfig& out) {
         upgrade.Read("baseValue", item.baseValue);
         upgrade.Read("upgradeStep", item.upgradeStep);
         upgrade.Read("upgradePrices", item.upgradePrices);
+        upgrade.ReadEnum("effect", item.effect, kUpgradeEffectNames);
         RequireNotNegative(upgrade, "upgradePrices", item.upgradePrices);
         out.upgrades.push_back(std::move(item));
     });
@@ -183,6 +184,17 @@ void ReadConfig(ObjectReader& in, QualityConfig& out) {
         preset.ReadEnum("GeneralTargetFps", data.GeneralTargetFps, kTargetFpsNames, std::optional(TargetFps::Fps30));
         preset.Read("PostProcessEnabled", data.PostProcessEnabled, true);
         out.qualitySettingsDict[name] = data;
+    });
+    in.ReadObject("scoreLimits", [&](ObjectReader& limits) {
+        QualityScoreLimits& bands = out.scoreLimits;
+        limits.Read("lowMaxScores", bands.lowMaxScores);
+        limits.Read("mediumMaxScores", bands.mediumMaxScores);
+        limits.Read("highMaxScores", bands.highMaxScores);
+        RequireNotNegative(limits, "lowMaxScores", bands.lowMaxScores);
+        if (limits.Has("mediumMaxScores") && bands.mediumMaxScores < bands.lowMaxScores)
+            limits.Error("mediumMaxScores", "must not be below lowMaxScores");
+        if (limits.Has("highMaxScores") && bands.highMaxScores < bands.mediumMaxScores)
+            limits.Error("highMaxScores", "must not be below mediumMaxScores");
     });
     const nlohmann::json* presets = in.Peek("qualitySettingsDict");
     if (!presets || !presets->is_object()) return;
@@ -321,6 +333,7 @@ std::optional<T> LoadConfigFile(const std::filesystem::path& path, std::string f
     std::size_t before = errors.size();
     auto doc = JsonDocument::Load(path, std::move(file), errors);
     if (!doc) return std::nullopt;
+    doc->PointAtKeys();  // every message names its column, the designer's loop shows them as they are
     T value{};
     ObjectReader root(*doc, errors);
     if (root.IsObject()) {
@@ -353,6 +366,7 @@ public:
         : _errors(errors) {
         std::vector<DataError> ignored;  // the file was read once already; its own errors are known
         _doc = JsonDocument::Load(path, std::move(file), ignored);
+        if (_doc) _doc->PointAtKeys();
     }
     void Error(std::string_view pointer, std::string key, std::string message) {
         if (_doc) _errors.push_back(_doc->ErrorAt(pointer, std::move(key), std::move(message)));
@@ -431,18 +445,9 @@ std::optional<ConfigSet> TryLoadConfigSet(const std::filesystem::path& directory
         CheckSkinLooks(set.collectionPages, set.skins, at);
     }
     if (coreOk) {
-        CrossCheck at(dir / "core.json", name("core.json"), errors);
-        const int highest = static_cast<int>(std::floor(set.core.maxMult));
-        for (std::size_t i = 0; i < set.core.levels.size(); ++i) {
-            const std::string& entry = set.core.levels[i];
-            auto level = TryParseLevelFile(assetsRoot / entry, entry, errors);
-            if (!level) continue;
-            if (static_cast<int>(level->multipliers.size()) < highest)
-                at.Error(fmt::format("/levels/{}", i), fmt::format("levels[{}]", i),
-                         fmt::format("{} has {} multiplier tiles, but maxMult {} can award multiplier {}", entry,
-                                     level->multipliers.size(), set.core.maxMult, highest));
-            set.levels.push_back(std::move(*level));
-        }
+        const LevelRules rules = LevelRules::From(set.core);
+        for (const std::string& entry : set.core.levels)
+            if (auto level = TryParseLevelFile(assetsRoot / entry, entry, errors, rules)) set.levels.push_back(std::move(*level));
     }
     if (errors.size() != before) return std::nullopt;
     return set;

@@ -157,8 +157,9 @@ TEST_F(PointerTest, AWindowAnimatorHalfwayThroughOpenMakesTheInterfaceNonInterac
 }
 
 // The button closes its own window, as "Rate", "Close" or "Play" do. From that moment the window
-// takes no tap -- a double tap does not act twice -- yet still covers what is beneath it, until
-// its close animation has ended some frames later; its next showing takes taps again.
+// takes no tap -- a double tap does not act twice -- and taps reach the game beneath it, while it
+// is still seen until its close animation ends some frames later; its next showing takes taps
+// again.
 TEST_F(PointerTest, AClosingWindowTakesNoTapsUntilItsCloseAnimationEnds) {
     struct Case {
         const char* kind;
@@ -191,9 +192,7 @@ TEST_F(PointerTest, AClosingWindowTakesNoTapsUntilItsCloseAnimationEnds) {
         }
         EXPECT_GE(framesClosing, 10);  // the animation ran over many later frames, tapped in each
         EXPECT_EQ(taken, 1);
-        EXPECT_EQ(surfaceDowns, 0);  // nor did the taps fall through to the game beneath
-        Click(kOnButton);
-        EXPECT_EQ(surfaceDowns, 1);  // gone now
+        EXPECT_EQ(surfaceDowns, framesClosing);  // as if the window were gone already
 
         closes.Dispose();
         EXPECT_EQ(gui().ShowWindow(c.type, DisplayMode::Screen, nullptr), window);  // the same pooled copy
@@ -204,6 +203,8 @@ TEST_F(PointerTest, AClosingWindowTakesNoTapsUntilItsCloseAnimationEnds) {
     }
 }
 
+// A closing dialog lets taps through to its backdrop, which stays until the dialog is gone and
+// does not close it a second time; the screen beneath waits for it.
 TEST_F(PointerTest, AClosingDialogsButtonsAndBackdropTakeNoTapsAndTheScreenBelowWaits) {
     ShowWithButton<ButtonWindow>();
     auto* dialog = gui().Show<FadingButtonWindow>(DisplayMode::DialogAddFront);
