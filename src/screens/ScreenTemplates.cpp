@@ -192,7 +192,7 @@ void BuildGame(GameScreen& w, GameObject& root) {
 }
 
 void BuildResultCard(Transform* top, const std::string& title, const Color& titleColor) {
-    auto* card = Panel(top, "Card", Box::At({0.5f, 0.5f}, {0, 120}, {860, 760}), palette::White, 64);
+    auto* card = Panel(top, "Card", Box::At({0.5f, 0.5f}, {0, 100}, {860, 800}), palette::White, 64);
     Panel(card->transform(), "Ribbon", Box::At({0.5f, 1}, {0, -10}, {940, 190}), titleColor, 95);
     Label(card->transform(), "Title", Box::At({0.5f, 1}, {0, -10}, {900, 190}), title, 80);
 }
