@@ -88,13 +88,27 @@ void ScenarioRunner::AttachToGame() {
     _game = all.front();
     _gameSubscriptions.Add(_game->LoadingFinished.Subscribe([this] { OnLevelReady(); }));
     // The colour scheme is drawn when the level copy is made, so it is known by the time play starts.
-    _gameSubscriptions.Add(_game->StartGameplay.Subscribe(
-        [this] { _trace.Write(Now(), "start", ordered_json{{"scheme", _game->LastColorSchemeIndex.Value()}}); }));
+    _gameSubscriptions.Add(_game->StartGameplay.Subscribe([this] {
+        _started = true;
+        _trace.Write(Now(), "start", ordered_json{{"scheme", _game->LastColorSchemeIndex.Value()}});
+    }));
     _gameSubscriptions.Add(_game->OnLevelCompleted.Subscribe([this](bool win) {
         LevelInfo* level = _game->Level();
         _multiplier = level ? level->ScoreMultiplier() : 0;
         _result = win ? "win" : "fail";
         _trace.Write(Now(), "completed", ordered_json{{"win", win}, {"multiplier", _multiplier}});
+        if (!_played.empty() && _played.back().result.empty()) {
+            PlayedLevel& played = _played.back();
+            played.result = win ? "won" : "lost";
+            played.multiplier = win ? _multiplier : 0;
+            played.moneyAtEnd = _data ? _data->Money.Value() : 0;
+            if (!win) played.reward = 0;
+        }
+    }));
+    // Heard after the game flow, which pays the reward on this signal before anything else.
+    _gameSubscriptions.Add(_game->LoadNextLevel.Subscribe([this] {
+        if (_played.empty() || _played.back().result != "won" || _played.back().reward) return;
+        _played.back().reward = (_data ? _data->Money.Value() : 0) - _played.back().moneyAtEnd;
     }));
     // A level that was made before we could listen counts as ready now.
     if (_game->Level()) OnLevelReady();
@@ -126,6 +140,12 @@ void ScenarioRunner::OnLevelReady() {
     int number = 0;
     if (auto data = tarnwick::common::App::Common().Resolve<CData>()) number = data->CurrentLevelNumber.Value() + 1;
     _trace.Write(Now(), "level", ordered_json{{"index", _game->LvlNum.Value()}, {"number", number}});
+    // A level left unplayed (a replay asked for before its end) is not listed.
+    if (!_played.empty() && _played.back().result.empty()) _played.pop_back();
+    PlayedLevel played;
+    played.number = number;
+    _played.push_back(played);
+    _started = false;
     _attachedLevel = nullptr;
     AttachToLevel();
 }
@@ -139,9 +159,9 @@ void ScenarioRunner::AttachToLevel() {
     _attachedLevel = level;
     _player = player;
     platform::Weak<PlayerInfo> weakPlayer(player);
-    // Every handler of the swipe ran before this one: what it led to waits while the pointer is lifted.
-    _levelSubscriptions.Add(player->Direction.SubscribeChanges([this](const glm::vec3& d) {
-        if (d != glm::vec3(0.0f)) _trace.Write(Now(), "swipe", ordered_json{{"dir", DirectionName(d)}});
+    // Heard before the swipe sets the player's Direction, so before anything it leads to.
+    _levelSubscriptions.Add(player->Swiped.Subscribe([this](const glm::vec3& d) {
+        Write("swipe", ordered_json{{"dir", DirectionName(d)}});
     }));
     // The movement system heard the stop first: the player already stands on its tile.
     _levelSubscriptions.Add(player->StopByWall.Subscribe([this](TileInfo*) {
@@ -253,24 +273,7 @@ void ScenarioRunner::TraceOverlayMessages() {
 
 void ScenarioRunner::AfterFrame() { TraceOverlayMessages(); }
 
-void ScenarioRunner::Write(const std::string& ev, ordered_json fields) {
-    if (_holdingEffects) {
-        _heldEffects.push_back({Now(), ev, std::move(fields)});
-        return;
-    }
-    _trace.Write(Now(), ev, std::move(fields));
-}
-
-void ScenarioRunner::LiftPointer(glm::vec2 at) {
-    // A swipe and everything it causes happen inside the release, and the swipe's own handler is
-    // the last to hear it: its effects are held back and written after it.
-    _holdingEffects = true;
-    platform::ui::EventSystem::Current().PointerUp(kScriptPointer, at);
-    _holdingEffects = false;
-    auto held = std::move(_heldEffects);
-    _heldEffects.clear();
-    for (auto& e : held) _trace.Write(e.t, e.ev, std::move(e.fields));
-}
+void ScenarioRunner::Write(const std::string& ev, ordered_json fields) { _trace.Write(Now(), ev, std::move(fields)); }
 
 void ScenarioRunner::RunCommand(const ScriptCommand& command, double now) {
     using Kind = ScriptCommand::Kind;
@@ -326,10 +329,26 @@ void ScenarioRunner::DriveGestures(double now) {
     const glm::vec2 at = g.from + (g.to - g.from) * static_cast<float>(t);
     if (g.to != g.from) events.PointerMove(kScriptPointer, at);
     if (t >= 1.0) {
-        const glm::vec2 to = g.to;
+        events.PointerUp(kScriptPointer, g.to);
         _gestures.erase(_gestures.begin());
-        LiftPointer(to);
     }
+}
+
+std::vector<std::string> ScenarioRunner::PlayedLevels() const {
+    std::vector<std::string> lines;
+    for (const PlayedLevel& level : _played) {
+        std::string line = fmt::format("Level {0}: ", level.number);
+        if (level.result.empty()) {
+            // The level on screen when the run ended: listed only once it was started.
+            if (&level != &_played.back() || !_started) continue;
+            line += "not finished";
+        } else {
+            line += fmt::format("{0}, multiplier x{1}, reward ", level.result, level.multiplier);
+            line += level.reward ? std::to_string(*level.reward) : std::string("not collected");
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 void ScenarioRunner::WriteSummary() {

@@ -11,8 +11,8 @@
 // A click that finds no such button, or whose tap would land on something else, ends the run with
 // error() naming the script line.
 //
-// Within a frame the trace is in causal order: a swipe comes before what it leads to (food next to
-// the player is eaten inside the swipe's own release).
+// Within a frame the trace is in causal order: a swipe (every one swipe handling recognises, heard
+// through PlayerInfo.Swiped) comes before what it leads to, such as food right next to the player.
 // Trace events besides the gameplay ones: `screen` (`name`: the window's class) whenever a window is
 // shown, `money` (`value`) whenever CData.Money changes, `message` (`text`) for every message the
 // message overlay shows. The summary carries `result`,
@@ -72,6 +72,11 @@ public:
     // "win", "fail" or "none".
     const std::string& result() const { return _result; }
 
+    // One line for each level played, in order: "Level 1: won, multiplier x2, reward 40",
+    // "Level 2: lost, multiplier x0, reward 0"; a win still on its screen at the end says
+    // "reward not collected", a level left before its end "not finished".
+    std::vector<std::string> PlayedLevels() const;
+
 private:
     struct Gesture {
         glm::vec2 from, to;
@@ -90,9 +95,7 @@ private:
     void OnLevelReady();
     void RunCommand(const ScriptCommand& command, double now);
     void DriveGestures(double now);
-    // A gameplay event: written at once, or after the swipe that caused it (see LiftPointer).
     void Write(const std::string& ev, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
-    void LiftPointer(glm::vec2 at);
     double Now() const;           // game seconds since the first level was ready
     double GameTime() const;
     glm::vec2 PlayerTile() const;
@@ -116,16 +119,18 @@ private:
     std::vector<Gesture> _gestures;
     std::function<void(int, int)> _resize;
     std::set<std::int64_t> _messagesSeen;  // overlay messages already written, by instance id
-    struct HeldEvent {
-        double t;
-        std::string ev;
-        nlohmann::ordered_json fields;
-    };
-    bool _holdingEffects = false;
-    std::vector<HeldEvent> _heldEffects;
     bool _finished = false;
     std::string _result = "none";
     int _multiplier = 0;
+    struct PlayedLevel {
+        int number = 0;
+        std::string result;  // "won", "lost", empty while it runs
+        int multiplier = 0;
+        int moneyAtEnd = 0;
+        std::optional<int> reward;
+    };
+    std::vector<PlayedLevel> _played;
+    bool _started = false;  // the current level was started from its lobby
 };
 
 }  // namespace hc::app

@@ -5,6 +5,7 @@
 #include "core/TypeName.h"
 #include "platform/Errors.h"
 #include "platform/pool/SpawnPool.h"
+#include "platform/ui/EventSystem.h"
 
 namespace tarnwick::common {
 
@@ -98,6 +99,8 @@ platform::SpawnPool* App::UIPool() { return Pools().ui.Get(); }
 void App::Awake() {
     Pools().main = _mainPool;
     Pools().ui = _uiPool;
+    // One touch at a time: a second finger must not disturb the swipe of the first.
+    platform::ui::EventSystem::Current().SetMultiTouchEnabled(false);
 }
 
 Container& Modules::All() {

@@ -131,7 +131,8 @@ private:
 // The scene's application component. Common(): the container of the game's managers
 // (configuration, data, collection, sound, rate-us, camera, game). MainPool() / UIPool(): the
 // scene's pools for scene objects and for GUI objects, copied from the authored references of the
-// most recently created App; null before one is created and once the pool is destroyed.
+// most recently created App; null before one is created and once the pool is destroyed. Creating
+// the App also switches multi-touch off (EventSystem): only one touch is reported at a time.
 class App : public platform::Component {
 public:
     static Container& Common();

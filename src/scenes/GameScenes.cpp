@@ -1,5 +1,6 @@
 #include "scenes/GameScenes.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/Container.h"
@@ -42,6 +43,7 @@
 #include "platform/pool/SpawnPool.h"
 #include "platform/scene3d/Camera.h"
 #include "platform/scene3d/Light.h"
+#include "platform/scene3d/ShaderPrograms.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Graphic.h"
@@ -65,9 +67,6 @@ using platform::ui::RectTransform;
 // Authored values of the scenes.
 constexpr int kLoadingCanvasOrder = 1000;  // above every canvas of the game until it goes
 constexpr int kInputCanvasOrder = -10;     // beneath the windows, so they take their touches first
-constexpr float kLowMaxScores = 50.0f;     // device benchmark bands of the quality levels
-constexpr float kMediumMaxScores = 150.0f;
-constexpr float kHighMaxScores = 400.0f;
 
 RectTransform* Rect(GameObject* object) { return static_cast<RectTransform*>(object->transform()); }
 
@@ -92,6 +91,25 @@ modules::OfflineBonusConfig OfflineBonusFrom(const OfflineBonusConfig& authored)
     return config;
 }
 
+// The renderer's programs in every target the quality presets can draw into: the screen, and the
+// effects buffer at each preset's sample count. Null headless, where nothing is compiled.
+std::shared_ptr<gamegraphics::ShaderVariantCollection> RendererShaders(const gamegraphics::QualityConfig& quality) {
+    auto programs = platform::ShaderPrograms::Installed();
+    if (!programs) return nullptr;
+    std::vector<int> sampleCounts;
+    for (const auto& [name, preset] : quality.qualitySettingsDict) {
+        const int samples = static_cast<int>(preset.GeneralAntiAliasing);
+        if (preset.PostProcessEnabled && std::find(sampleCounts.begin(), sampleCounts.end(), samples) == sampleCounts.end())
+            sampleCounts.push_back(samples);
+    }
+    auto shaders = std::make_shared<gamegraphics::ShaderVariantCollection>();
+    shaders->name = "Renderer";
+    shaders->shaderCount = programs->programs;
+    shaders->variantCount = programs->statesPerTarget * static_cast<int>(1 + sampleCounts.size());
+    shaders->warmUp = [programs, sampleCounts] { programs->warmUp(sampleCounts); };
+    return shaders;
+}
+
 // Every window of the game in the GUI pool; returns the ones the game flow shows.
 GameScreens ScreensOfTheGame(platform::SpawnPool& guiPool, const GameContent& content) {
     screens::ScreenTemplatesDef def;
@@ -100,7 +118,7 @@ GameScreens ScreensOfTheGame(platform::SpawnPool& guiPool, const GameContent& co
     return screens::GameScreenTypes();
 }
 
-void AddModules(const GameContent& content, GameObject* mainCamera, platform::ui::Canvas* inputCanvas) {
+void AddModules(const GameContent& content, GameObject* qualityCamera, platform::ui::Canvas* inputCanvas) {
     auto* modules = GameObject::Create("Modules");
 
     auto* surface = tarnwick::common::input::CreateInputSurface(inputCanvas->transform());
@@ -111,12 +129,14 @@ void AddModules(const GameContent& content, GameObject* mainCamera, platform::ui
     auto* vibrations = modules->AddComponent<kelvane::modules::VibrationsManager>();
     vibrations->_config = std::make_shared<const VibrationsConfig>(content.config.vibrations);
 
-    modules->AddComponent<gamegraphics::MShadersWarmUpHelper>();
+    auto* warmUp = modules->AddComponent<gamegraphics::MShadersWarmUpHelper>();
+    warmUp->Shaders = RendererShaders(content.config.quality);
 
     auto* quality = modules->AddComponent<gamegraphics::QualityManager>();
-    quality->SetScoreLimits(kLowMaxScores, kMediumMaxScores, kHighMaxScores);
+    const auto& limits = content.config.quality.scoreLimits;
+    quality->SetScoreLimits(limits.lowMaxScores, limits.mediumMaxScores, limits.highMaxScores);
     quality->SetQualityConfig(content.config.quality);
-    quality->SetQualityCamera(mainCamera);
+    quality->SetQualityCamera(qualityCamera);
 
     auto* network = modules->AddComponent<kelvane::modules::NetworkManager>();
     network->Configure(content.network);
@@ -125,7 +145,8 @@ void AddModules(const GameContent& content, GameObject* mainCamera, platform::ui
     offlineBonus->SetConfig(OfflineBonusFrom(content.config.offlineBonus));
 }
 
-void AddManager(GameObject* managers, ManagerKind kind, const GameContent& content, platform::Camera* mainCamera) {
+void AddManager(GameObject* managers, ManagerKind kind, const GameContent& content, platform::Camera* mainCamera,
+                platform::Camera* screenCamera) {
     switch (kind) {
         case ManagerKind::Config: {
             auto* config = managers->AddComponent<MConfig>();
@@ -146,15 +167,17 @@ void AddManager(GameObject* managers, ManagerKind kind, const GameContent& conte
         case ManagerKind::Camera: {
             auto* camera = managers->AddComponent<MCamera>();
             camera->_mainCamera = mainCamera;
-            camera->_inputCamera = mainCamera;
+            // Swipes are measured on the screen; the main camera's own pixels are its buffer's,
+            // smaller when the quality preset downsamples.
+            camera->_inputCamera = screenCamera;
             break;
         }
     }
 }
 
-void AddManagers(const GameContent& content, platform::Camera* mainCamera) {
+void AddManagers(const GameContent& content, platform::Camera* mainCamera, platform::Camera* screenCamera) {
     auto* managers = GameObject::Create("Managers");
-    for (ManagerKind kind : content.managerOrder) AddManager(managers, kind, content, mainCamera);
+    for (ManagerKind kind : content.managerOrder) AddManager(managers, kind, content, mainCamera, screenCamera);
 }
 
 void AddSystems() {
@@ -191,10 +214,11 @@ std::shared_ptr<const GameContent> LoadContent(const GameOptions& options) {
     auto content = std::make_shared<GameContent>();
     content->assetsDir = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
     content->config = LoadConfigSet(content->assetsDir / "config");
+    const LevelRules rules = LevelRules::From(content->config.core);
     if (options.levelFile)
-        content->levels = LevelTemplateList::FromFiles({*options.levelFile});
+        content->levels = LevelTemplateList::FromFiles({*options.levelFile}, rules);
     else if (options.levelsDir)
-        content->levels = LevelTemplateList::FromDirectory(*options.levelsDir);
+        content->levels = LevelTemplateList::FromDirectory(*options.levelsDir, rules);
     if (content->levels) ClampCyclingStart(*content);
     const auto network = content->assetsDir / "config" / "network.json";
     if (std::filesystem::exists(network)) content->network = modules::LoadNetworkSettings(network);
@@ -302,6 +326,13 @@ void BuildProductionScene(platform::Scene&, const GameContent& content) {
     mainCamera->SetTag(platform::Camera::kMainCameraTag);
     // The skin pictures' stage is drawn by its own camera only.
     mainCamera->SetCullingMask(platform::Camera::kEverything & ~(1u << screens::SkinPreviews::kLayer));
+    // Draws no objects itself: with post-processing on it presents the main camera's buffer
+    // (the quality manager gives it its ImageEffects); at Low it is switched off.
+    auto* screenCameraObject = GameObject::Create("Image Effects Camera");
+    auto* screenCamera = screenCameraObject->AddComponent<platform::Camera>();
+    screenCamera->SetCullingMask(0);
+    screenCamera->SetClearFlags(platform::CameraClearFlags::Nothing);
+    screenCamera->SetDepth(mainCamera->depth() + 1);
     auto* light = GameObject::Create("Directional Light");
     light->AddComponent<platform::Light>(platform::LightType::Directional);
     light->transform()->SetEulerAngles({50.0f, -30.0f, 0.0f});
@@ -316,8 +347,8 @@ void BuildProductionScene(platform::Scene&, const GameContent& content) {
     const GameScreens screens = ScreensOfTheGame(*rig.pool, content);
     auto* inputCanvas = RootCanvas("InputCanvas", kInputCanvasOrder);
 
-    AddModules(content, cameraObject, inputCanvas);
-    AddManagers(content, mainCamera);
+    AddModules(content, screenCameraObject, inputCanvas);
+    AddManagers(content, mainCamera, screenCamera);
 
     GameObject::Create("SkinPreviews")->AddComponent<screens::SkinPreviews>();
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "app/Game.h"
 #include "support/TestPaths.h"
@@ -29,6 +29,7 @@ public:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name() + suffix;
         std::replace(name.begin(), name.end(), '/', '_');
+        // The process id keeps runs of the same test apart (other clones share the machine's /tmp).
         _path = std::filesystem::temp_directory_path() / ("hc_scenario_" + std::to_string(::getpid()) + "_" + name);
         Remove();
         if (!text.empty()) std::ofstream(_path) << text;
@@ -48,6 +49,7 @@ private:
 
 struct Played {
     int status = -1;
+    std::string output;                  // standard output
     std::string errors;                  // standard error
     std::vector<nlohmann::json> events;  // the trace, one object a line
 
@@ -76,9 +78,11 @@ inline Played Play(std::vector<std::string> args) {
     TempFile trace(".trace");
     args.insert(args.end(), {"--headless", "--seed", "1", "--trace", trace.path()});
     Played run;
+    ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     run.status = app::RunGame(args);
     run.errors = ::testing::internal::GetCapturedStderr();
+    run.output = ::testing::internal::GetCapturedStdout();
     std::ifstream in(trace.path());
     for (std::string line; std::getline(in, line);) run.events.push_back(nlohmann::json::parse(line));
     return run;

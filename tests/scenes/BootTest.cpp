@@ -10,9 +10,12 @@
 #include "core/Container.h"
 #include "graphics/IQualityManager.h"
 #include "graphics/ShadersWarmUp.h"
+#include "gameplay/infos/PlayerInfo.h"
+#include "gameplay/infos/ViewInfos.h"
 #include "gui/CGUI.h"
 #include "gui/GuiManager.h"
 #include "input/CInput.h"
+#include "managers/camera/CCamera.h"
 #include "managers/collection/CCollection.h"
 #include "managers/configmgr/CConfig.h"
 #include "managers/data/CData.h"
@@ -26,6 +29,8 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Screen.h"
 #include "scenes/GameScenes.h"
 #include "scenes/StartupContracts.h"
@@ -74,8 +79,9 @@ struct BootTest : ::testing::Test {
                 if (auto* game = root->GetComponent<MGame>())
                     bag.Add(CGame::Get(game, "")->LoadingFinished.Subscribe([this] { ++loadingFinished; }));
         };
-        engine.scenes().SetBuildList(std::move(list));
-        engine.scenes().LoadScene(0);
+        auto& sceneManager = platform::Engine::Current().scenes();  // the fixture's engine, or a test's own
+        sceneManager.SetBuildList(std::move(list));
+        sceneManager.LoadScene(0);
     }
     kelvane::gui::GuiManager* Gui() {
         auto gui = Modules::All().Resolve<kelvane::gui::CGUI>();
@@ -139,6 +145,95 @@ TEST_F(BootTest, HeadlessStartGoesThroughTheLoadingSceneToTheFirstLobby) {
     ASSERT_TRUE(engine.RunUntil([&] { return loadingFinished == 2; }, 3.0f, kFrame));
     EXPECT_EQ(game->LvlNum.Value(), 1);
     EXPECT_TRUE(Shows<screens::LobbyScreen>());
+}
+
+// The production scene's own character on the first level: sized for its starting hit points as
+// soon as the lobby shows, and its run animation's footsteps reach the player and shake the camera
+// once it is fat enough.
+TEST_F(BootTest, TheFirstLevelsCharacterIsSizedAndItsFootstepsShakeTheCamera) {
+    platform::ui::Screen::SetSize(540, 960);
+    Boot(Shipped());
+    ASSERT_TRUE(engine.RunUntil([&] { return InLobby(); }, 10.0f, kFrame)) << "the first lobby never showed";
+    auto game = App::Common().Resolve<CGame>();
+    PlayerInfo* player = game->Level()->gameObject()->GetComponentInChildren<PlayerInfo>();
+    ASSERT_NE(player, nullptr);
+    const CoreConfig& core = *App::Common().Resolve<CConfig>()->Core();
+    const float hp = static_cast<float>(player->CurrentHP.Value());
+    const float scale = core.minScale + (core.maxScale - core.minScale) * (hp - core.minHp) / (core.maxHp - core.minHp);
+    EXPECT_NEAR(player->FatScale.Value().x, scale, 1e-4f);
+    engine.RunFor(1.0f, kFrame);
+    EXPECT_NEAR(player->ViewInfo->body->localScale().x, scale, 1e-3f);
+
+    game->StartGameplay.Fire();
+    platform::Transform* camera = App::Common().Resolve<CCamera>()->MainCamera.Value()->transform();
+    ASSERT_FALSE(platform::tween::IsTweening(camera));
+    int steps = 0, shaken = 0;
+    auto listen = player->Step.Subscribe([&] {
+        ++steps;
+        if (platform::tween::IsTweening(camera)) ++shaken;
+    });
+    player->FatScale.Set(glm::vec3(core.camShakeScaleLimit));  // fat enough until the meal on the way
+    player->Direction.Set({0.0f, 0.0f, 1.0f});
+    engine.RunFor(0.2f, kFrame);
+    EXPECT_GE(steps, 1);
+    EXPECT_GE(shaken, 1);
+}
+
+// Multi-touch is off: a second finger that lands, drags and lifts while the first one swipes is not
+// heard, and the first one's swipe is the one that counts.
+TEST_F(BootTest, OnlyTheFirstFingerDownSteersUntilItIsLifted) {
+    platform::ui::Screen::SetSize(540, 960);
+    Boot(Shipped());
+    ASSERT_TRUE(engine.RunUntil([&] { return InLobby(); }, 10.0f, kFrame)) << "the first lobby never showed";
+    auto game = App::Common().Resolve<CGame>();
+    game->StartGameplay.Fire();
+    engine.RunFor(0.2f, kFrame);
+    PlayerInfo* player = game->Level()->gameObject()->GetComponentInChildren<PlayerInfo>();
+    ASSERT_NE(player, nullptr);
+    std::vector<glm::vec3> swipes;
+    auto listen = player->Swiped.Subscribe([&](const glm::vec3& d) { swipes.push_back(d); });
+
+    auto& events = platform::ui::EventSystem::Current();
+    const glm::vec2 centre(270.0f, 480.0f);
+    events.PointerDown(0, centre);
+    events.PointerMove(0, centre + glm::vec2(0.0f, 30.0f));
+    events.PointerDown(1, {500.0f, 480.0f});  // were it heard, the swipe would start from its drag
+    events.PointerMove(1, {530.0f, 480.0f});
+    events.PointerMove(0, centre + glm::vec2(0.0f, 200.0f));
+    events.PointerUp(1, {530.0f, 480.0f});
+    events.PointerUp(0, centre + glm::vec2(0.0f, 200.0f));
+    EXPECT_EQ(swipes, (std::vector<glm::vec3>{{0.0f, 0.0f, 1.0f}}));
+
+    // Once the first finger is up, the next one steers.
+    engine.RunFor(0.3f, kFrame);
+    events.PointerDown(1, centre);
+    events.PointerMove(1, centre + glm::vec2(30.0f, 0.0f));
+    events.PointerMove(1, centre + glm::vec2(200.0f, 0.0f));
+    events.PointerUp(1, centre + glm::vec2(200.0f, 0.0f));
+    EXPECT_EQ(swipes.size(), 2u);
+    EXPECT_EQ(swipes.back(), glm::vec3(1.0f, 0.0f, 0.0f));
+}
+
+// A first start benchmarks the device and rates it by the score limits of quality.json.
+TEST_F(BootTest, AFirstStartRatesTheDeviceByTheConfiguredScoreLimits) {
+    struct Case {
+        float limit;  // all three limits
+        kelvane::gamegraphics::Quality expected;
+    };
+    for (const Case& c : {Case{0.0f, kelvane::gamegraphics::Quality::Ultra}, Case{1e9f, kelvane::gamegraphics::Quality::Low}}) {
+        SCOPED_TRACE(c.limit);
+        platform::Engine own;  // a fresh start each time
+        platform::PlayerPrefs::Use(platform::PrefsStore::InMemory());
+        auto content = std::make_shared<scenes::GameContent>(*Shipped());
+        content->config.quality.scoreLimits = {c.limit, c.limit, c.limit};
+        Boot(content);
+        ASSERT_TRUE(own.RunUntil([&] { return App::Common().Resolve<CGame>() != nullptr; }, 10.0f, kFrame));
+        auto cqm = Modules::All().Resolve<kelvane::gamegraphics::CQM>();
+        ASSERT_NE(cqm, nullptr);
+        EXPECT_EQ(cqm->QualityManager.Value().Get()->Quality(), c.expected);
+        EXPECT_EQ(platform::PlayerPrefs::GetInt("qualitySettings", -1), static_cast<int>(c.expected));
+        bag.Clear();
+    }
 }
 
 // Start-up depends only on who waits for whom: configuration, storage and the collection wait for

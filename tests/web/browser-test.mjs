@@ -3,9 +3,10 @@
 // reload keeps the money (and completes a store transaction cut off before it), and the frame is
 // not blank; the same game on a phone-shaped viewport played by touch alone (a swipe in the lobby
 // does nothing; tap PLAY, swipe, win, continue), then turned to landscape, where PLAY is found in
-// the portrait layout kept whole in the middle; then build/web/hypercasual.html from file:// with every network request refused
-// reaches the lobby too; a level file dropped on the page plays at once, and a broken one shows
-// where it is wrong on the page.
+// the portrait layout kept whole in the middle; then build/web/hypercasual.html from file:// with
+// every network request refused reaches the lobby too, and its collection shows the rendered skin
+// pictures; a level file dropped on the page plays at once, and a broken one shows where it is
+// wrong on the page.
 // The game's JSON trace lines on the console drive the checks.
 import { existsSync } from 'node:fs';
 import path from 'node:path';
@@ -20,6 +21,8 @@ const phone = { width: 390, height: 844 };
 // the bottom edge and is 190 high; continue is centred 170 below the middle.
 const playButtonFromBottom = 300 + 190 / 2;
 const continueButtonBelowCentre = 170;
+// The lobby's SKINS button: 200 left of the centre, its middle 635 above the bottom edge.
+const skinsButtonFromBottom = 560 + 150 / 2;
 
 // Canvas units to CSS pixels for a canvas of this size.
 const uiScale = (box) => Math.min(box.width / 1080, box.height / 1920);
@@ -113,8 +116,9 @@ async function swipeUp(page, input) {
   await input.drag(x, y0, x, y0 - box.height * 0.4);
 }
 
-// Distinct colours in a PNG screenshot (8-bit RGB or RGBA, non-interlaced, as Chromium writes).
-function distinctColours(png) {
+// A PNG screenshot (8-bit RGB or RGBA, non-interlaced, as Chromium writes) as rows of pixels:
+// { width, height, channels, rows }.
+function decodePng(png) {
   check(png.readUInt32BE(0) === 0x89504e47, 'the screenshot is not a PNG');
   let offset = 8;
   let width = 0, height = 0, channels = 0;
@@ -137,7 +141,7 @@ function distinctColours(png) {
   const raw = inflateSync(Buffer.concat(idat));
   const stride = width * channels;
   let previous = Buffer.alloc(stride);
-  const colours = new Set();
+  const rows = [];
   for (let row = 0; row < height; row++) {
     const filter = raw[row * (stride + 1)];
     const line = Buffer.from(raw.subarray(row * (stride + 1) + 1, (row + 1) * (stride + 1)));
@@ -155,10 +159,28 @@ function distinctColours(png) {
       }
       line[i] = (line[i] + predictor) & 0xff;
     }
-    for (let i = 0; i < stride; i += channels) colours.add((line[i] << 16) | (line[i + 1] << 8) | line[i + 2]);
+    rows.push(line);
     previous = line;
   }
+  return { width, height, channels, rows };
+}
+
+// Distinct colours in a PNG screenshot.
+function distinctColours(png) {
+  const { width, channels, rows } = decodePng(png);
+  const colours = new Set();
+  for (const line of rows)
+    for (let i = 0; i < width * channels; i += channels) colours.add((line[i] << 16) | (line[i + 1] << 8) | line[i + 2]);
   return colours.size;
+}
+
+// Pixels of a screenshot between two heights (fractions of the height) that `test(r, g, b)` accepts.
+function countPixels(png, fromY, toY, test) {
+  const { width, height, channels, rows } = decodePng(png);
+  let n = 0;
+  for (let y = Math.floor(fromY * height); y < Math.floor(toY * height); y++)
+    for (let i = 0; i < width * channels; i += channels) if (test(rows[y][i], rows[y][i + 1], rows[y][i + 2])) n++;
+  return n;
 }
 
 async function playServedPage(browser, baseUrl) {
@@ -278,6 +300,16 @@ async function openSingleFile(browser) {
   const firstFrame = await waitFirstFrame(page);
   await log.waitFor(isScreen('LobbyScreen'), 'the lobby of the single-file page');
   check(refused.length === 0, `the single-file page made network requests: ${refused.join(', ')}`);
+
+  // The skins: the pictures are rendered in WebGL too, the owned default skin in its yellow and
+  // the locked ones as dark silhouettes, in the cells between the title and the buy button.
+  await tapUntil(page, mouseInput(page), log, -200, skinsButtonFromBottom, isScreen('CollectionScreen'), 'the collection after taps on SKINS');
+  await page.waitForTimeout(1500);  // the window's opening animation
+  const skins = await page.screenshot();
+  const yellow = countPixels(skins, 0.25, 0.7, (r, g, b) => r > 200 && g > 150 && g < 225 && b < 110);
+  const silhouette = countPixels(skins, 0.25, 0.7, (r, g, b) => r > 40 && r < 85 && g > 45 && g < 90 && b > 75 && b < 120);
+  check(yellow > 1500, `the owned skin's picture is missing from the collection: ${yellow} yellow pixels`);
+  check(silhouette > 3000, `the locked skins' silhouettes are missing from the collection: ${silhouette} pixels`);
   await context.close();
   return { firstFrame };
 }
@@ -397,7 +429,7 @@ async function main() {
     console.log(`browser test: passed (index.html first frame ${served.firstFrame.toFixed(0)} ms, level 1 won, ` +
       `money ${served.money} kept over a reload, ${served.colours} colours; played by touch on a phone and turned to ` +
       `landscape; hypercasual.html offline first frame ` +
-      `${single.firstFrame.toFixed(0)} ms; dropped level files played and refused; failure messages and blocked storage checked)`);
+      `${single.firstFrame.toFixed(0)} ms, skin pictures in its collection; dropped level files played and refused; failure messages and blocked storage checked)`);
   } finally {
     await browser.close();
     await server.close();

@@ -2,10 +2,12 @@
 //
 //   levelcheck [--config DIR] [--verbose] [FILE | DIR]...
 //
-// A DIR argument checks every *.json in it. With no files, the levels listed in the
-// configuration's core.json are checked (DIR of --config, else assets/config). Each problem is
-// printed as "file:line[:column]: key: message" on standard error; the exit status is 1 when any
-// file fails, 2 on bad usage. --verbose prints a short summary and the grid of every sound level.
+// A DIR argument checks every *.json in it. Every file is checked by the same rules as the game's
+// level loader, with the configuration in force: core.json of --config DIR, else of assets/config.
+// With no files, the levels listed in that core.json are checked; with --config and files, the
+// whole configuration set as well. Each problem is printed as "file:line:column: key: message" on
+// standard error; the exit status is 1 when any file fails, 2 on bad usage. --verbose prints a
+// short summary and the grid of every sound level.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -70,15 +72,28 @@ int main(int argc, char** argv) {
             inputs.emplace_back(args[i]);
         }
     }
-    if (inputs.empty() && configDir.empty()) configDir = "assets/config";
+    const bool checkSet = inputs.empty() || !configDir.empty();
+    if (configDir.empty()) configDir = "assets/config";
 
     bool ok = true;
     int checked = 0;
-    if (!configDir.empty()) {
+    LevelRules rules;
+    if (!checkSet) {
+        // The files alone: only the tuning values their rules come from.
+        std::vector<DataError> errors;
+        auto core = LoadConfigFile<CoreConfig>(fs::path(configDir) / "core.json", configDir + "/core.json", errors);
+        if (!Report(errors)) {
+            fmt::print(stderr, "levelcheck: the level rules come from the configuration: give --config DIR\n");
+            return 1;
+        }
+        rules = LevelRules::From(*core);
+    } else {
         std::vector<DataError> errors;
         auto set = TryLoadConfigSet(configDir, errors);
         ok = Report(errors) && ok;
+        if (!set && !inputs.empty()) return 1;  // no rules to check the files by
         if (set) {
+            rules = LevelRules::From(set->core);
             checked += static_cast<int>(set->levels.size());
             if (verbose)
                 for (const auto& level : set->levels) PrintSummary(level);
@@ -100,7 +115,7 @@ int main(int argc, char** argv) {
     }
     for (const auto& file : files) {
         std::vector<DataError> errors;
-        auto level = TryParseLevelFile(file, file.generic_string(), errors);
+        auto level = TryParseLevelFile(file, file.generic_string(), errors, rules);
         ok = Report(errors) && ok;
         ++checked;
         if (level && verbose) PrintSummary(*level);

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "gameplay/components/AnimEventsHandler.h"
 #include "gameplay/infos/ColorSchemeInfos.h"
 #include "gameplay/infos/EnemyInfo.h"
 #include "gameplay/infos/FoodInfo.h"
@@ -38,7 +39,7 @@ platform::AnimatorControllerPtr PlayerController() {
     static const platform::AnimatorControllerPtr controller = [] {
         auto c = std::make_shared<platform::AnimatorController>("Player");
         c->AddClip({"Idle", 1.0f, true, {}});
-        c->AddClip({"Run", 0.5f, true, {{0.0f, "Step"}, {0.25f, "Step"}}});
+        c->AddClip({"Run", 0.5f, true, {{0.0f, AnimEventsHandler::kStepEvent}, {0.25f, AnimEventsHandler::kStepEvent}}});
         c->AddClip({"Push", 0.5f, true, {}});
         c->AddClip({"Finish", 1.0f, true, {}});
         c->AddClip({"Death", 1.0f, false, {}});
@@ -262,6 +263,7 @@ private:
         // Facing the camera until the first run turns it (the skin's face shows in the lobby).
         body->transform()->SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
         auto* animator = body->AddComponent<platform::Animator>(PlayerController());
+        body->AddComponent<AnimEventsHandler>();  // the run's footsteps become the player's Step
         GameObject* mesh = GameObject::Create("Mesh", body->transform());
         mesh->transform()->SetLocalScale(glm::vec3(0.8f * s));
         auto* skinned = mesh->AddComponent<platform::SkinnedMeshRenderer>("roundedBody", Material("Player"));

@@ -10,7 +10,8 @@
 //         "FX_lights"              multiplier tiles: the celebration lights, off
 //         "MultLabel"              multiplier tiles: TileScoreMultiplier with its "x<digit>" label
 //     "FinishLine"                 trigger BoxCollider on "finishLine" across the '=' cells
-//     "Player"                     PlayerInfo, PlayerViewInfo, BoxCollider; "Body" (Animator) with
+//     "Player"                     PlayerInfo, PlayerViewInfo, BoxCollider; "Body" (Animator whose run
+//                                  clip fires "DoStep" twice a loop, AnimEventsHandler) with
 //                                  "Mesh" (SkinnedMeshRenderer "roundedBody", blend shape 1 = fat),
 //                                  "HPCanvas" with "HPText"
 //     "Enemy <i>", "FinishBlock"   on "enemy": EnemyInfo, EnemyViewInfo, BoxCollider, MeshRenderer,

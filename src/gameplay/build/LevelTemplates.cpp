@@ -48,17 +48,19 @@ const LevelTemplate* LevelTemplateList::Find(const std::string& name) const {
     return nullptr;
 }
 
-std::shared_ptr<LevelTemplateList> LevelTemplateList::FromFiles(const std::vector<std::filesystem::path>& files) {
+std::shared_ptr<LevelTemplateList> LevelTemplateList::FromFiles(const std::vector<std::filesystem::path>& files,
+                                                                const LevelRules& rules) {
     auto list = std::make_shared<LevelTemplateList>();
     std::vector<DataError> errors;
     for (const auto& file : files) {
-        if (auto level = TryParseLevelFile(file, file.string(), errors)) list->Add(file.string(), std::move(*level));
+        if (auto level = TryParseLevelFile(file, file.string(), errors, rules)) list->Add(file.string(), std::move(*level));
     }
     if (!errors.empty()) throw DataLoadError(std::move(errors));
     return list;
 }
 
-std::shared_ptr<LevelTemplateList> LevelTemplateList::FromDirectory(const std::filesystem::path& directory) {
+std::shared_ptr<LevelTemplateList> LevelTemplateList::FromDirectory(const std::filesystem::path& directory,
+                                                                    const LevelRules& rules) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(directory, ec))
@@ -66,7 +68,7 @@ std::shared_ptr<LevelTemplateList> LevelTemplateList::FromDirectory(const std::f
     if (ec) throw platform::InvalidOperationError("Cannot read the level folder " + directory.string() + ": " + ec.message());
     if (files.empty()) throw platform::InvalidOperationError("The level folder " + directory.string() + " holds no .json level files");
     std::sort(files.begin(), files.end());
-    return FromFiles(files);
+    return FromFiles(files, rules);
 }
 
 }  // namespace kelvane::hypercasual

@@ -3,8 +3,9 @@
 //   LevelTemplate       Instantiate() builds a fresh copy (see LevelBuilder.h).
 //   LevelTemplateList   the levels in playing order (index = level index). Made from the parsed
 //                       levels of the configuration, or from level files: one file (--level) or
-//                       every *.json of a folder in name order (--levels). A file that fails its
-//                       checks refuses the whole list (DataLoadError naming file, line and column).
+//                       every *.json of a folder in name order (--levels), checked by the level
+//                       rules of the configuration in force. A file that fails its checks refuses
+//                       the whole list (DataLoadError naming file, line and column).
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "gameplay/build/LevelBuilder.h"
 #include "gameplay/level/LevelData.h"
+#include "gameplay/level/LevelParser.h"
 #include "platform/pool/Template.h"
 
 namespace kelvane::hypercasual {
@@ -49,9 +51,11 @@ public:
     // Registers every level as a platform template under its name (see platform/pool/Template.h).
     void RegisterTemplates(const LevelBuildSettings& settings) const;
 
-    static std::shared_ptr<LevelTemplateList> FromFiles(const std::vector<std::filesystem::path>& files);
+    static std::shared_ptr<LevelTemplateList> FromFiles(const std::vector<std::filesystem::path>& files,
+                                                        const LevelRules& rules = {});
     // Every *.json directly in `directory`, in name order; an empty folder is an InvalidOperationError.
-    static std::shared_ptr<LevelTemplateList> FromDirectory(const std::filesystem::path& directory);
+    static std::shared_ptr<LevelTemplateList> FromDirectory(const std::filesystem::path& directory,
+                                                            const LevelRules& rules = {});
 
 private:
     std::vector<LevelTemplate> _templates;

@@ -54,6 +54,9 @@ public:
     platform::Signal<FoodInfo*> StopByFood;
     platform::Signal<TileInfo*> StopByWall;  // the wall's tile (null when the wall has none)
     platform::Signal<glm::vec3> GoToWall;
+    // Swipe handling recognised a swipe in this ground direction; fired just before it sets
+    // Direction, so a listener hears the swipe before anything it leads to (traces, tutorials).
+    platform::Signal<glm::vec3> Swiped;
     platform::ObservableValue<platform::Weak<EnemyInfo>> CurEnemy;
     platform::Weak<PlayerViewInfo> ViewInfo;
 

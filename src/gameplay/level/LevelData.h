@@ -77,7 +77,7 @@ struct LevelData {
     std::vector<LevelEntity> foods;   // in reading order, with the food list's hit points
     std::vector<LevelEntity> enemies; // in reading order, with the enemy list's hit points
     LevelEntity block;                // the finish block
-    std::vector<GridPos> finishLine;  // the '=' cells, left to right
+    std::vector<GridPos> finishLine;  // the '=' tile: one, under the block (see LevelParser.h)
     std::vector<GridPos> multipliers; // element i is the tile of multiplier i + 1, nearest first
 
     // The character at pos; ' ' outside the grid.

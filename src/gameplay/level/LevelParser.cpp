@@ -1,6 +1,7 @@
 #include "gameplay/level/LevelParser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -28,8 +29,8 @@ std::string Printable(char c) {
 // Reads the level's grid and reports grid errors at the character's line and column.
 class GridChecker {
 public:
-    GridChecker(const JsonDocument& doc, std::vector<DataError>& errors, LevelData& level)
-        : _doc(doc), _errors(errors), _level(level) {}
+    GridChecker(const JsonDocument& doc, std::vector<DataError>& errors, LevelData& level, const LevelRules& rules)
+        : _doc(doc), _errors(errors), _level(level), _rules(rules) {}
 
     // Where the character at column k of grid row i (top = 0) stands in the file. Grid strings
     // rarely hold escapes, but each escape counts as one character.
@@ -119,14 +120,6 @@ public:
         if (_level.finishLine.empty()) {
             GridError("no finish line '='");
             ok = false;
-        } else {
-            int row = _level.finishLine.front().row;
-            for (const auto& pos : _level.finishLine)
-                if (pos.row != row) {
-                    CellError(pos, fmt::format("the finish line '=' must lie in one row (it starts at {})",
-                                               Where(_level.finishLine.front())));
-                    ok = false;
-                }
         }
         if (_blocks.empty()) {
             GridError("no finish block 'B'");
@@ -136,12 +129,50 @@ public:
             CellError(_blocks[i], fmt::format("a second finish block 'B' (the first is at {})", Where(_blocks[0])));
         if (_blocks.size() > 1) return false;
         _level.block.pos = _blocks[0];
-        GridPos below{_blocks[0].column, _blocks[0].row - 1};
+        const GridPos below{_blocks[0].column, _blocks[0].row - 1};
         if (!_level.finishLine.empty() && _level.At(below) != '=') {
             CellError(_blocks[0], "the finish block 'B' must stand directly beyond the finish line: the tile below it must be '='");
-            ok = false;
+            return false;
         }
-        return CheckMultipliers() && ok;
+        // The finish line is the one tile under the block: one beside it could be crossed with no
+        // block to push, locking the input for good.
+        for (const GridPos& pos : _level.finishLine)
+            if (pos != below) {
+                CellError(pos, fmt::format("a finish line tile '=' that is not under the finish block: the finish line is "
+                                           "the one tile under 'B' (at {})",
+                                           Where(below)));
+                ok = false;
+            }
+        return CheckMultipliers() && ok && CheckFinishWalledIn();
+    }
+
+    // Beside the finish column and beyond its end only '#': a slide can enter it only along +z
+    // through '=' into 'B'. (Cells without a tile there are reported as leaks.)
+    bool CheckFinishWalledIn() {
+        bool ok = true;
+        const int column = _level.block.pos.column;
+        const int top = _level.multipliers.back().row;
+        auto name = [&](int row) {
+            const char c = _level.At({column, row});
+            return c == '=' ? std::string("the finish line '='")
+                 : c == 'B' ? std::string("the finish block 'B'")
+                            : fmt::format("multiplier '{}'", c);
+        };
+        auto needWall = [&](GridPos at, const std::string& what) {
+            const char c = _level.At(at);
+            if (c == '#' || c == ' ') return;
+            CellError(at, fmt::format("the finish column must be walled in: '#' is needed here, {}, so that only a slide "
+                                      "along +z enters the finish",
+                                      what));
+            ok = false;
+        };
+        // In reading order: the top row first.
+        needWall({column, top + 1}, "beyond " + name(top));
+        for (int row = top; row >= _level.block.pos.row - 1; --row) {
+            needWall({column - 1, row}, "beside " + name(row));
+            needWall({column + 1, row}, "beside " + name(row));
+        }
+        return ok;
     }
 
     bool CheckMultipliers() {
@@ -180,6 +211,13 @@ public:
                 ok = false;
             }
             _level.multipliers.push_back(actual);
+        }
+        if (highest < _rules.multiplierTiles) {
+            CellError(byValue[static_cast<std::size_t>(highest)],
+                      fmt::format("{}, but maxMult {} can award multiplier {}: the tiles must run to '{}'",
+                                  Plural(static_cast<std::size_t>(highest), "multiplier tile", "multiplier tiles"),
+                                  _rules.maxMult, _rules.multiplierTiles, _rules.multiplierTiles));
+            ok = false;
         }
         return ok;
     }
@@ -229,6 +267,7 @@ private:
     const JsonDocument& _doc;
     std::vector<DataError>& _errors;
     LevelData& _level;
+    const LevelRules& _rules;
     std::vector<GridPos> _players, _foodTiles, _enemyTiles, _blocks;
     std::vector<std::pair<int, GridPos>> _multipliers;
 };
@@ -268,10 +307,19 @@ void CheckNotNegative(ObjectReader& root, std::string_view key, const std::vecto
 
 }  // namespace
 
-std::optional<LevelData> TryParseLevelText(std::string text, std::string file, std::vector<DataError>& errors) {
+LevelRules LevelRules::From(const CoreConfig& core) {
+    LevelRules rules;
+    rules.maxMult = core.maxMult;
+    rules.multiplierTiles = std::max(1, static_cast<int>(std::floor(core.maxMult)));
+    return rules;
+}
+
+std::optional<LevelData> TryParseLevelText(std::string text, std::string file, std::vector<DataError>& errors,
+                                           const LevelRules& rules) {
     std::size_t before = errors.size();
     auto doc = JsonDocument::Parse(std::move(text), file, errors);
     if (!doc) return std::nullopt;
+    doc->PointAtKeys();
 
     LevelData level;
     level.source = file;
@@ -291,12 +339,12 @@ std::optional<LevelData> TryParseLevelText(std::string text, std::string file, s
     root.Finish();
 
     if (playerRead && level.playerHealth < 1) root.Error("player", "the player's health must be at least 1");
-    if (level.blockHealth < 0) root.Error("block", "hit points must not be negative");
+    if (level.blockHealth < 1) root.Error("block", "the block's health must be at least 1");
     CheckNotNegative(root, "food", food);
     CheckNotNegative(root, "enemies", enemies);
 
     if (root.Peek("grid") && root.Peek("grid")->is_array()) {
-        GridChecker grid(*doc, errors, level);
+        GridChecker grid(*doc, errors, level, rules);
         bool symbolsKnown = grid.ReadSymbols(rows);
         if (level.height > 0 && level.width > 0) {
             bool playerOk = grid.CheckPlayer();
@@ -318,26 +366,26 @@ std::optional<LevelData> TryParseLevelText(std::string text, std::string file, s
 }
 
 std::optional<LevelData> TryParseLevelFile(const std::filesystem::path& path, std::string file,
-                                           std::vector<DataError>& errors) {
+                                           std::vector<DataError>& errors, const LevelRules& rules) {
     if (file.empty()) file = path.generic_string();
     auto text = JsonDocument::ReadFile(path);
     if (!text) {
         errors.push_back({std::move(file), 0, 0, "", "cannot be read"});
         return std::nullopt;
     }
-    return TryParseLevelText(std::move(*text), std::move(file), errors);
+    return TryParseLevelText(std::move(*text), std::move(file), errors, rules);
 }
 
-LevelData ParseLevelText(std::string text, std::string file) {
+LevelData ParseLevelText(std::string text, std::string file, const LevelRules& rules) {
     std::vector<DataError> errors;
-    auto level = TryParseLevelText(std::move(text), std::move(file), errors);
+    auto level = TryParseLevelText(std::move(text), std::move(file), errors, rules);
     if (!level) throw DataLoadError(std::move(errors));
     return std::move(*level);
 }
 
-LevelData ParseLevelFile(const std::filesystem::path& path, std::string file) {
+LevelData ParseLevelFile(const std::filesystem::path& path, std::string file, const LevelRules& rules) {
     std::vector<DataError> errors;
-    auto level = TryParseLevelFile(path, std::move(file), errors);
+    auto level = TryParseLevelFile(path, std::move(file), errors, rules);
     if (!level) throw DataLoadError(std::move(errors));
     return std::move(*level);
 }

@@ -184,6 +184,17 @@ void ReadConfig(ObjectReader& in, QualityConfig& out) {
         preset.Read("PostProcessEnabled", data.PostProcessEnabled, true);
         out.qualitySettingsDict[name] = data;
     });
+    in.ReadObject("scoreLimits", [&](ObjectReader& limits) {
+        QualityScoreLimits& bands = out.scoreLimits;
+        limits.Read("lowMaxScores", bands.lowMaxScores);
+        limits.Read("mediumMaxScores", bands.mediumMaxScores);
+        limits.Read("highMaxScores", bands.highMaxScores);
+        RequireNotNegative(limits, "lowMaxScores", bands.lowMaxScores);
+        if (limits.Has("mediumMaxScores") && bands.mediumMaxScores < bands.lowMaxScores)
+            limits.Error("mediumMaxScores", "must not be below lowMaxScores");
+        if (limits.Has("highMaxScores") && bands.highMaxScores < bands.mediumMaxScores)
+            limits.Error("highMaxScores", "must not be below mediumMaxScores");
+    });
     const nlohmann::json* presets = in.Peek("qualitySettingsDict");
     if (!presets || !presets->is_object()) return;
     for (const auto& quality : kQualityNames)
@@ -431,18 +442,9 @@ std::optional<ConfigSet> TryLoadConfigSet(const std::filesystem::path& directory
         CheckSkinLooks(set.collectionPages, set.skins, at);
     }
     if (coreOk) {
-        CrossCheck at(dir / "core.json", name("core.json"), errors);
-        const int highest = static_cast<int>(std::floor(set.core.maxMult));
-        for (std::size_t i = 0; i < set.core.levels.size(); ++i) {
-            const std::string& entry = set.core.levels[i];
-            auto level = TryParseLevelFile(assetsRoot / entry, entry, errors);
-            if (!level) continue;
-            if (static_cast<int>(level->multipliers.size()) < highest)
-                at.Error(fmt::format("/levels/{}", i), fmt::format("levels[{}]", i),
-                         fmt::format("{} has {} multiplier tiles, but maxMult {} can award multiplier {}", entry,
-                                     level->multipliers.size(), set.core.maxMult, highest));
-            set.levels.push_back(std::move(*level));
-        }
+        const LevelRules rules = LevelRules::From(set.core);
+        for (const std::string& entry : set.core.levels)
+            if (auto level = TryParseLevelFile(assetsRoot / entry, entry, errors, rules)) set.levels.push_back(std::move(*level));
     }
     if (errors.size() != before) return std::nullopt;
     return set;

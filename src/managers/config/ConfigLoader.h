@@ -32,7 +32,8 @@ struct ConfigSet {
 
 // Loads every asset from directory (normally assets/config). The level files named by
 // core.levels are relative to directory's parent (the assets folder) and are parsed and checked
-// as well, against the core tuning values (enough multiplier tiles for maxMult).
+// as well, by the level rules of the core tuning values (LevelRules: enough multiplier tiles for
+// maxMult).
 ConfigSet LoadConfigSet(const std::filesystem::path& directory);
 // The same without throwing: nothing and the errors appended when the set is refused.
 std::optional<ConfigSet> TryLoadConfigSet(const std::filesystem::path& directory, std::vector<DataError>& errors);

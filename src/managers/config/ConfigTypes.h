@@ -8,7 +8,7 @@
 //   ColorConfig         hit-point colour bands and level schemes       (color.json)
 //   CollectionConfig    one page of the skin collection                (collection.json, "collectionConfig")
 //   UpgradesConfig      upgrade items                                  (upgrades.json)
-//   QualityConfig       graphics presets by quality name               (quality.json)
+//   QualityConfig       graphics presets and benchmark score limits    (quality.json)
 //   SoundConfig         music and one-shot sounds by type              (sound.json)
 //   VibrationsConfig    vibration ids                                  (vibrations.json)
 //   OfflineBonusConfig  offline earnings                               (offline_bonus.json)
@@ -156,6 +156,7 @@ using ::kelvane::gamegraphics::GeneralDownsample;
 using ::kelvane::gamegraphics::Quality;
 using ::kelvane::gamegraphics::QualityConfig;
 using ::kelvane::gamegraphics::QualityData;
+using ::kelvane::gamegraphics::QualityScoreLimits;
 using ::kelvane::gamegraphics::TargetFps;
 
 inline constexpr EnumName<Quality> kQualityNames[] = {

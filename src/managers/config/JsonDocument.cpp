@@ -9,12 +9,14 @@
 namespace kelvane::hypercasual {
 namespace {
 
-// Walks text that nlohmann-json has already accepted, recording the offset of every value.
+// Walks text that nlohmann-json has already accepted, recording the offset of every value and of
+// every object member's key.
 class PositionScanner {
 public:
     PositionScanner(const std::string& text, std::unordered_map<std::string, std::size_t>& offsets,
+                    std::unordered_map<std::string, std::size_t>& keyOffsets,
                     std::vector<std::pair<std::string, std::size_t>>& duplicates)
-        : _text(text), _offsets(offsets), _duplicates(duplicates) {}
+        : _text(text), _offsets(offsets), _keyOffsets(keyOffsets), _duplicates(duplicates) {}
 
     void Run() {
         SkipSpace();
@@ -59,6 +61,7 @@ private:
                 std::string key = String();
                 if (std::find(seen.begin(), seen.end(), key) != seen.end()) _duplicates.emplace_back(key, keyOffset);
                 seen.push_back(key);
+                _keyOffsets.emplace(JsonDocument::Child(pointer, key), keyOffset);
                 SkipSpace();
                 ++_pos;  // ':'
                 SkipSpace();
@@ -95,6 +98,7 @@ private:
 
     const std::string& _text;
     std::unordered_map<std::string, std::size_t>& _offsets;
+    std::unordered_map<std::string, std::size_t>& _keyOffsets;
     std::vector<std::pair<std::string, std::size_t>>& _duplicates;
     std::size_t _pos = 0;
 };
@@ -130,7 +134,7 @@ std::optional<JsonDocument> JsonDocument::Parse(std::string text, std::string fi
     }
 
     std::vector<std::pair<std::string, std::size_t>> duplicates;
-    PositionScanner(doc._text, doc._valueOffsets, duplicates).Run();
+    PositionScanner(doc._text, doc._valueOffsets, doc._keyOffsets, duplicates).Run();
     for (const auto& [key, offset] : duplicates) {
         SourcePosition at = doc.PositionOf(offset);
         errors.push_back({doc._file, at.line, at.column, key, "duplicate key (only one is allowed)"});
@@ -175,6 +179,11 @@ SourcePosition JsonDocument::PositionOf(std::size_t offset) const {
 }
 
 DataError JsonDocument::ErrorAt(std::string_view pointer, std::string key, std::string message, bool withColumn) const {
+    if (_keyColumns && !withColumn) {
+        auto it = _keyOffsets.find(std::string(pointer));
+        SourcePosition at = it != _keyOffsets.end() ? PositionOf(it->second) : ValuePosition(pointer);
+        return {_file, at.line, at.column, std::move(key), std::move(message)};
+    }
     SourcePosition at = ValuePosition(pointer);
     return {_file, at.line, withColumn ? at.column : 0, std::move(key), std::move(message)};
 }

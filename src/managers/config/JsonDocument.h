@@ -46,6 +46,9 @@ public:
 
     // An error located at the value of pointer; with column only when withColumn.
     DataError ErrorAt(std::string_view pointer, std::string key, std::string message, bool withColumn = false) const;
+    // From now on every error has a column: one about a key as a whole (withColumn false) points at
+    // the key's name, one about a missing key at the object that lacks it.
+    void PointAtKeys() { _keyColumns = true; }
 
     // "/a/b" + "c" -> "/a/b/c", escaping '~' and '/' as JSON pointers do.
     static std::string Child(std::string_view pointer, std::string_view key);
@@ -59,6 +62,8 @@ private:
     nlohmann::json _root;
     std::vector<std::size_t> _lineStarts;
     std::unordered_map<std::string, std::size_t> _valueOffsets;
+    std::unordered_map<std::string, std::size_t> _keyOffsets;  // of object members, by pointer
+    bool _keyColumns = false;
 };
 
 }  // namespace kelvane::hypercasual

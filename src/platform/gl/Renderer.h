@@ -170,6 +170,16 @@ public:
     // Copies `source` to the window (framebuffer 0 of `windowSize`), stretched to fill it.
     void PresentToScreen(RenderTarget& source, glm::ivec2 windowSize);
 
+    // The programs the passes draw with (lit meshes, billboards, UI, sky).
+    static constexpr int kProgramCount = 4;
+    // The drawing states one WarmUp covers: sky, opaque and blended meshes, alpha and additive
+    // billboards, UI quads.
+    static constexpr int kWarmUpStates = 6;
+    // Draws every program once in every state the passes use, into a few pixels at the bottom-left
+    // of `target` (null: framebuffer 0 of `surfaceSize`, which the next frame paints over), so the
+    // driver has built them before a frame needs them. No pass may be open.
+    void WarmUp(RenderTarget* target, glm::ivec2 surfaceSize);
+
 private:
     struct GpuMesh;
     struct LitInstance {

@@ -15,6 +15,7 @@
 #include "platform/scene3d/MeshRenderer.h"
 #include "platform/scene3d/ParticleSystem.h"
 #include "platform/scene3d/RenderTexture.h"
+#include "platform/scene3d/ShaderPrograms.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -135,9 +136,33 @@ SceneRenderer::SceneRenderer(Renderer& renderer) : _renderer(renderer), _collect
         float scale = fontSize / static_cast<float>(pixels);
         return glm::vec2(width * scale, static_cast<float>(text->LineHeight(pixels) * lines) * scale);
     });
+    auto programs = std::make_shared<ShaderProgramSet>();
+    programs->programs = Renderer::kProgramCount;
+    programs->statesPerTarget = Renderer::kWarmUpStates;
+    programs->warmUp = [this](const std::vector<int>& sampleCounts) {
+        WarmUpPrograms({Camera::screenWidth(), Camera::screenHeight()}, sampleCounts);
+    };
+    _programs = programs;
+    ShaderPrograms::Install(_programs);
 }
 
-SceneRenderer::~SceneRenderer() { ui::Text::SetMeasurer(nullptr); }
+SceneRenderer::~SceneRenderer() {
+    if (ShaderPrograms::Installed() == _programs) ShaderPrograms::Install(nullptr);
+    ui::Text::SetMeasurer(nullptr);
+}
+
+void SceneRenderer::WarmUpPrograms(glm::ivec2 screenSize, const std::vector<int>& sampleCounts) {
+    constexpr int kTargetPixels = 8;
+    _renderer.WarmUp(nullptr, screenSize);
+    for (int samples : sampleCounts) {
+        RenderTarget target({kTargetPixels, kTargetPixels, samples, true, true});
+        _renderer.WarmUp(&target, {kTargetPixels, kTargetPixels});
+        // Resolved and stretched to the screen, as a downsampled scene is presented.
+        target.BlitTo(0, 0, 0, kTargetPixels * 2, kTargetPixels * 2);
+    }
+    // The driver builds what it was handed before this returns, not during the first real frame.
+    glFinish();
+}
 
 SceneRenderer::TargetEntry& SceneRenderer::EntryFor(const std::shared_ptr<RenderTexture>& texture) {
     if (!texture) throw ArgumentNullError("texture");
@@ -381,7 +406,10 @@ void SceneRenderer::DrawCanvases(glm::ivec2 screenSize, RenderTarget* screen) {
             if (!image->sprite().empty())
                 if (const SpriteRegion* sprite = TextureSprites::Find(image->sprite().name)) {
                     auto entry = _targets.find(sprite->texture->id());
-                    if (entry == _targets.end() || !entry->second.drawn) continue;  // not drawn yet
+                    if (entry == _targets.end() || !entry->second.drawn) {
+                        TextureSprites::Wanted().Fire(image->sprite().name);  // not drawn yet
+                        continue;
+                    }
                     if (!entry->second.resolved) {
                         entry->second.target->Resolve();
                         entry->second.resolved = true;

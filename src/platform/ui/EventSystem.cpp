@@ -170,7 +170,8 @@ void EventSystem::UpdateHover(PointerState& state, GameObject* target) {
 }
 
 void EventSystem::PointerDown(int pointerId, glm::vec2 position) {
-    if (!_enabled) return;
+    if (!_enabled || !Admits(pointerId)) return;
+    if (!_multiTouch) _leader = pointerId;
     DeliveryScope scope(*this);
     PointerState& s = Get(pointerId);
     if (s.pressed) Release(s, false);  // a second press without release: the first one is lost
@@ -207,7 +208,7 @@ void EventSystem::PointerDown(int pointerId, glm::vec2 position) {
 }
 
 void EventSystem::PointerMove(int pointerId, glm::vec2 position) {
-    if (!_enabled) return;
+    if (!_enabled || !Admits(pointerId)) return;
     DeliveryScope scope(*this);
     PointerState& s = Get(pointerId);
     auto& d = s.data;
@@ -238,6 +239,8 @@ void EventSystem::PointerMove(int pointerId, glm::vec2 position) {
 }
 
 void EventSystem::PointerUp(int pointerId, glm::vec2 position) {
+    if (!Admits(pointerId)) return;
+    if (pointerId == _leader) _leader = -1;
     DeliveryScope scope(*this);
     PointerState* s = Find(pointerId);
     if (!s || !s->pressed) return;
@@ -250,6 +253,8 @@ void EventSystem::PointerUp(int pointerId, glm::vec2 position) {
 }
 
 void EventSystem::PointerCancel(int pointerId) {
+    if (!Admits(pointerId)) return;
+    if (pointerId == _leader) _leader = -1;
     DeliveryScope scope(*this);
     PointerState* s = Find(pointerId);
     if (!s) return;

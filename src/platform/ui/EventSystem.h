@@ -14,7 +14,10 @@
 //   Release: pointer up goes to the press target; click follows when the pointer is still over that
 //   receiver and no drag began; end drag goes to the drag target if dragging. Enter and exit are sent
 //   as the object under the pointer changes (and exit when the pointer is released).
-// Each pointer id is tracked on its own. Events are delivered during the calls, on the main thread.
+// Each pointer id is tracked on its own. With multi-touch off, only one pointer is reported: the
+// first one pressed, until it is lifted; every other pointer is ignored meanwhile (moves, presses
+// and releases alike), so a second finger never disturbs a drag. Events are delivered during the
+// calls, on the main thread.
 // An exception thrown by a handler is logged and the remaining handlers still run.
 #include <memory>
 #include <vector>
@@ -43,6 +46,9 @@ public:
     // The threshold in pixels for the current screen.
     float pixelDragThreshold() const;
     bool enabled() const { return _enabled; }
+    // On by default; the application switches it off (one touch at a time).
+    bool multiTouchEnabled() const { return _multiTouch; }
+    void SetMultiTouchEnabled(bool enabled) { _multiTouch = enabled; }
     // Disabling cancels every pointer that is down; input is ignored until enabled again.
     void SetEnabled(bool enabled);
 
@@ -74,9 +80,13 @@ private:
     void Purge();
     void UpdateHover(PointerState& state, GameObject* target);
     void Release(PointerState& state, bool allowClick);
+    // False for a pointer other than the one pressed while multi-touch is off.
+    bool Admits(int pointerId) const { return _multiTouch || _leader < 0 || pointerId == _leader; }
 
     float _dragThreshold = 10;
     bool _enabled = true;
+    bool _multiTouch = true;
+    int _leader = -1;  // multi-touch off: the pointer pressed, -1 while none is
     int _depth = 0;
     std::vector<std::unique_ptr<PointerState>> _pointers;
 };

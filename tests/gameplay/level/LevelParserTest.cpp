@@ -52,24 +52,40 @@ TEST(LevelParser, RefusesMalformedLevelsNamingLineColumnAndKey) {
     const std::vector<MalformedCase> cases = {
         {"unknown character", {"###", "#2#", "#1#", "#B#", "#=#", "#x#", "#P#", "###"}, kDefaultKeys,
          {"l.json:8:7: grid: unknown character 'x' (use # . P f e = B 1-9 or a space)"}},
-        {"no player", {"###", "#1#", "#B#", "#=#", "#.#", "###"}, kDefaultKeys, {"l.json:2: grid: no player 'P'"}},
+        {"no player", {"###", "#1#", "#B#", "#=#", "#.#", "###"}, kDefaultKeys, {"l.json:2:3: grid: no player 'P'"}},
         {"two players", {"###", "#1#", "#B#", "#=#", "#P#", "#P#", "###"}, kDefaultKeys,
          {"l.json:8:7: grid: a second player 'P' (the first is at line 7, column 7)"}},
         {"fewer food entries than tiles", {"###", "#1#", "#B#", "#=#", "#f#", "#f#", "#P#", "###"},
          {R"("player": { "health": 5 })", R"("food": [3])", R"("enemies": [])"},
-         {"l.json:13: food: 1 entry for 2 'f' tiles"}},
+         {"l.json:13:3: food: 1 entry for 2 'f' tiles"}},
         {"more enemy entries than tiles", {"###", "#1#", "#B#", "#=#", "#e#", "#P#", "###"},
          {R"("player": { "health": 5 })", R"("food": [])", R"("enemies": [1, 2])"},
-         {"l.json:13: enemies: 2 entries for 1 'e' tile"}},
+         {"l.json:13:3: enemies: 2 entries for 1 'e' tile"}},
         {"no finish line", {"###", "#1#", "#B#", "#.#", "#P#", "###"}, kDefaultKeys,
-         {"l.json:2: grid: no finish line '='"}},
+         {"l.json:2:3: grid: no finish line '='"}},
         {"finish line in two rows", {"#####", "##1##", "##B##", "#.=.#", "#=.P#", "#####"}, kDefaultKeys,
-         {"l.json:7:7: grid: the finish line '=' must lie in one row (it starts at line 6, column 8)"}},
-        {"no finish block", {"###", "#1#", "#.#", "#=#", "#P#", "###"}, kDefaultKeys, {"l.json:2: grid: no finish block 'B'"}},
+         {"l.json:7:7: grid: a finish line tile '=' that is not under the finish block: the finish line is the one tile "
+          "under 'B' (at line 6, column 8)"}},
+        {"finish line wider than the block", {"#####", "##1##", "##B##", "#===#", "#..P#", "#####"}, kDefaultKeys,
+         {"l.json:6:7: grid: a finish line tile '=' that is not under the finish block: the finish line is the one tile "
+          "under 'B' (at line 6, column 8)",
+          "l.json:6:9: grid: a finish line tile '=' that is not under the finish block: the finish line is the one tile "
+          "under 'B' (at line 6, column 8)"}},
+        {"finish column open at the side", {"#####", "##1.#", "##B##", "##=##", "#..P#", "#####"}, kDefaultKeys,
+         {"l.json:4:9: grid: the finish column must be walled in: '#' is needed here, beside multiplier '1', so that "
+          "only a slide along +z enters the finish"}},
+        {"finish column open beyond its end", {"#####", "#...#", "#.1.#", "##B##", "##=##", "#..P#", "#####"}, kDefaultKeys,
+         {"l.json:4:8: grid: the finish column must be walled in: '#' is needed here, beyond multiplier '1', so that "
+          "only a slide along +z enters the finish",
+          "l.json:5:7: grid: the finish column must be walled in: '#' is needed here, beside multiplier '1', so that "
+          "only a slide along +z enters the finish",
+          "l.json:5:9: grid: the finish column must be walled in: '#' is needed here, beside multiplier '1', so that "
+          "only a slide along +z enters the finish"}},
+        {"no finish block", {"###", "#1#", "#.#", "#=#", "#P#", "###"}, kDefaultKeys, {"l.json:2:3: grid: no finish block 'B'"}},
         {"block not beyond the line", {"###", "#1#", "#B#", "#.#", "#=#", "#P#", "###"}, kDefaultKeys,
          {"l.json:5:7: grid: the finish block 'B' must stand directly beyond the finish line: the tile below it must be '='"}},
         {"multiplier digit missing", {"###", "#3#", "#1#", "#B#", "#=#", "#P#", "###"}, kDefaultKeys,
-         {"l.json:2: grid: multiplier '2' is missing (the multipliers run from '1' to '3')"}},
+         {"l.json:2:3: grid: multiplier '2' is missing (the multipliers run from '1' to '3')"}},
         {"multiplier digit repeated", {"###", "#1#", "#1#", "#B#", "#=#", "#P#", "###"}, kDefaultKeys,
          {"l.json:5:7: grid: multiplier '1' appears twice (first at line 4, column 7)"}},
         {"multipliers not along +z", {"####", "#.2#", "#1.#", "#B.#", "#=.#", "#P.#", "####"}, kDefaultKeys,
@@ -77,7 +93,7 @@ TEST(LevelParser, RefusesMalformedLevelsNamingLineColumnAndKey) {
         {"first multiplier beside the block", {"####", "#2.#", "#.1#", "#B.#", "#=.#", "#P.#", "####"}, kDefaultKeys,
          {"l.json:5:8: grid: multiplier '1' must lie directly beyond the finish block 'B' along +z (the tile above it)"}},
         {"no multipliers", {"###", "#.#", "#B#", "#=#", "#P#", "###"}, kDefaultKeys,
-         {"l.json:2: grid: no multiplier tiles '1' to '9' beyond the finish block"}},
+         {"l.json:2:3: grid: no multiplier tiles '1' to '9' beyond the finish block"}},
         {"open side leaks a slide", {"###", "#1#", "#B#", "#=#", "#P.", "###"}, kDefaultKeys,
          {"l.json:7:8: grid: a slide towards +x leaves the grid here without meeting a wall '#'"}},
         {"gap inside the grid leaks a slide", {"#####", "#1###", "#B###", "#=###", "#P .#", "#####"}, kDefaultKeys,
@@ -86,15 +102,17 @@ TEST(LevelParser, RefusesMalformedLevelsNamingLineColumnAndKey) {
         {"finish walled off", {"#####", "#1###", "#B###", "#=###", "###P#", "#####"}, kDefaultKeys,
          {"l.json:7:9: grid: the finish cannot be reached: no series of swipes from 'P' slides along +z through the "
           "finish line into 'B'"}},
-        {"missing player key", kCorridor, {R"("food": [])", R"("enemies": [])"}, {"l.json:1: player: is missing"}},
+        {"missing player key", kCorridor, {R"("food": [])", R"("enemies": [])"}, {"l.json:1:1: player: is missing"}},
         {"health of the wrong type", kCorridor, {R"("player": { "health": "five" })", R"("food": [])", R"("enemies": [])"},
-         {"l.json:11: player.health: expected a whole number"}},
+         {"l.json:11:15: player.health: expected a whole number"}},
         {"player without hit points", kCorridor, {R"("player": 0)", R"("food": [])", R"("enemies": [])"},
-         {"l.json:11: player: the player's health must be at least 1"}},
+         {"l.json:11:3: player: the player's health must be at least 1"}},
+        {"block without hit points", kCorridor, {R"("player": 5)", R"("food": [])", R"("enemies": [])", R"("block": 0)"},
+         {"l.json:14:3: block: the block's health must be at least 1"}},
         {"negative food", {"###", "#1#", "#B#", "#=#", "#f#", "#P#", "###"},
          {R"("player": 5)", R"("food": [-2])", R"("enemies": [])"}, {"l.json:12:12: food[0]: hit points must not be negative"}},
         {"misspelt optional key", kCorridor, {R"("player": 5)", R"("food": [])", R"("enemies": [])", R"("showTutorail": true)"},
-         {"l.json:14: showTutorail: unknown key"}},
+         {"l.json:14:3: showTutorail: unknown key"}},
         {"duplicate key", kCorridor, {R"("player": 5)", R"("food": [])", R"("enemies": [])", R"("food": [])"},
          {"l.json:14:3: food: duplicate key (only one is allowed)"}},
     };
@@ -102,6 +120,21 @@ TEST(LevelParser, RefusesMalformedLevelsNamingLineColumnAndKey) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ErrorsOf(LevelText(c.grid, c.keys)), c.expected);
     }
+}
+
+TEST(LevelParser, TheConfigurationsTopMultiplierNeedsItsTile) {
+    // maxMult 5 can award x5: three tiles are too few, whichever way the level is loaded.
+    kelvane::hypercasual::CoreConfig core;
+    core.maxMult = 5.5f;
+    const LevelRules rules = LevelRules::From(core);
+    const std::string three = LevelText({"###", "#3#", "#2#", "#1#", "#B#", "#=#", "#P#", "###"});
+    std::vector<DataError> errors;
+    EXPECT_FALSE(TryParseLevelText(three, "l.json", errors, rules));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].ToString(), "l.json:4:7: grid: 3 multiplier tiles, but maxMult 5.5 can award multiplier 5: the tiles "
+                                    "must run to '5'");
+    EXPECT_NO_THROW(ParseLevelText(LevelText({"###", "#5#", "#4#", "#3#", "#2#", "#1#", "#B#", "#=#", "#P#", "###"}),
+                                   "l.json", rules));
 }
 
 TEST(LevelParser, SyntaxErrorNamesItsLineAndColumn) {

@@ -100,12 +100,13 @@ TEST(ConfigSet, RefusesBrokenFilesNamingFileLineAndKey) {
         {"misspelt key", "config/core.json", [](J& j) { j["tileSzie"] = 1; }, "tileSzie: unknown key"},
         {"zero finish push speed", "config/core.json", [](J& j) { j["blockFinishPushSpeed"] = 0; },
          "blockFinishPushSpeed: must be greater than 0"},
-        {"more multipliers than tiles", "config/core.json", [](J& j) { j["maxMult"] = 7; },
-         "levels[0]: levels/01.json has 5 multiplier tiles, but maxMult 7 can award multiplier 7", "\"levels/01.json\""},
         {"missing preset", "config/quality.json", [](J& j) { j["qualitySettingsDict"].erase("Ultra"); },
          "qualitySettingsDict: the preset \"Ultra\" is missing"},
         {"unknown enum name", "config/quality.json", [](J& j) { j["qualitySettingsDict"]["Low"]["GeneralTargetFps"] = "Fps45"; },
          "qualitySettingsDict.Low.GeneralTargetFps: expected one of \"Fps30\", \"Fps60\""},
+        {"score limits out of order", "config/quality.json", [](J& j) { j["scoreLimits"]["highMaxScores"] = 1; },
+         "scoreLimits.highMaxScores: must not be below mediumMaxScores"},
+        {"score limits missing", "config/quality.json", [](J& j) { j.erase("scoreLimits"); }, "scoreLimits: is missing", "{"},
         {"page without prices", "config/collection.json", [](J& j) { j["collectionConfig"][0]["skinPrices"] = J::array(); },
          "collectionConfig[0].skinPrices: is empty: at least one price is required"},
         {"unknown material", "config/color.json", [](J& j) { j["schemes"][1]["floorColor"] = "Nope"; },
@@ -125,6 +126,17 @@ TEST(ConfigSet, RefusesBrokenFilesNamingFileLineAndKey) {
         {"bad colour", "config/materials.json", [](J& j) { j["materials"]["Food"]["_Color"] = "green"; },
          "materials.Food._Color: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
         {"broken level", "levels/03.json", [](J& j) { j["food"] = J::array(); }, "food: 0 entries for 1 'f' tile"},
+        {"skin without a look", "config/collection.json",
+         [](J& j) { j["collectionConfig"][1]["skinItemConfigs"][2]["preview"] = "skin_nope"; },
+         "collectionConfig[1].skinItemConfigs[2].preview: no look \"skin_nope\" in skins.json"},
+        {"unknown part shape", "config/skins.json", [](J& j) { j["skins"]["skin_robot"]["parts"][1]["shape"] = "star"; },
+         "skins.skin_robot.parts[1].shape: expected one of \"sphere\", \"box\", \"cylinder\", \"cone\", \"torus\""},
+        {"part below the feet", "config/skins.json", [](J& j) { j["skins"]["skin_king"]["parts"][0]["at"] = J::array({-95, 0}); },
+         "skins.skin_king.parts[0].at: latitude -95 lies outside -90 (the feet) to 90 (the crown)"},
+        {"flat part", "config/skins.json", [](J& j) { j["skins"]["skin_ocean"]["parts"][0]["size"] = J::array({1, 0, 1}); },
+         "skins.skin_ocean.parts[0].size: every size must be greater than 0"},
+        {"bad body colour", "config/skins.json", [](J& j) { j["skins"]["skin_panda"]["body"] = "white"; },
+         "skins.skin_panda.body: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,6 +154,15 @@ TEST(ConfigSet, RefusesBrokenFilesNamingFileLineAndKey) {
         std::string holds = c.lineHolds ? c.lineHolds : "\"" + key.substr(0, key.find('[')) + "\"";
         EXPECT_NE(line.find(holds), std::string::npos) << "line " << it->line << ": " << line;
     }
+}
+
+TEST(ConfigSet, ATopMultiplierBeyondTheTilesRefusesTheLevelsAtTheirLastTile) {
+    AssetCopy copy;
+    copy.Edit("config/core.json", [](nlohmann::json& j) { j["maxMult"] = 7; });
+    const auto errors = LoadErrors(copy);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front().ToString(), "levels/01.json:4:7: grid: 5 multiplier tiles, but maxMult 7 can award multiplier 7: "
+                                         "the tiles must run to '7'");
 }
 
 TEST(ConfigSet, ReportsEveryProblemOfEveryFileAtOnce) {

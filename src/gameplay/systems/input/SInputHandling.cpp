@@ -103,6 +103,7 @@ void SInputHandling::DragEnd(PlayerInfo* player) {
     if (glm::dot(_delta, _delta) <= _swipeSqrMagnitude || _nextSwipeTimeout > 0) return;
     _sDirection = Classify(_delta);
     ProcessSwipe(_sDirection);
+    player->Swiped.Fire(_moveDirection);
     player->Direction.Set(_moveDirection);
 }
 

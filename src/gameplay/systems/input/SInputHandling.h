@@ -4,8 +4,8 @@
 //   (bottom-left (0, 0), top-right (1, 1)); at drag end the displacement from begin to the last move
 //   is a swipe when its squared length is strictly greater than _swipeSqrMagnitude and the dead
 //   time after the previous accepted swipe has run out. The larger component decides the axis
-//   (equal components count as vertical); the swipe sets the player's Direction to the ground
-//   direction and restarts the dead time (_swipeTimeout).
+//   (equal components count as vertical); the swipe fires the player's Swiped, then sets its
+//   Direction to the ground direction, and restarts the dead time (_swipeTimeout).
 //   While CGame::BlockInput is true the three drag handlers do nothing at all.
 // The dead time counts down every frame while the system is enabled. The drag subscriptions live
 // in the player's LifetimeDisposables. Main thread only.

@@ -118,6 +118,10 @@ void SPlayerView::OnInfoRegistered(PlayerViewInfo* view) {
     bag.Add(_game->LoadingFinished.Subscribe(Handler(this, view, [](SPlayerView& s, PlayerViewInfo& v) {
         s.DoScale(&v, PlayerOf(&v).CurrentHP.Value(), BounceShape::Finish);
     })));
+    // A view of the level already announced (the first one: the game flow announces it before
+    // this system can listen) is sized now.
+    if (LevelInfo* level = _game->Level(); level && p.transform()->IsChildOf(level->transform()))
+        views::Guarded(this, [&] { DoScale(view, p.CurrentHP.Value(), BounceShape::Finish); });
 
     _camera->StartFollow.Fire(&p);
 
@@ -179,7 +183,9 @@ void SPlayerView::ScaleEnemy(PlayerViewInfo* view, EnemyInfo* enemy) {
 
 void SPlayerView::ScaleFood(PlayerViewInfo* view, FoodInfo* food) {
     if (!food) throw platform::ArgumentNullError("food");
-    DoScale(view, PlayerOf(view).CurrentHP.Value() + food->CurrentHP.Value(), BounceShape::Food);
+    // The hit points once the meal and any fight in progress have played out (the meal may have
+    // been added already, depending on who heard the signal first).
+    DoScale(view, PlayerOf(view).SettledHP() + food->CurrentHP.Value(), BounceShape::Food);
 }
 
 void SPlayerView::SetBlendShapes(PlayerViewInfo* view, float scale, BounceShape shape) {

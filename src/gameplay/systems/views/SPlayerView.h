@@ -7,7 +7,9 @@
 //   Animator  "BlendIdle" (how fat, 0..1) with the triggers "run", "idle", "push", "finish", "death".
 //   Label     the hit points above the head.
 //   Effects   food eaten ("foodEat"), the win ("confetti" twice) and the lights of the won tile.
-// A registering view also makes the camera follow its player. One body-scale tween and one
+// A registering view also makes the camera follow its player; the body takes the size of the
+// starting hit points when CGame.LoadingFinished announces the level, or at once for a view of a
+// level announced before the system could listen (the first level). One body-scale tween and one
 // blend-shape sequence are shared by the system: each new change kills the previous ones where they
 // stand, so the latest encounter wins. A failing effect (unknown template, multiplier outside the
 // tiles) stops the rest of that handler and is logged; the signal's sender is not disturbed.
