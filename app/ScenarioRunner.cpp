@@ -25,6 +25,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "core/Container.h"
 
 namespace hc::app {
@@ -90,7 +91,9 @@ void ScenarioRunner::AttachToGame() {
     // The colour scheme is drawn when the level copy is made, so it is known by the time play starts.
     _gameSubscriptions.Add(_game->StartGameplay.Subscribe([this] {
         _started = true;
-        _trace.Write(Now(), "start", ordered_json{{"scheme", _game->LastColorSchemeIndex.Value()}});
+        PlayerInfo* player = Player();
+        _trace.Write(Now(), "start", ordered_json{{"scheme", _game->LastColorSchemeIndex.Value()},
+                                                  {"hp", player ? player->CurrentHP.Value() : 0}});
     }));
     _gameSubscriptions.Add(_game->OnLevelCompleted.Subscribe([this](bool win) {
         LevelInfo* level = _game->Level();
@@ -256,6 +259,28 @@ std::optional<glm::vec2> ScenarioRunner::FindClickTarget(const ScriptCommand& co
     return std::nullopt;
 }
 
+void ScenarioRunner::WriteLabels() {
+    kelvane::gui::GuiManager* manager = _guiManager.Get();
+    if (!manager) return;
+    for (kelvane::gui::GuiControllerBase* window : manager->StackWindows()) {
+        if (window->IsHidden() || !window->gameObject()->activeInHierarchy()) continue;
+        std::vector<platform::ui::Text*> labels;
+        window->gameObject()->GetComponentsInChildren(labels);
+        for (platform::ui::Text* label : labels) {
+            const std::string text = label->plainText();
+            auto* rect = dynamic_cast<platform::ui::RectTransform*>(label->transform());
+            if (!label->isActiveAndEnabled() || text.empty() || !rect) continue;
+            const float size = label->effectiveFontSize();
+            const glm::vec2 drawn = platform::ui::Text::Measure(text, size, label->font(), label->fontStyle());
+            const glm::vec2 room = rect->rect().size();
+            _trace.Write(Now(), "label",
+                         ordered_json{{"window", WindowName(window)}, {"name", label->gameObject()->name()}, {"text", text},
+                                      {"size", size}, {"width", drawn.x}, {"height", drawn.y * label->lineSpacing()},
+                                      {"roomWidth", room.x}, {"roomHeight", room.y}});
+        }
+    }
+}
+
 void ScenarioRunner::TraceOverlayMessages() {
     kelvane::gui::GuiManager* manager = _guiManager.Get();
     if (!manager) return;
@@ -287,6 +312,9 @@ void ScenarioRunner::RunCommand(const ScriptCommand& command, double now) {
     case Kind::Back:
         platform::Input::PressKey(platform::Input::KeyCode::Escape);
         _backHeld = true;
+        break;
+    case Kind::Labels:
+        WriteLabels();
         break;
     case Kind::Quit:
         _finished = true;

@@ -11,11 +11,15 @@
 // A click that finds no such button, or whose tap would land on something else, ends the run with
 // error() naming the script line.
 //
+// `labels` writes one `label` event per drawn label of the visible windows: `window`, `name`,
+// `text`, the font size it is drawn with (`size`), its drawn size there (`width`, `height`) and the
+// size of its rectangle (`roomWidth`, `roomHeight`), all in canvas units.
 // Within a frame the trace is in causal order: a swipe (every one swipe handling recognises, heard
 // through PlayerInfo.Swiped) comes before what it leads to, such as food right next to the player.
 // Trace events besides the gameplay ones: `screen` (`name`: the window's class) whenever a window is
 // shown, `money` (`value`) whenever CData.Money changes, `message` (`text`) for every message the
-// message overlay shows. The summary carries `result`,
+// message overlay shows, `start` (`scheme`: the colour scheme, `hp`: the player's hit points as play
+// starts) at CGame.StartGameplay. The summary carries `result`,
 // `multiplier`, `hp`, `x`, `z`, `money` and `levelNumber` (CData.CurrentLevelNumber).
 #include <functional>
 #include <memory>
@@ -88,6 +92,7 @@ private:
     void AttachToGui();
     void AttachToData();
     void Fail(const ScriptCommand& command, const std::string& message);
+    void WriteLabels();
     // The tap point of the click's button, or empty after Fail().
     std::optional<glm::vec2> FindClickTarget(const ScriptCommand& command);
     void AttachToLevel();

@@ -56,6 +56,9 @@ std::vector<ScriptCommand> ParseScript(const std::string& text, const std::strin
         } else if (verb == "back") {
             expectArgs(0, "SECONDS back");
             command.kind = ScriptCommand::Kind::Back;
+        } else if (verb == "labels") {
+            expectArgs(0, "SECONDS labels");
+            command.kind = ScriptCommand::Kind::Labels;
         } else if (verb == "quit") {
             expectArgs(0, "SECONDS quit");
             command.kind = ScriptCommand::Kind::Quit;

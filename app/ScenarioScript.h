@@ -3,7 +3,7 @@
 // starts a comment. SECONDS is game time since the first level became ready.
 // Commands: start (clicks the lobby's play button), click NAME, back, swipe up|down|left|right,
 // drag X0 Y0 X1 Y1 SECONDS, tap X Y, resize W H (the window, or headless the screen, to W x H
-// pixels), quit.
+// pixels), labels (writes every label of the open windows to the trace), quit.
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,7 +14,7 @@
 namespace hc::app {
 
 struct ScriptCommand {
-    enum class Kind { Start, Click, Back, Swipe, Drag, Tap, Resize, Quit };
+    enum class Kind { Start, Click, Back, Swipe, Drag, Tap, Resize, Labels, Quit };
     double at = 0;          // game seconds since the first level became ready
     Kind kind = Kind::Start;
     glm::ivec2 direction{0, 0};   // swipe: screen direction, +y up

@@ -39,6 +39,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/locale/LanguageSetting.h"
 #include "platform/locale/Localization.h"
 #include "platform/pool/SpawnPool.h"
 #include "platform/scene3d/Camera.h"
@@ -362,6 +363,8 @@ void Boot(platform::Engine& engine, std::shared_ptr<const GameContent> content) 
     kelvane::utils::KelvaneLog::Init();
     const auto locale = content->assetsDir / "locale";
     if (std::filesystem::is_directory(locale)) platform::Localization::LoadFolder(locale);
+    // Before the loading screen's first text: the player's choice, else the system's language.
+    platform::ApplyLanguageSetting();
     const auto sounds = content->assetsDir / "sounds";
     if (std::filesystem::is_directory(sounds)) platform::Audio::SetSoundsFolder(sounds);
     engine.scenes().SetBuildList(BuildList(std::move(content)));

@@ -38,7 +38,7 @@ platform::Task<> LobbyScreen::InitAsync() {
         if (auto* me = self.Get()) me->LayoutLevelStrip(n);
     }));
     LifetimeDisposables().Add(RefreshNextFrame(moneyProcImage.Get()));
-    LifetimeDisposables().Add(platform::StartRoutine(ShowUpgrade()));
+    LifetimeDisposables().Add(platform::StartRoutine(ShowUpgrades()));
 }
 
 void LobbyScreen::AnimateClose() {
@@ -58,18 +58,19 @@ void LobbyScreen::LayoutLevelStrip(int n) {
     }
 }
 
-platform::Task<> LobbyScreen::ShowUpgrade() {
-    auto* widget = upgradeButton.Get();
-    if (!widget) co_return;
+platform::Task<> LobbyScreen::ShowUpgrades() {
     auto config = co_await App::Common().ResolveAsync<CConfig>();
-    widget = upgradeButton.Get();
-    if (!widget) co_return;
-    const bool offered = config->Upgrades() && !config->Upgrades()->upgrades.empty();
-    widget->gameObject()->SetActive(offered);
-    // The cards beside it close up or make room.
-    if (auto* row = widget->gameObject()->parent())
-        if (auto* grid = row->GetComponent<GridLayout>()) grid->Arrange();
-    if (offered) widget->Init(0);
+    const std::size_t configured = config->Upgrades() ? config->Upgrades()->upgrades.size() : 0;
+    GridLayout* grid = nullptr;
+    for (std::size_t id = 0; id < upgradeButtons.size(); ++id) {
+        auto* widget = upgradeButtons[id].Get();
+        if (!widget) continue;
+        widget->gameObject()->SetActive(id < configured);
+        if (id < configured) widget->Init(static_cast<int>(id));
+        if (auto* row = widget->gameObject()->parent()) grid = row->GetComponent<GridLayout>();
+    }
+    // The cards beside them close up or make room.
+    if (grid) grid->Arrange();
 }
 
 void LobbyScreen::OpenCollection() {

@@ -1,9 +1,11 @@
 #include "screens/ScreenKit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "gui/effects/PortraitColumn.h"
 #include "gui/effects/SafeArea.h"
+#include "gui/localization/LocalizedText.h"
 
 namespace kelvane::hypercasual::screens {
 
@@ -40,6 +42,8 @@ platform::ui::RoundedImage* Panel(platform::Transform* parent, const std::string
     return Rounded(Node(parent, name, box), color, radius);
 }
 
+bool IsLocaleKey(std::string_view text) { return text.rfind("STR_", 0) == 0; }
+
 platform::ui::Text* Label(platform::Transform* parent, const std::string& name, const Box& box, const std::string& text,
                           float fontSize, const Color& color, bool bold, platform::ui::TextAnchor alignment) {
     auto* label = Node(parent, name, box)->AddComponent<platform::ui::Text>();
@@ -51,6 +55,11 @@ platform::ui::Text* Label(platform::Transform* parent, const std::string& name, 
     // A longer text (another language, a big number) shrinks to stay inside its box.
     label->SetAutoSize(true, fontSize * kSmallestTextShare, fontSize);
     label->SetRaycastTarget(false);
+    if (IsLocaleKey(text)) {
+        // Another language's words may run longer: they shrink to fit rather than spill.
+        label->SetAutoSize(true, std::floor(fontSize * kSmallestFitScale), fontSize);
+        label->gameObject()->AddComponent<kelvane::gui::LocalizedText>()->SetKey(text);
+    }
     return label;
 }
 
@@ -87,6 +96,7 @@ platform::ui::Toggle* SwitchRow(platform::Transform* parent, const std::string& 
     constexpr glm::vec2 kSwitch{180, 96};
     constexpr float kGap = 36;  // between the caption's end and the switch
     auto* row = Node(parent, name + "Row", box);
+    row->AddComponent<kelvane::gui::RightToLeftMirror>();  // caption on the right, switch on the left in Arabic
     Label(row->transform(), "Caption", Box{{0, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {-(kSwitch.x + kGap), 0}}, caption, 52,
           palette::Ink, true, platform::ui::TextAnchor::MiddleLeft);
     auto* object = Node(row->transform(), name, Box::At({1, 0.5f}, {1, 0.5f}, {0, 0}, kSwitch));

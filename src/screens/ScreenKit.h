@@ -4,6 +4,7 @@
 // GridLayout, which places a page's cells in rows and columns.
 // Sizes are canvas units of a 1080 x 1920 portrait reference screen.
 #include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -70,6 +71,11 @@ platform::ui::RoundedImage* Rounded(platform::GameObject* object, const platform
                                     bool raycastTarget = false);
 platform::ui::RoundedImage* Panel(platform::Transform* parent, const std::string& name, const Box& box,
                                   const platform::ui::Color& color, float radius);
+// A text that is a localisation key ("STR_PLAY") shows that key's text in the player's language,
+// follows every language change (LocalizedText) and shrinks, down to kSmallestFitScale of its size,
+// to fit its rectangle.
+inline constexpr float kSmallestFitScale = 0.5f;
+bool IsLocaleKey(std::string_view text);
 platform::ui::Text* Label(platform::Transform* parent, const std::string& name, const Box& box, const std::string& text,
                           float fontSize, const platform::ui::Color& color = palette::White, bool bold = true,
                           platform::ui::TextAnchor alignment = platform::ui::TextAnchor::MiddleCenter);
@@ -81,7 +87,8 @@ ui::tutorial::SpecialButton* PushButton(platform::Transform* parent, const std::
 // The same as an ordinary button.
 platform::ui::Button* PlainButton(platform::Transform* parent, const std::string& name, const Box& box,
                                   const platform::ui::Color& color, const std::string& caption, float fontSize = 56.0f);
-// A row with a caption on the left and an on/off switch on the right; returns the switch.
+// A row with a caption on the left and an on/off switch on the right (the other way round in a
+// right-to-left language); returns the switch.
 platform::ui::Toggle* SwitchRow(platform::Transform* parent, const std::string& name, const Box& box,
                                 const std::string& caption);
 // A dark pill with a coin and a number label; returns the label.

@@ -5,6 +5,8 @@
 #include "managers/rateus/CRateUs.h"
 #include "managers/sound/CSound.h"
 #include "modules/vibrations/CVibrationsManager.h"
+#include "platform/locale/LanguageSetting.h"
+#include "platform/locale/Localization.h"
 
 namespace kelvane::hypercasual::screens {
 
@@ -91,6 +93,18 @@ platform::Task<> SettingsMenu::EnableAsync() {
             if (!me || me->_showingSetting) return;
             me->_vibro->VibrationsEnabled.Set(on);
             me->Feedback();
+        }));
+    if (auto* language = languageButton.Get())
+        _lifetimeDisposables.Add(language->onClick.Subscribe([self] {
+            auto* me = self.Get();
+            if (!me) return;
+            platform::ChooseLanguage(platform::NextLanguage());
+            me->Feedback();
+        }));
+    if (languageName.Get())
+        _lifetimeDisposables.Add(platform::Localization::LanguageChanged().Subscribe([self](const std::string& language) {
+            if (auto* me = self.Get())
+                if (auto* name = me->languageName.Get()) name->SetText(platform::Localization::LanguageName(language));
         }));
     if (auto* rate = rateUsButton.Get())
         _lifetimeDisposables.Add(rate->onClick.Subscribe([self] {

@@ -11,6 +11,8 @@
 //                   off gives no pulse). Showing the menu, or a setting changed elsewhere, moves the
 //                   switches silently: sound and vibration answer taps only.
 //   rate-us click   -> panel folded, CRateUs::RateUs, vibration 0, click sound
+//   language click  -> the next loaded language (ChooseLanguage, kept in the store), vibration 0,
+//                   click sound; languageName always names the language in use in its own words
 // Disabling the menu drops every binding.
 #include <memory>
 
@@ -20,6 +22,7 @@
 #include "platform/Reactive.h"
 #include "platform/Task.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 
 namespace kelvane::modules {
@@ -41,6 +44,8 @@ public:
     platform::Weak<platform::ui::Toggle> vibroToggle;
     platform::Weak<platform::ui::Button> rateUsButton;
     platform::Weak<platform::ui::Button> backdrop;  // shown with the panel, beneath it
+    platform::Weak<platform::ui::Button> languageButton;  // optional
+    platform::Weak<platform::ui::Text> languageName;      // optional
 
     bool PanelShown() const;
 

@@ -1,6 +1,8 @@
 #pragma once
 // Shared pieces of the runner's scenario tests: temporary files, one headless run of the game in
 // process with its trace read back, and matching events in a trace.
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -20,9 +22,9 @@ namespace hc::testing {
 inline std::string ScriptsDir() { return std::string(HC_SOURCE_DIR) + "/tests/scripts"; }
 inline std::string ShippedLevel(const std::string& name) { return AssetsDir() + "/levels/" + name + ".json"; }
 
-// A file under the system's temporary folder, unique to the running test and process (other
-// checkouts may run the same tests at the same time), removed at the end (with the store's
-// write-ahead files).
+// A file under the system's temporary folder, unique to the running test and process (other test
+// processes, of this checkout or another, may run the same test at once), removed at the end (with
+// the store's write-ahead files).
 class TempFile {
 public:
     explicit TempFile(const std::string& suffix, const std::string& text = {}) {

@@ -17,9 +17,10 @@ TEST(ScenarioScript, ParsesEveryCommandAndSortsByTime) {
         "5 click continueBtn\n"
         "6 back\n"
         "7 resize 960 540\n"
+        "8 labels\n"
         "9 quit\n",
         "s.txt");
-    ASSERT_EQ(commands.size(), 8u);
+    ASSERT_EQ(commands.size(), 9u);
     EXPECT_EQ(commands[0].kind, ScriptCommand::Kind::Start);
     EXPECT_EQ(commands[0].button, "playBtn");  // start is a click on the lobby's play button
     EXPECT_EQ(commands[0].where, "s.txt:3");
@@ -33,7 +34,8 @@ TEST(ScenarioScript, ParsesEveryCommandAndSortsByTime) {
     EXPECT_EQ(commands[5].kind, ScriptCommand::Kind::Back);
     EXPECT_EQ(commands[6].kind, ScriptCommand::Kind::Resize);
     EXPECT_EQ(commands[6].size, glm::ivec2(960, 540));
-    EXPECT_EQ(commands[7].kind, ScriptCommand::Kind::Quit);
+    EXPECT_EQ(commands[7].kind, ScriptCommand::Kind::Labels);
+    EXPECT_EQ(commands[8].kind, ScriptCommand::Kind::Quit);
 }
 
 TEST(ScenarioScript, ErrorsNameTheFileAndLine) {

@@ -108,7 +108,7 @@ struct ScreenShapesTest : ::testing::Test {
 // What the lobby shows, each a rectangle that must stay whole and clear of the others. The upgrade
 // card counts with the level badge at its corner.
 const char* const kLobbyWidgets[] = {"settingsButton", "MoneyPanel", "LevelCaption", "LevelStrip",
-                                     "collectionButton", "UpgradeButton", "playBtn"};
+                                     "collectionButton", "UpgradeButton0", "UpgradeButton1", "playBtn"};
 
 Rect Union(const Rect& a, const Rect& b) {
     const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);

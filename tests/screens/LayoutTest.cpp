@@ -94,7 +94,7 @@ struct LayoutTest : ScreensTest {
 TEST_F(LayoutTest, EveryWindowFitsPhoneTallAndLandscapeScreensWithNothingOverlapping) {
     const WindowCase windows[] = {
         {"lobby", [](ScreensTest& t) { return t.Show<LobbyScreen>(); },
-         {"settingsButton", "MoneyPanel", "LevelCaption", "LevelStrip", "collectionButton", "buyButton", "playBtn"}},
+         {"settingsButton", "MoneyPanel", "LevelCaption", "LevelStrip", "collectionButton", "buyUpgrade0", "playBtn"}},
         {"settings panel",
          [](ScreensTest& t) {
              auto* lobby = t.Show<LobbyScreen>();

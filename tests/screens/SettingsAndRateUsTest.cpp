@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "managers/config/DataError.h"
+#include "screens/GameScreen.h"
 #include "screens/LobbyScreen.h"
 #include "screens/RateUsScreen.h"
 #include "screens/SettingsMenu.h"
@@ -173,6 +174,52 @@ TEST(StoreSettingsTest, ReadsTheHostAndRefusesBadFilesNamingTheKey) {
     }
     EXPECT_EQ(LoadStoreSettings(hc::testing::AssetsDir() + "/config/store.json").storeHost, "https://play.google.com");
     EXPECT_THROW(LoadStoreSettings("/nonexistent/store.json"), DataLoadError);
+}
+
+}  // namespace
+}  // namespace screenstest
+
+namespace screenstest {
+namespace {
+
+TEST_F(SettingsTest, TheLanguageButtonSwitchesEveryScreenAndKeepsTheChoice) {
+    Open();
+    Click("settingsButton");
+    auto text = [this](const std::string& parent, const std::string& name) {
+        GameObject* under = Find(parent);
+        GameObject* found = under ? FindIn(under, name) : nullptr;
+        return found ? found->GetComponent<platform::ui::Text>()->text() : std::string("(none)");
+    };
+    EXPECT_EQ(text("languageButton", "languageName"), "English");
+    EXPECT_EQ(text("playBtn", "Caption"), "PLAY");
+    auto* row = static_cast<platform::ui::RectTransform*>(Find("soundToggleRow")->transform());
+    auto* toggle = static_cast<platform::ui::RectTransform*>(Find("soundToggle")->transform());
+    EXPECT_GT(toggle->screenRect().center().x, row->screenRect().center().x);  // the switch on the right
+
+    sounds.clear();
+    vibrations.clear();
+    Click("languageButton");
+    EXPECT_EQ(platform::Localization::CurrentLanguage(), "ar");
+    EXPECT_EQ(stage.store().GetString("language"), "ar");
+    EXPECT_EQ(text("languageButton", "languageName"), "العربية");
+    EXPECT_EQ(text("playBtn", "Caption"), "العب");
+    EXPECT_EQ(Get<platform::ui::Text>("LevelLabel")->text(), "المستوى 1");
+    EXPECT_EQ(text("UpgradeButton0", "title"), "الصحة");
+    EXPECT_LT(toggle->screenRect().center().x, row->screenRect().center().x);  // and on the left
+    EXPECT_EQ(Count(SoundType::ButtonClick), 1);
+    EXPECT_EQ(vibrations.size(), 1u);
+    EXPECT_TRUE(menu->PanelShown());  // the player sees the change where they made it
+
+    // A window shown later speaks the new language too.
+    SetLevel(true, 1);
+    Show<GameScreen>();
+    EXPECT_EQ(text("TutorialFinger", "Caption"), "اسحب للتحرك");
+    Show<LobbyScreen>();
+    Click("settingsButton");
+    Click("languageButton");
+    EXPECT_EQ(platform::Localization::CurrentLanguage(), "en");
+    EXPECT_EQ(stage.store().GetString("language"), "en");
+    EXPECT_EQ(text("playBtn", "Caption"), "PLAY");
 }
 
 }  // namespace

@@ -161,6 +161,7 @@ void ReadConfig(ObjectReader& in, UpgradesConfig& out) {
         upgrade.Read("baseValue", item.baseValue);
         upgrade.Read("upgradeStep", item.upgradeStep);
         upgrade.Read("upgradePrices", item.upgradePrices);
+        upgrade.ReadEnum("effect", item.effect, kUpgradeEffectNames);
         RequireNotNegative(upgrade, "upgradePrices", item.upgradePrices);
         out.upgrades.push_back(std::move(item));
     });

@@ -127,7 +127,9 @@ SceneRenderer::SceneRenderer(Renderer& renderer) : _renderer(renderer), _collect
         while (true) {
             std::size_t end = all.find('\n', start);
             std::string line = ToVisualOrder(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
-            width = std::max(width, static_cast<float>(text->LineWidth(TextCache::Decode(line), pixels)));
+            // Through the font, not the glyph atlas: auto-sized labels try many sizes, and
+            // rasterising each would fill the atlas with glyphs that are never drawn.
+            width = std::max(width, static_cast<float>(text->Measure(line, pixels).first));
             ++lines;
             if (end == std::string::npos) break;
             start = end + 1;

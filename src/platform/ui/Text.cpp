@@ -98,9 +98,9 @@ TextMeasurer& Measurer() {
     return measurer;
 }
 
-// Bumped whenever the measurer is replaced, so auto-sized labels measure again.
-unsigned& MeasurerVersion() {
-    static unsigned version = 1;
+// Bumped whenever the measurer changes, so fitted sizes measured with the old one are redone.
+std::uint64_t& MeasurerVersion() {
+    static std::uint64_t version = 1;
     return version;
 }
 
@@ -206,13 +206,13 @@ void Text::SetText(std::string text) {
     if (text == _text) return;
     _text = std::move(text);
     _runsValid = false;
-    _autoSizeValid = false;
+    _fit.valid = false;
 }
 
 void Text::SetRichText(bool value) {
     _richText = value;
     _runsValid = false;
-    _autoSizeValid = false;
+    _fit.valid = false;
 }
 
 void Text::SetAutoSize(bool enabled, float minSize, float maxSize) {
@@ -220,7 +220,6 @@ void Text::SetAutoSize(bool enabled, float minSize, float maxSize) {
     _autoSize = enabled;
     _fontSizeMin = minSize;
     _fontSizeMax = maxSize;
-    _autoSizeValid = false;
 }
 
 const std::vector<TextRun>& Text::runs() const {
@@ -251,15 +250,16 @@ float Text::effectiveFontSize() const {
     auto* rt = rectTransform();
     if (!rt) return _fontSize;
     const glm::vec2 box = rt->rect().size();
-    if (_autoSizeValid && box == _autoSizeBox && _autoSizeMeasurer == MeasurerVersion()) return _autoSizeResult;
-    _autoSizeValid = true;
-    _autoSizeBox = box;
-    _autoSizeMeasurer = MeasurerVersion();
-    _autoSizeResult = FittingFontSize(box);
-    return _autoSizeResult;
+    // Drawn every frame: measure again only when something the fit depends on has changed.
+    if (_fit.valid && _fit.box == box && _fit.min == _fontSizeMin && _fit.max == _fontSizeMax &&
+        _fit.lineSpacing == _lineSpacing && _fit.style == _fontStyle && _fit.font == _font &&
+        _fit.measurerVersion == MeasurerVersion())
+        return _fit.size;
+    _fit = {true, box, _fontSizeMin, _fontSizeMax, _lineSpacing, _fontStyle, _font, MeasurerVersion(), FitFontSize(box)};
+    return _fit.size;
 }
 
-float Text::FittingFontSize(glm::vec2 box) const {
+float Text::FitFontSize(glm::vec2 box) const {
     const std::string plain = plainText();
     auto fits = [&](float size) {
         glm::vec2 measured = Measure(plain, size, _font, _fontStyle);

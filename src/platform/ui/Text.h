@@ -7,6 +7,7 @@
 // Auto-size picks the largest whole font size between fontSizeMin and fontSizeMax at which the text
 // fits its rectangle, measured by the installed TextMeasurer (the renderer installs one that knows
 // the fonts; the default estimates 0.55 em per character and 1.2 em per line).
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -53,22 +54,13 @@ public:
     float fontSize() const { return _fontSize; }
     void SetFontSize(float size) { _fontSize = size; }
     const std::string& font() const { return _font; }
-    void SetFont(std::string font) {
-        _font = std::move(font);
-        _autoSizeValid = false;
-    }
+    void SetFont(std::string font) { _font = std::move(font); }
     FontStyle fontStyle() const { return _fontStyle; }
-    void SetFontStyle(FontStyle style) {
-        _fontStyle = style;
-        _autoSizeValid = false;
-    }
+    void SetFontStyle(FontStyle style) { _fontStyle = style; }
     TextAnchor alignment() const { return _alignment; }
     void SetAlignment(TextAnchor alignment) { _alignment = alignment; }
     float lineSpacing() const { return _lineSpacing; }
-    void SetLineSpacing(float spacing) {
-        _lineSpacing = spacing;
-        _autoSizeValid = false;
-    }
+    void SetLineSpacing(float spacing) { _lineSpacing = spacing; }
     bool richText() const { return _richText; }
     void SetRichText(bool value);
 
@@ -82,16 +74,13 @@ public:
     const std::vector<TextRun>& runs() const;
     // The text without tags.
     std::string plainText() const;
-    // The size the label draws at: fontSize, or the auto-size result (measured again only when the
-    // text, its style, its rectangle's size or the measurer changed).
+    // The size the label draws at: fontSize, or the auto-size result.
     float effectiveFontSize() const;
 
     static void SetMeasurer(TextMeasurer measurer);
     static glm::vec2 Measure(std::string_view text, float fontSize, const std::string& font, FontStyle style);
 
 private:
-    float FittingFontSize(glm::vec2 box) const;
-
     std::string _text;
     float _fontSize = 14;
     std::string _font;
@@ -104,11 +93,19 @@ private:
     float _fontSizeMax = 72;
     mutable std::vector<TextRun> _runs;
     mutable bool _runsValid = false;
+
+    float FitFontSize(glm::vec2 box) const;
     // The last auto-size result and what it was measured for.
-    mutable bool _autoSizeValid = false;
-    mutable glm::vec2 _autoSizeBox{0.0f};
-    mutable unsigned _autoSizeMeasurer = 0;
-    mutable float _autoSizeResult = 0;
+    struct Fit {
+        bool valid = false;
+        glm::vec2 box{0.0f};
+        float min = 0, max = 0, lineSpacing = 0;
+        FontStyle style = FontStyle::Normal;
+        std::string font;
+        std::uint64_t measurerVersion = 0;
+        float size = 0;
+    };
+    mutable Fit _fit;
 };
 
 }  // namespace platform::ui

@@ -86,6 +86,10 @@ TEST(ConfigSet, ShippedConfigurationAndLevelsLoad) {
     EXPECT_FALSE(set.color.schemes.empty());
     EXPECT_FALSE(set.collectionPages.empty());
     EXPECT_NE(set.vibrations.Find(1), nullptr);
+    // The lobby sells the hit-point upgrade first and the reward upgrade second.
+    ASSERT_EQ(set.upgrades.upgrades.size(), 2u);
+    EXPECT_EQ(set.upgrades.upgrades[0].effect, UpgradeEffect::StartHitPoints);
+    EXPECT_EQ(set.upgrades.upgrades[1].effect, UpgradeEffect::RewardMultiplier);
 }
 
 TEST(ConfigSet, RefusesBrokenFilesNamingFileLineAndKey) {
@@ -107,6 +111,8 @@ TEST(ConfigSet, RefusesBrokenFilesNamingFileLineAndKey) {
         {"score limits out of order", "config/quality.json", [](J& j) { j["scoreLimits"]["highMaxScores"] = 1; },
          "scoreLimits.highMaxScores: must not be below mediumMaxScores"},
         {"score limits missing", "config/quality.json", [](J& j) { j.erase("scoreLimits"); }, "scoreLimits: is missing", "{"},
+        {"unknown upgrade effect", "config/upgrades.json", [](J& j) { j["upgrades"][1]["effect"] = "Speed"; },
+         "upgrades[1].effect: expected one of \"None\", \"StartHitPoints\", \"RewardMultiplier\""},
         {"page without prices", "config/collection.json", [](J& j) { j["collectionConfig"][0]["skinPrices"] = J::array(); },
          "collectionConfig[0].skinPrices: is empty: at least one price is required"},
         {"unknown material", "config/color.json", [](J& j) { j["schemes"][1]["floorColor"] = "Nope"; },
@@ -231,6 +237,35 @@ TEST(UpgradesConfig, ValueGrowsByStepPerLevel) {
     EXPECT_FLOAT_EQ(config.GetUpgradedItemValue(0, 4), 2.0f);
     EXPECT_THROW(config.GetUpgradedItemValue(1, 0), platform::OutOfRangeError);
     EXPECT_THROW(config.GetUpgradedItemValue(-1, 0), platform::OutOfRangeError);
+}
+
+TEST(UpgradesConfig, BoughtLevelsGiveHitPointsAndARewardMultiplier) {
+    UpgradesConfig config;
+    config.upgrades = {{10.0f, 2.5f, {50, 120, 250}, UpgradeEffect::StartHitPoints},
+                       {1.0f, 0.1f, {100, 200}, UpgradeEffect::RewardMultiplier},
+                       {5.0f, 1.0f, {10}, UpgradeEffect::None}};
+    struct Case {
+        std::vector<std::int32_t> levels;
+        int hitPoints;
+        float reward;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 0, 1.0f},
+        {{1, 0, 1}, 3, 1.0f},    // 2.5 rounds away from zero; the effect-less upgrade does nothing
+        {{2, 2, 0}, 5, 1.2f},
+        {{9, 7, 0}, 8, 1.2f},    // beyond the top level counts as the top level
+        {{-3, -1, 0}, 0, 1.0f},  // damaged entries count as level 0
+        {{3}, 8, 1.0f},          // a short list: the missing upgrades are at level 0
+        {{}, 0, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.levels));
+        EXPECT_EQ(config.StartHitPointsBonus(c.levels), c.hitPoints);
+        EXPECT_FLOAT_EQ(config.RewardMultiplier(c.levels), c.reward);
+    }
+    // Two reward upgrades multiply.
+    config.upgrades[2].effect = UpgradeEffect::RewardMultiplier;
+    EXPECT_FLOAT_EQ(config.RewardMultiplier({0, 1, 1}), 1.1f * 6.0f);
 }
 
 TEST(QualityConfig, MissingPresetIsAnError) {
