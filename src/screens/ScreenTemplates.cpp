@@ -83,21 +83,22 @@ UpgradeButton* UpgradeCard(Transform* parent, int id, const Box& box, const Colo
     std::vector<platform::ui::RoundedImage*> faces;  // the pointer target, shadow and face of the button
     buy->gameObject()->GetComponentsInChildren(faces, true);
     for (auto* image : faces) image->SetCornerRadius(kCorner);
-    auto* pill = Panel(buy->transform(), "PricePill", Box::At({0.5f, 0}, {0.5f, 0}, {0, 16}, {236, 58}), palette::Shade, 29);
+    // From the top: the title, the effect, the price; the level badge sits on the top edge, above.
+    auto* pill = Panel(buy->transform(), "PricePill", Box::At({0.5f, 0}, {0.5f, 0}, {0, 14}, {236, 58}), palette::Shade, 29);
     auto* coin = Panel(pill->transform(), "Coin", Box::At({0, 0.5f}, {0, 0.5f}, {8, 0}, {44, 44}), palette::Gold, 22);
     Panel(coin->transform(), "Shine", Box::Fill(10), {1, 0.9f, 0.5f, 1}, 12);
     widget->price = Label(pill->transform(), "price", Box::Span({0, 0}, {1, 1}, {-60, 0}, {26, 0}), "0", 40);
     widget->buyButton = buy;
     auto* max = Panel(card->transform(), "maxButton", Box::Fill(), palette::Grey, kCorner);
-    Label(max->transform(), "Caption", Box::At({0.5f, 0}, {0.5f, 0}, {0, 16}, {236, 58}), "STR_MAX", 44);
+    Label(max->transform(), "Caption", Box::At({0.5f, 0}, {0.5f, 0}, {0, 14}, {236, 58}), "STR_MAX", 44);
     max->gameObject()->SetActive(false);
     widget->maxButton = max->gameObject();
     // Above both faces, so they stay in sight at the top level too.
-    auto* title = Label(card->transform(), "title", Box::Span({0, 1}, {1, 1}, {-36, 50}, {0, -31}), "STR_UPGRADE", 38);
+    auto* title = Label(card->transform(), "title", Box::Span({0, 1}, {1, 1}, {-36, 44}, {0, -32}), "STR_UPGRADE", 36);
     widget->title = title->gameObject()->GetComponent<kelvane::gui::LocalizedText>();
-    widget->effectLabel = Label(card->transform(), "effect", Box::Span({0, 0}, {1, 0}, {-36, 64}, {0, 110}), "+0", 52);
+    widget->effectLabel = Label(card->transform(), "effect", Box::Span({0, 0}, {1, 0}, {-36, 56}, {0, 104}), "+0", 46);
     // The upgrade's own level on a badge at the corner, so it is not taken for the level caption.
-    auto* badge = Panel(card->transform(), "LevelBadge", Box::At({1, 1}, {1, 0.5f}, {10, 0}, {120, 52}), palette::Ink, 26);
+    auto* badge = Panel(card->transform(), "LevelBadge", Box::At({1, 1}, {1, 0.1f}, {10, 0}, {120, 52}), palette::Ink, 26);
     widget->levelLabel = Label(badge->transform(), "levelLabel", Box::Fill(6), UpgradeLevelCaption(1), 32);
     return widget;
 }
