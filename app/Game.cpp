@@ -31,15 +31,14 @@ namespace scenes = kelvane::hypercasual::scenes;
 // A player's first two shipped levels, reward collected after each, for a run without a script.
 const char* kDemoScript =
     "1.25 start\n"
-    "1.5 swipe up\n"
-    "6.0 click continueBtn\n"
-    "9.0 start\n"
-    "9.25 swipe right\n"
-    "10.75 swipe up\n"
-    "12.25 swipe left\n"
-    "13.75 swipe up\n"
-    "19.0 click continueBtn\n"
-    "22 quit\n";
+    "1.5 swipe left\n"
+    "2.5 swipe up\n"
+    "7.0 click continueBtn\n"
+    "10.0 start\n"
+    "10.25 swipe left\n"
+    "11.25 swipe up\n"
+    "17.0 click continueBtn\n"
+    "20 quit\n";
 
 constexpr const char* kLogFileName = "hypercasual.log";
 constexpr std::size_t kLogFileBytes = 512 * 1024;  // and as much again in the previous file

@@ -1,5 +1,7 @@
-// Whole levels played through the headless runner, in process: every shipped level has a script
-// under tests/scripts/ that wins it, others lose one or end the run early. Each run's trace is read
+// Whole levels played through the headless runner, in process: each of the game's first ten
+// hand-made levels (tests/scripts/levels/classic/, fixtures of the encounter rules) has a script
+// under tests/scripts/ that wins it, others lose one or end the run early. The shipped levels are
+// played by the solver's own routes (tests/tools/levelgen/AgreementTest.cpp). Each run's trace is read
 // back and its events and closing summary checked.
 #include <algorithm>
 #include <string>
@@ -19,7 +21,7 @@ using hc::testing::HasEventsInOrder;
 using hc::testing::Play;
 using hc::testing::Played;
 using hc::testing::ScriptsDir;
-using hc::testing::ShippedLevel;
+using hc::testing::ClassicLevel;
 using hc::testing::TempFile;
 using nlohmann::json;
 
@@ -101,35 +103,35 @@ TEST_P(Playthrough, ScriptPlaysTheLevelToItsExpectedEnd) {
 // Summaries: on a win the hit points have drained into the block and the player stands centred on
 // the multiplier tile it won.
 INSTANTIATE_TEST_SUITE_P(
-    ShippedLevels, Playthrough,
+    ClassicLevels, Playthrough,
     ::testing::Values(
-        PlaythroughCase{"level01_win.txt", ShippedLevel("01"), {"win", 2, 0, 1, 9},
+        PlaythroughCase{"level01_win.txt", ClassicLevel("01"), {"win", 2, 0, 1, 9},
                         {R"({"ev":"food","hp":30})", R"({"ev":"finish"})", R"({"ev":"enemy","player":30,"enemy":30})"}},
-        PlaythroughCase{"level02_win.txt", ShippedLevel("02"), {"win", 2, 0, 1, 8},
+        PlaythroughCase{"level02_win.txt", ClassicLevel("02"), {"win", 2, 0, 1, 8},
                         {R"({"ev":"wall","x":5,"z":1})", R"({"ev":"food","hp":20})", R"({"ev":"wall","x":5,"z":4})",
                          R"({"ev":"food","hp":35})", R"({"ev":"wall","x":1,"z":4})", R"({"ev":"finish"})"}},
-        PlaythroughCase{"level03_win.txt", ShippedLevel("03"), {"win", 1, 0, 1, 9},
+        PlaythroughCase{"level03_win.txt", ClassicLevel("03"), {"win", 1, 0, 1, 9},
                         {R"({"ev":"food","hp":30})", R"({"ev":"enemy","player":30,"enemy":12})",
                          R"({"ev":"enemy","player":18,"enemy":18})"}},
-        PlaythroughCase{"level04_win.txt", ShippedLevel("04"), {"win", 2, 0, 1, 10},
+        PlaythroughCase{"level04_win.txt", ClassicLevel("04"), {"win", 2, 0, 1, 10},
                         {R"({"ev":"wall","x":7,"z":5})", R"({"ev":"wall","x":1,"z":1})",
                          R"({"ev":"enemy","player":60,"enemy":15})", R"({"ev":"enemy","player":45,"enemy":45})"}},
-        PlaythroughCase{"level05_win.txt", ShippedLevel("05"), {"win", 1, 0, 1, 9},
+        PlaythroughCase{"level05_win.txt", ClassicLevel("05"), {"win", 1, 0, 1, 9},
                         {R"({"ev":"food","hp":60})", R"({"ev":"enemy","player":60,"enemy":40})", R"({"ev":"finish"})"}},
-        PlaythroughCase{"level06_win.txt", ShippedLevel("06"), {"win", 2, 0, 1, 10},
+        PlaythroughCase{"level06_win.txt", ClassicLevel("06"), {"win", 2, 0, 1, 10},
                         {R"({"ev":"enemy","player":55,"enemy":15})", R"({"ev":"wall","x":9,"z":3})",
                          R"({"ev":"enemy","player":40,"enemy":20})", R"({"ev":"enemy","player":50,"enemy":20})",
                          R"({"ev":"enemy","player":30,"enemy":30})"}},
-        PlaythroughCase{"level07_win.txt", ShippedLevel("07"), {"win", 2, 0, 6, 9},
+        PlaythroughCase{"level07_win.txt", ClassicLevel("07"), {"win", 2, 0, 6, 9},
                         {R"({"ev":"food","hp":42})", R"({"ev":"wall","x":8,"z":4})", R"({"ev":"wall","x":8,"z":1})",
                          R"({"ev":"enemy","player":67,"enemy":20})", R"({"ev":"enemy","player":62,"enemy":30})"}},
-        PlaythroughCase{"level08_win.txt", ShippedLevel("08"), {"win", 2, 0, 7, 10},
+        PlaythroughCase{"level08_win.txt", ClassicLevel("08"), {"win", 2, 0, 7, 10},
                         {R"({"ev":"food","hp":80})", R"({"ev":"enemy","player":80,"enemy":30})", R"({"ev":"wall","x":9,"z":1})",
                          R"({"ev":"enemy","player":80,"enemy":25})", R"({"ev":"enemy","player":70,"enemy":35})"}},
-        PlaythroughCase{"level09_win.txt", ShippedLevel("09"), {"win", 2, 0, 1, 12},
+        PlaythroughCase{"level09_win.txt", ClassicLevel("09"), {"win", 2, 0, 1, 12},
                         {R"({"ev":"food","hp":75})", R"({"ev":"enemy","player":75,"enemy":20})",
                          R"({"ev":"enemy","player":80,"enemy":15})", R"({"ev":"enemy","player":80,"enemy":45})"}},
-        PlaythroughCase{"level10_win.txt", ShippedLevel("10"), {"win", 1, 0, 9, 11},
+        PlaythroughCase{"level10_win.txt", ClassicLevel("10"), {"win", 1, 0, 9, 11},
                         {R"({"ev":"enemy","player":40,"enemy":25})", R"({"ev":"enemy","player":40,"enemy":20})",
                          R"({"ev":"food","hp":60})", R"({"ev":"enemy","player":60,"enemy":40})"}}),
     [](const auto& info) { return std::string(info.param.script).substr(0, 7); });
@@ -138,11 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
     OtherEnds, Playthrough,
     ::testing::Values(
         // Beaten by a 20-point enemy off the finish: the player drains to 0 where the push ends.
-        PlaythroughCase{"level10_lose.txt", ShippedLevel("10"), {"fail", 0, 0, 12, 1},
+        PlaythroughCase{"level10_lose.txt", ClassicLevel("10"), {"fail", 0, 0, 12, 1},
                         {R"({"ev":"enemy","player":10,"enemy":20})", R"({"ev":"die"})"}},
         // Beaten by the enemy right before the line: the push carries the player over it before its
         // hit points run out, which ends the level as a win at the lowest multiplier, on the line.
-        PlaythroughCase{"level05_beaten_at_finish.txt", ShippedLevel("05"), {"win", 1, 0, 1, 7},
+        PlaythroughCase{"level05_beaten_at_finish.txt", ClassicLevel("05"), {"win", 1, 0, 1, 7},
                         {R"({"ev":"enemy","player":35,"enemy":40})", R"({"ev":"finish"})", R"({"ev":"win"})"}},
         // A meal past the top of the scale: the multiplier clamps to 5 and the player is centred on
         // the x5 tile at the far end.
@@ -191,7 +193,7 @@ TEST(ScenarioRun, QuitAndMaxSecondsEndALevelThatHasNotCompleted) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempFile script(".txt", c.script);
-        std::vector<std::string> args = {"--level", ShippedLevel("02"), "--script", script.path()};
+        std::vector<std::string> args = {"--level", ClassicLevel("02"), "--script", script.path()};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         const Played run = Play(args);
         ASSERT_EQ(run.status, 0) << run.errors;

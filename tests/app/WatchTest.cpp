@@ -29,6 +29,7 @@ using hc::testing::Played;
 using hc::testing::TempFile;
 using nlohmann::json;
 using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path);
@@ -132,11 +133,11 @@ TEST(Watch, ABrokenEditKeepsTheOldLevelAndShowsWhereTheFileIsWrong) {
         const char* name;
         std::string file;  // relative to the assets copy
         std::string from, to;
-        std::string where;  // file:line(:column): key of the message
+        std::string where;  // part of the message
     };
     const Case cases[] = {
-        {"level grid", "levels/02.json", "#P....#", "#P..?.#", "levels/02.json:14:10: grid: unknown character"},
-        {"configuration value", "config/core.json", "\"baseSpeed\": 12", "\"baseSpeed\": \"fast\"", "config/core.json:35"},
+        {"level grid", "levels/02.json", "#.f..f.P#", "#.f.?f.P#", "levels/02.json:14:10: grid: unknown character"},
+        {"configuration value", "config/core.json", "\"baseSpeed\": 12", "\"baseSpeed\": \"fast\"", "baseSpeed: expected a whole number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,6 +152,7 @@ TEST(Watch, ABrokenEditKeepsTheOldLevelAndShowsWhereTheFileIsWrong) {
         ASSERT_EQ(reloads.size(), 1u) << p.Dump();
         const std::string error = reloads[0].at("error");
         EXPECT_THAT(error, HasSubstr(c.where));  // files are named as the configuration names them
+        EXPECT_THAT(error, MatchesRegex("[^\n]*json:[0-9]+:[0-9]+: .*")) << "file, line and column";
         EXPECT_THAT(p.errors, HasSubstr(error.substr(0, error.find('\n'))));
         // The overlay shows it, and the level played on as it was.
         const auto messages = p.All("message");

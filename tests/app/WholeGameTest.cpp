@@ -54,10 +54,13 @@ std::unique_ptr<platform::PrefsStore> OpenStore(const std::string& path) {
     return store;
 }
 
-// A run of the shipped game with this script and store.
-Played PlayWithStore(const std::string& scriptText, const TempFile& store, const std::string& scriptSuffix = ".txt") {
+// A run of the shipped game with this script and store (and further arguments).
+Played PlayWithStore(const std::string& scriptText, const TempFile& store, const std::string& scriptSuffix = ".txt",
+                     std::vector<std::string> extra = {}) {
     TempFile script(scriptSuffix, scriptText);
-    return Play({"--script", script.path(), "--store", store.path()});
+    std::vector<std::string> args{"--script", script.path(), "--store", store.path()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Play(args);
 }
 
 std::vector<int> UnlockedSkins(const std::string& skinItemsData) {
@@ -72,8 +75,9 @@ TEST(WholeGame, WinningLevelOnePaysTheRewardTheWinScreenShowsAndAdvancesTheStore
     TempFile store(".sqlite");
     const int startMoney = 7;
     WriteStore(store.path(), {{"Money", startMoney}});
-    // The continue button shows 1.5 s after the win screen (at 3.4 s).
-    const Played run = PlayWithStore("1.25 start\n1.5 swipe up\n5 click continueBtn\n9 quit\n", store);
+    // Left to the wall under the finish, then up; the continue button shows 1.5 s after the win
+    // screen (at about 4 s).
+    const Played run = PlayWithStore("1.25 start\n1.5 swipe left\n2.25 swipe up\n6.5 click continueBtn\n10 quit\n", store);
     ASSERT_EQ(run.status, 0) << run.errors;
 
     const auto completed = run.All("completed");
@@ -108,11 +112,11 @@ TEST(WholeGame, WinningLevelOnePaysTheRewardTheWinScreenShowsAndAdvancesTheStore
 
 TEST(WholeGame, ALostLevelIsReplayedWithTheSameColourSchemeAndNothingAdvances) {
     TempFile store(".sqlite");
-    WriteStore(store.path(), {{"CurrentLevelNumber", 9}});  // the tenth level, whose first enemy beats 10 hit points
+    WriteStore(store.path(), {{"CurrentLevelNumber", 9}});  // the tenth level: the enemy under the start beats 10 hit points
     const Played run = PlayWithStore(
-        "1.25 start\n1.5 swipe right\n"      // beaten; the fail screen shows at 3.3 s
+        "1.25 start\n1.5 swipe down\n"       // beaten; the fail screen shows at about 3.1 s
         "4 click continueBtn\n"              // the same level loads again behind the fade
-        "7 start\n7.25 swipe right\n11 quit\n",
+        "7 start\n7.25 swipe down\n11 quit\n",
         store);
     ASSERT_EQ(run.status, 0) << run.errors;
 
@@ -171,8 +175,9 @@ TEST(WholeGame, AnUpgradeBoughtInTheLobbyRaisesTheStartingHitPointsOrTheRewardOf
         int id;           // the upgrade bought, -1 for none
     };
     const Case cases[] = {{"no purchase", "", -1}, {"upgrade 0", "1.5 click buyUpgrade0\n", 0}, {"upgrade 1", "1.5 click buyUpgrade1\n", 1}};
-    // The fifth level, with two levels of upgrade 0 already owned: it finishes just short of the
-    // hit points that win multiplier 2, so one more level of upgrade 0 changes what it pays.
+    // The fifth of the classic levels (a fixed set, so the shipped list may change), with two levels
+    // of upgrade 0 already owned: it finishes just short of the hit points that win multiplier 2,
+    // so one more level of upgrade 0 changes what it pays.
     const std::string play =
         "2 start\n2.25 swipe right\n3.75 swipe up\n5.25 swipe left\n6.75 swipe down\n8.25 swipe up\n14 click continueBtn\n16 quit\n";
     const int startMoney = 1000;
@@ -185,7 +190,7 @@ TEST(WholeGame, AnUpgradeBoughtInTheLobbyRaisesTheStartingHitPointsOrTheRewardOf
         TempFile store(".sqlite");
         WriteStore(store.path(), {{"Money", startMoney}, {"CurrentLevelNumber", 4}});
         platform::PrefsStore::OpenFile(store.path())->SetString("upgradeLevels", "[2,0]");
-        const Played run = PlayWithStore(c.buy + play, store);
+        const Played run = PlayWithStore(c.buy + play, store, ".txt", {"--levels", ScriptsDir() + "/levels/classic"});
         ASSERT_EQ(run.status, 0) << run.errors;
         const auto starts = run.All("start");
         const auto completed = run.All("completed");

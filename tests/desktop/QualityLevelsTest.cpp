@@ -174,8 +174,9 @@ protected:
     Frame frame;
 };
 
+// The shipped configuration on the classic levels, whose first level has food and an enemy to look for.
 std::shared_ptr<const scenes::GameContent> Shipped() {
-    static const auto content = scenes::LoadContent({AssetsDir(), std::nullopt, std::nullopt});
+    static const auto content = scenes::LoadContent({AssetsDir(), std::nullopt, ClassicLevelsDir()});
     return content;
 }
 

@@ -1,6 +1,7 @@
-// The game in a real window: the executable renders the first level under an X display (Xvfb
-// when the session has none) and writes a screenshot; the picture must show the level as the
-// level file and the camera configuration place it.
+// The game in a real window: the executable renders a level with a player, food and the finish
+// block in view (the game's first hand-made level, tests/scripts/levels/classic/01.json) under an
+// X display (Xvfb when the session has none) and writes a screenshot; the picture must show the
+// level as the level file and the camera configuration place it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "desktop/Display.h"
 #include "desktop/LevelLooks.h"
 #include "desktop/PngDecode.h"
+#include "gameplay/level/LevelParser.h"
 #include "managers/config/ConfigLoader.h"
 #include "support/TestPaths.h"
 
@@ -53,10 +55,13 @@ struct Scene {
     std::map<Look, glm::vec2> labels;  // and of their hit-point labels
 };
 
-// The first level as its file and the configuration place it: the camera has caught up with the
-// player, at the follow offset, looking at it.
+// The level shot, played with --level: its player, first food and the finish block stand in view.
+std::string ShotLevelFile() { return std::string(HC_SOURCE_DIR) + "/tests/scripts/levels/classic/01.json"; }
+
+// The level as its file and the configuration place it: the camera has caught up with the player,
+// at the follow offset, looking at it.
 Scene ExpectedScene(const ConfigSet& config) {
-    const auto& level = config.levels.front();
+    const auto level = kelvane::hypercasual::ParseLevelFile(ShotLevelFile(), {}, kelvane::hypercasual::LevelRules::From(config.core));
     const float s = static_cast<float>(config.core.tileSize);
     const glm::vec3 player = TileCentre(level.player, s);
     const glm::vec3 eye = player + config.camera.playerFollowOffset;
@@ -100,7 +105,7 @@ const Shot& LevelOneShot() {
         // With leak checking on: the third-party leaks are suppressed in the build, ours fail the run.
         const int status = RunProgram(exe,
                                       {"--screenshot", png, "--at", at.str(), "--seed", "1", "--size", "540x960", "--store",
-                                       (dir / "store.json").string(), "--assets", AssetsDir()},
+                                       (dir / "store.json").string(), "--assets", AssetsDir(), "--level", ShotLevelFile()},
                                       {"DISPLAY=" + display.name()}, log, 180);
         if (status != 0) {
             std::ifstream in(log);

@@ -319,4 +319,27 @@ TEST_F(PlayTest, RunningOutPastTheLineBeforeTheBlockStillEndsTheLevel) {
     EXPECT_EQ(wins, 1);
     EXPECT_EQ(level->ScoreMultiplier(), 1);
 }
+// A level copy replaced while its end is still pending (the designer's reload) never ends the copy
+// that follows: a loss waiting out its death timeout, or a won finish push.
+TEST_F(PlayTest, APendingLevelEndGoesWithItsLevelCopy) {
+    const struct {
+        const char* name;
+        std::string level;
+    } cases[] = {
+        {"loss", TurnLevel('e', 20, 10)},  // beaten by the enemy above the start
+        {"win", R"({"grid": ["###", "#5#", "#4#", "#3#", "#2#", "#1#", "#B#", "#=#", "#.#", "#P#", "###"],
+                   "player": {"health": 60}, "food": [], "enemies": []})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.StandIns().completions.clear();
+        world.LoadText(c.level);
+        world.Swipe(kUp);
+        ASSERT_TRUE(world.RunUntil([&] { return world.Player()->CurrentHP.Value() <= 0; }, 5.0f));
+        world.LoadText(TurnLevel('f', 5, 10));  // the new copy just stands there
+        world.RunFor(4.0f);
+        EXPECT_TRUE(world.StandIns().completions.empty());
+    }
+}
+
 }  // namespace

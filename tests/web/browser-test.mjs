@@ -1,12 +1,12 @@
 // Plays the web build in headless Chromium: build/web/index.html from a local server reaches the
-// lobby, the play button starts level 1, one swipe up wins it, continuing pays the reward, a
-// reload keeps the money (and completes a store transaction cut off before it), and the frame is
-// not blank; the same game on a phone-shaped viewport played by touch alone (a swipe in the lobby
-// does nothing; tap PLAY, swipe, win, continue), then turned to landscape, where PLAY is found in
-// the portrait layout kept whole in the middle; then build/web/hypercasual.html from file:// with
-// every network request refused reaches the lobby too, and its collection shows the rendered skin
-// pictures; a level file dropped on the page plays at once, and a broken one shows where it is
-// wrong on the page.
+// lobby, the play button starts level 1, a swipe left and one up win it, continuing pays the
+// reward, a reload keeps the money (and completes a store transaction cut off before it), and the
+// frame is not blank; the same game on a phone-shaped viewport played by touch alone (a swipe in
+// the lobby does nothing; tap PLAY, swipe, win, continue), then turned to landscape, where PLAY is
+// found in the portrait layout kept whole in the middle; then build/web/hypercasual.html from
+// file:// with every network request refused reaches the lobby too, and its collection shows the
+// rendered skin pictures; a level file dropped on the page plays at once, and a broken one shows
+// where it is wrong on the page.
 // The game's JSON trace lines on the console drive the checks.
 import { existsSync } from 'node:fs';
 import path from 'node:path';
@@ -108,13 +108,15 @@ async function tapContinueUntil(page, input, log, expected, what) {
   return tapUntil(page, input, log, 0, box.height / uiScale(box) / 2 - continueButtonBelowCentre, expected, what);
 }
 
-// A drag upwards over 40% of the canvas height from 60% down, in about 150 ms.
-async function swipeUp(page, input) {
+// A drag over 40% of the canvas (dx, dy: -1, 0 or 1; y down) from 60% down, in about 150 ms.
+async function swipe(page, input, dx, dy) {
   const box = await canvasBox(page);
-  const x = box.x + box.width / 2;
+  const x0 = box.x + box.width / 2;
   const y0 = box.y + box.height * 0.6;
-  await input.drag(x, y0, x, y0 - box.height * 0.4);
+  await input.drag(x0, y0, x0 + dx * box.width * 0.4, y0 + dy * box.height * 0.4);
 }
+const swipeUp = (page, input) => swipe(page, input, 0, -1);
+const swipeLeft = (page, input) => swipe(page, input, -1, 0);
 
 // A PNG screenshot (8-bit RGB or RGBA, non-interlaced, as Chromium writes) as rows of pixels:
 // { width, height, channels, rows }.
@@ -198,7 +200,10 @@ async function playServedPage(browser, baseUrl) {
   await tapUntil(page, mouse, log, 0, playButtonFromBottom, (e) => e.ev === 'start', 'the level to start after taps on the play button');
   await log.waitFor(isScreen('GameScreen'), 'the in-game screen', 10000);
 
+  // Level 1: left to the wall under the finish, then up into it.
   await page.waitForTimeout(300);
+  await swipeLeft(page, mouse);
+  await log.waitFor((e) => e.ev === 'wall', 'the slide left to stop at the wall', 5000);
   await swipeUp(page, mouse);
   await log.waitFor((e) => e.ev === 'swipe' && e.dir === 'up', 'the swipe up', 5000);
   await log.waitFor((e) => e.ev === 'win', 'the player to win level 1', 15000);
@@ -264,6 +269,8 @@ async function playByTouch(browser, baseUrl) {
   await tapUntil(page, finger, log, 0, playButtonFromBottom, (e) => e.ev === 'start', 'the level to start after touches on the play button');
   await log.waitFor(isScreen('GameScreen'), 'the in-game screen on a phone', 10000);
   await page.waitForTimeout(300);
+  await swipeLeft(page, finger);
+  await log.waitFor((e) => e.ev === 'wall', 'the slide left by touch to stop at the wall', 5000);
   await swipeUp(page, finger);
   await log.waitFor((e) => e.ev === 'swipe' && e.dir === 'up', 'the swipe up by touch', 5000);
   await log.waitFor((e) => e.ev === 'win', 'the player to win level 1 on a phone', 15000);

@@ -94,8 +94,8 @@ bool LayMainRoute(Rng& rng, Carving& grid, const SketchParams& p, int finishColu
             if (lastVertical && Vertical(d) == *lastVertical) continue;
             const int room = Room(grid, at, d);
             if (room < 1) continue;
-            // Longer slides read better; the shortest are one tile.
-            const int length = rng.Int(std::min(room, 2), room);
+            // Long slides read better and leave room for fights; the shortest are one tile.
+            const int length = rng.Int(std::min(room, std::max(2, room / 2)), room);
             for (int l = length; l >= 1 && !moved; --l) {
                 if (!CarveSlide(grid, at, d, l, &route.passed)) continue;
                 at = at + d * l;
@@ -107,7 +107,11 @@ bool LayMainRoute(Rng& rng, Carving& grid, const SketchParams& p, int finishColu
                 break;
             }
         }
-        if (!moved) return false;
+        // Stuck among the corridors already carved: half the turns will do.
+        if (!moved) {
+            if (turn < std::max(1, p.turns / 2)) return false;
+            break;
+        }
     }
 
     // The approach: under the finish column (a slide along x that stops there, after a slide along
@@ -148,9 +152,12 @@ bool LayMainRoute(Rng& rng, Carving& grid, const SketchParams& p, int finishColu
     return false;
 }
 
-// A dead end off one of the route's resting tiles, ending against a kept wall; its far tile, or
-// nothing when no resting tile has room for one.
-std::optional<Cell> CarveDeadEnd(Rng& rng, Carving& grid, const Route& route) {
+// A dead end off one of the route's resting tiles, of at least minLength tiles, ending against a
+// kept wall: where it leads, or nothing when no resting tile has room for one.
+struct DeadEnd {
+    Cell first, last, direction;
+};
+std::optional<DeadEnd> CarveDeadEnd(Rng& rng, Carving& grid, const Route& route, int minLength) {
     std::vector<Cell> stops = route.stops;
     rng.Shuffle(stops);
     for (Cell from : stops) {
@@ -158,19 +165,33 @@ std::optional<Cell> CarveDeadEnd(Rng& rng, Carving& grid, const Route& route) {
         rng.Shuffle(directions);
         for (Cell d : directions) {
             if (grid.IsFloor(from + d)) continue;  // a way the route already uses
-            const int room = std::min(Room(grid, from, d), 4);
-            for (int length = room; length >= 1; --length) {
+            const int room = std::min(Room(grid, from, d), std::max(4, minLength));
+            for (int length = room; length >= minLength; --length) {
                 // Walls on both sides, so it joins nothing on its way.
                 bool apart = true;
                 const Cell side{d.y, d.x};
                 for (int k = 1; k <= length && apart; ++k)
                     apart = !grid.IsFloor(from + d * k + side) && !grid.IsFloor(from + d * k + side * -1);
                 if (!apart || !CarveSlide(grid, from, d, length, nullptr)) continue;
-                return from + d * length;
+                return DeadEnd{from + d, from + d * length, d};
             }
         }
     }
     return std::nullopt;
+}
+
+// Drops the rows under and the columns beside the carved part that hold nothing but wall, keeping
+// a border of one wall tile: the route may not have used the whole grid.
+void TrimWalls(std::vector<std::string>& rows) {
+    auto solid = [](const std::string& row) { return row.find_first_not_of('#') == std::string::npos; };
+    while (rows.size() > 2 && solid(rows[rows.size() - 2])) rows.erase(rows.end() - 2);
+    auto solidColumn = [&](std::size_t x) {
+        return std::all_of(rows.begin(), rows.end(), [x](const std::string& r) { return r[x] == '#'; });
+    };
+    while (rows.front().size() > 2 && solidColumn(1))
+        for (auto& r : rows) r.erase(1, 1);
+    while (rows.front().size() > 2 && solidColumn(rows.front().size() - 2))
+        for (auto& r : rows) r.erase(r.size() - 2, 1);
 }
 
 int RoundTo5(int v) { return std::max(5, (v + 2) / 5 * 5); }
@@ -184,8 +205,9 @@ std::optional<LevelSketch> SketchLevel(Rng& rng, const SketchParams& p) {
     Route route;
     if (!LayMainRoute(rng, grid, p, finishColumn, route)) return std::nullopt;
 
-    // Items on the main route, each on a tile of its own, in the order the route reaches them. The
-    // tiles right under '=' stay clear: a fight there would carry on over the line.
+    // Items on the main route, each on a tile of its own with a free tile between any two, in the
+    // order the route reaches them. The tiles right under '=' stay clear: a fight there would carry
+    // on over the line.
     const Cell start = route.stops.front();
     std::vector<Cell> places;
     std::set<Cell> seen{start};
@@ -193,64 +215,113 @@ std::optional<LevelSketch> SketchLevel(Rng& rng, const SketchParams& p) {
         if (c.x == finishColumn && c.y > grid.playTop() - 2) continue;
         if (seen.insert(c).second) places.push_back(c);
     }
-    const int items = p.foods + p.enemies;
-    if (static_cast<int>(places.size()) < items) return std::nullopt;
-    std::vector<std::size_t> picked(places.size());
-    for (std::size_t i = 0; i < picked.size(); ++i) picked[i] = i;
-    rng.Shuffle(picked);
-    picked.resize(static_cast<std::size_t>(items));
-    std::sort(picked.begin(), picked.end());
+    if (p.enemies > p.foods) return std::nullopt;
+    // As many as the route has room for, a meal and its enemy going first.
+    int foods = p.foods, enemies = p.enemies;
+    const int spread = std::max(1, p.spacing);
+    while (foods > 1 && (p.exactFights ? (2 * spread + 1) * (foods + enemies) > 2 * static_cast<int>(places.size())
+                                       : spread * (foods + enemies) > static_cast<int>(places.size()))) {
+        if (enemies > 0 && enemies == foods) --enemies;
+        else --foods;
+    }
+    const int wanted = foods + enemies;
 
-    // Which of them are enemies: each comes after a meal of its own (the first item is food), and
-    // the meals are sized so that the total reaches about finishHp.
+    // Which items are enemies: each comes right after a meal of its own (the first item is food).
     std::vector<bool> enemy;
     {
-        std::vector<int> blocks(static_cast<std::size_t>(p.foods), 0);  // 1: a meal and its enemy
-        for (int i = 0; i < p.enemies && i < p.foods; ++i) blocks[static_cast<std::size_t>(i)] = 1;
-        if (p.enemies > p.foods) return std::nullopt;
+        std::vector<int> blocks(static_cast<std::size_t>(foods), 0);  // 1: a meal and its enemy
+        for (int i = 0; i < enemies; ++i) blocks[static_cast<std::size_t>(i)] = 1;
         rng.Shuffle(blocks);
         for (int b : blocks) {
             enemy.push_back(false);
             if (b) enemy.push_back(true);
         }
     }
+    // Where they stand, in route order: `spacing` tiles apart (so spacing - 1 free tiles between
+    // two), at least three from an enemy, and an enemy only where the corridor runs on for two tiles
+    // beyond it whichever way the player comes (see the check at the end).
+    auto roomyForAFight = [&](Cell c) {
+        for (Cell d : kDirections)
+            if (grid.IsFloor(c + d * -1) && !grid.IsFloor(c + d * 2)) return false;
+        return true;
+    };
+    std::vector<std::size_t> slots;
+    {
+        std::size_t at = 0;
+        for (int i = 0; i < wanted; ++i) {
+            const bool fight = enemy[static_cast<std::size_t>(i)];
+            const bool nearFight = fight || (i > 0 && enemy[static_cast<std::size_t>(i - 1)]);
+            const std::size_t gap = i == 0 ? 0 : static_cast<std::size_t>(nearFight && p.exactFights ? std::max(3, spread + 1) : spread);
+            const std::size_t need = static_cast<std::size_t>(spread * (wanted - i));
+            const std::size_t slack = places.size() > at + need ? places.size() - at - need : 0;
+            at += gap + static_cast<std::size_t>(rng.Int(0, static_cast<int>(slack / static_cast<std::size_t>(wanted - i))));
+            while (fight && p.exactFights && at < places.size() && !roomyForAFight(places[at])) ++at;
+            if (at >= places.size()) break;  // the route is full: the items placed so far will do
+            slots.push_back(at);
+        }
+    }
+    if (slots.empty()) return std::nullopt;
+    const int items = static_cast<int>(slots.size());
+    enemy.resize(slots.size());
+
+    const int lastEnemy = [&] {
+        for (int i = items - 1; i >= 0; --i)
+            if (enemy[static_cast<std::size_t>(i)]) return i;
+        return -1;
+    }();
+
+    // Hit points in steps of 5. An enemy takes more than the player had before its meal and less
+    // than it has after it; the meals after the last enemy bring the player to about finishHp.
     std::map<std::pair<int, int>, char> symbols;
     std::map<std::pair<int, int>, int> health;
     int hp = p.playerHp;
-    int lastMeal = 0;
-    const int foodShare = std::max(5, (p.finishHp - p.playerHp) / std::max(1, p.foods) + 5 * p.enemies / std::max(1, p.foods));
+    int highest = hp;
     for (int i = 0; i < items; ++i) {
-        const Cell c = places[picked[static_cast<std::size_t>(i)]];
+        const Cell c = places[slots[static_cast<std::size_t>(i)]];
+        const std::pair<int, int> at{c.x, c.y};
         if (enemy[static_cast<std::size_t>(i)]) {
-            // Beaten only with the meal just before it: more than the player had without it.
-            const int floor = std::max(1, hp - lastMeal + 1);
-            const int ceiling = hp - 1;
-            if (ceiling < floor) return std::nullopt;
-            int e = rng.Int(floor, ceiling);
-            if (RoundTo5(e) >= floor && RoundTo5(e) <= ceiling) e = RoundTo5(e);
-            symbols[{c.x, c.y}] = 'e';
-            health[{c.x, c.y}] = e;
+            const int meal = health[{places[slots[static_cast<std::size_t>(i - 1)]].x, places[slots[static_cast<std::size_t>(i - 1)]].y}];
+            const int e = hp - meal + 5 * rng.Int(1, meal / 5 - 1);
+            symbols[at] = 'e';
+            health[at] = e;
             hp -= e;
-            lastMeal = 0;
         } else {
-            const int f = RoundTo5(rng.Int(foodShare * 2 / 3, foodShare * 4 / 3));
-            symbols[{c.x, c.y}] = 'f';
-            health[{c.x, c.y}] = f;
+            int f;
+            if (i + 1 < items && enemy[static_cast<std::size_t>(i + 1)]) f = 5 * rng.Int(2, 6);  // a meal for a fight
+            else if (i > lastEnemy) f = std::min(40, RoundTo5(std::max(5, (p.finishHp - hp) / std::max(1, items - i))));
+            else f = 5 * rng.Int(1, 4);
+            symbols[at] = 'f';
+            health[at] = f;
             hp += f;
-            lastMeal += f;
         }
+        highest = std::max(highest, hp);
     }
 
-    // Dead ends: traps hold an enemy stronger than anything the player can have there, detours food.
-    int strongest = p.playerHp;
-    for (const auto& [cell, h] : health) strongest += symbols[cell] == 'f' ? h : 0;
+    // Dead ends: a trap holds, on its first tile, an enemy stronger than the player ever gets on
+    // the main route, with two tiles of floor behind it (a lost fight there plays out the same at
+    // any frame rate); a detour holds a little food at its far end.
+    std::set<std::pair<Cell, Cell>> noApproach;  // (enemy, direction): nobody comes that way
     for (int i = 0; i < p.traps + p.detours; ++i) {
-        const auto end = CarveDeadEnd(rng, grid, route);
-        if (!end) return std::nullopt;
         const bool trap = i < p.traps;
-        symbols[{end->x, end->y}] = trap ? 'e' : 'f';
-        health[{end->x, end->y}] = trap ? RoundTo5(strongest + rng.Int(10, 40)) : RoundTo5(rng.Int(10, 30));
-        if (!trap) strongest += health[{end->x, end->y}];
+        const auto end = CarveDeadEnd(rng, grid, route, trap ? 3 : 2);
+        if (!end) break;  // no room for more: those carved so far will do
+        const Cell at = trap ? end->first : end->last;
+        symbols[{at.x, at.y}] = trap ? 'e' : 'f';
+        health[{at.x, at.y}] = trap ? RoundTo5(highest + rng.Int(5, 20)) : 5 * rng.Int(2, 4);
+        if (trap) noApproach.insert({at, end->direction * -1});
+        else highest += health[{at.x, at.y}];
+    }
+
+    // A fight may be lost, and one lost in front of anything but plain floor two tiles on is a
+    // matter of frames: every enemy needs plain floor two tiles beyond it, seen from each way in.
+    auto plain = [&](Cell c) { return grid.IsFloor(c) && !symbols.count({c.x, c.y}); };
+    for (const auto& [cell, ch] : symbols) {
+        if (ch != 'e' || !p.exactFights) continue;
+        const Cell c{cell.first, cell.second};
+        for (Cell d : kDirections) {
+            if (!grid.IsFloor(c + d * -1) || noApproach.count({c, d})) continue;
+            if (!plain(c + d * 2)) return std::nullopt;
+        }
     }
 
     LevelSketch sketch;
@@ -276,6 +347,7 @@ std::optional<LevelSketch> SketchLevel(Rng& rng, const SketchParams& p) {
             if (ch == 'f') sketch.food.push_back(health[cell]);
             if (ch == 'e') sketch.enemies.push_back(health[cell]);
         }
+    TrimWalls(sketch.rows);
     return sketch;
 }
 

@@ -33,6 +33,10 @@ struct SketchParams {
     int detours = 0;
     int playerHp = 10;
     int finishHp = 60;   // hit points the main route should bring to the block (about)
+    int spacing = 2;     // route tiles from one item to the next (at least 3 next to an enemy)
+    // Enemies only where a lost fight ends the same at any frame rate (the level model's exactness:
+    // plain floor two tiles beyond them). Off packs the route tighter, for stress tests of the solver.
+    bool exactFights = true;
 };
 
 struct LevelSketch {

@@ -142,7 +142,8 @@ struct Model::Slide {
         index = model.EnemyAt(p);
         return index >= 0 && s().enemies[static_cast<std::size_t>(index)];
     }
-    void Inexact(std::string why) {
+    void Inexact(std::string why, bool outcomeToo = true) {
+        if (outcomeToo) step.outcomeExact = false;
         if (!step.exact) return;
         step.exact = false;
         step.inexact = std::move(why);
@@ -308,7 +309,7 @@ struct Model::Slide {
         const int tiles = static_cast<int>(model._level.multipliers.size());
         const float span = static_cast<float>(tiles + 1);  // from the finish line to the farthest tile
         if (static_cast<float>(h) >= rules.maxHp * (1.0f - 0.5f / span))
-            Inexact(fmt::format("the finish push with {} hit points may reach the wall beyond the last multiplier", h));
+            Inexact(fmt::format("the finish push with {} hit points may reach the wall beyond the last multiplier", h), false);
         const auto r = static_cast<std::int32_t>(
             std::floor(Remap(0.0f, rules.maxHp, rules.minMult, rules.maxMult, static_cast<float>(h))));
         if (r < 1 || r > tiles) {
@@ -327,7 +328,7 @@ struct Model::Slide {
 };
 
 Step Model::Apply(const State& state, Swipe swipe) const {
-    Slide slide{*this, Step{state, {}, true, {}, 0, 0}, Delta(swipe)};
+    Slide slide{*this, Step{state, {}, true, {}, true, 0, 0}, Delta(swipe)};
     if (state.outcome != Outcome::Playing) return slide.step;
     slide.Run();
     slide.step.tilesMoved =

@@ -109,6 +109,10 @@ struct Step {
     std::vector<Event> events;
     bool exact = true;
     std::string inexact;  // why not, when !exact
+    // The next state (and so the outcome) is exact even where the events are not: false only when
+    // the game's timing may change where the player ends, its hit points or what is left. A finish
+    // push that may reach the far wall is the one case of events alone (a Wall before the Win).
+    bool outcomeExact = true;
     int tilesMoved = 0;   // how far the player went (for pacing scripts)
     int fights = 0;       // fights begun, the finish push included
 };

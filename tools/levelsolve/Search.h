@@ -27,11 +27,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "levelmodel/LevelModel.h"
+
 namespace hc::levelsolve {
 
-enum class Swipe : std::uint8_t { Up, Down, Left, Right };
-inline constexpr Swipe kSwipes[] = {Swipe::Up, Swipe::Down, Swipe::Left, Swipe::Right};
-const char* SwipeName(Swipe swipe);  // "up", "down", "left", "right"
+// The model's four swipes (LevelModel.h), in its order.
+using levelmodel::Swipe;
+using levelmodel::kSwipes;
 
 // What one swipe from a resting state leads to.
 template <class State>
@@ -63,6 +65,8 @@ struct SearchResult {
     std::vector<Swipe> bestRoute;    // parSwipes swipes that win with bestMultiplier
     int firstSwipes = 0;             // first swipes that move the character
     int losingFirstSwipes = 0;       // of those, the ones after which no win can be reached
+    std::size_t traps = 0;           // swipes from a state that can still win into a loss or a state
+                                     // that cannot (the level's ways to lose)
     double difficulty = 0;           // log2 of the random swiper's swipes to the best win
     // With OverBudget the figures are those of the part searched: a win found is a real win, but
     // a better one may lie beyond.
@@ -359,6 +363,11 @@ SearchResult Search(const Model& model, const SearchBudget& budget = {}) {
     };
     spread(canWin);
     spread(canEnd);
+    for (std::size_t s = 0; s < n; ++s) {
+        if (!canWin[s]) continue;
+        for (std::int32_t to : next[s])
+            if (to == kLost || (to >= 0 && !canWin[static_cast<std::size_t>(to)])) ++result.traps;
+    }
     for (std::size_t i = 0; i < 4; ++i) {
         const std::int32_t to = next[0][i];
         if (to == kBlocked) continue;

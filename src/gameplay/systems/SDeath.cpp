@@ -74,7 +74,10 @@ void SDeath::PlayerOut(PlayerInfo* player) {
             const auto& core = *_config->Core();
             level->SetScoreMultiplier(std::max(1, static_cast<std::int32_t>(std::floor(core.minMult))));
             std::shared_ptr<CGame> game = _game;
-            _timers.Add(platform::Engine::Current().After(core.playerDeathTimeout, [game] { game->OnLevelCompleted.Fire(true); }));
+            // Held by the player: a level copy replaced meanwhile (the designer's reload) never ends
+            // the one after it.
+            player->LifetimeDisposables.Add(
+                platform::Engine::Current().After(core.playerDeathTimeout, [game] { game->OnLevelCompleted.Fire(true); }));
         }
         KelvaneLog::Log("Win SDeath");
         player->Win.Fire();
@@ -87,8 +90,8 @@ void SDeath::PlayerOut(PlayerInfo* player) {
     SwitchOff(player->collider);
     player->Die.Fire();
     std::shared_ptr<CGame> game = _game;
-    _timers.Add(platform::Engine::Current().After(_config->Core()->playerDeathTimeout,
-                                                  [game] { game->OnLevelCompleted.Fire(false); }));
+    player->LifetimeDisposables.Add(platform::Engine::Current().After(_config->Core()->playerDeathTimeout,
+                                                                      [game] { game->OnLevelCompleted.Fire(false); }));
 }
 
 void SDeath::OnInfoRegistered(EnemyInfo* enemy) {

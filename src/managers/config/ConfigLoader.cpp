@@ -333,6 +333,7 @@ std::optional<T> LoadConfigFile(const std::filesystem::path& path, std::string f
     std::size_t before = errors.size();
     auto doc = JsonDocument::Load(path, std::move(file), errors);
     if (!doc) return std::nullopt;
+    doc->PointAtKeys();  // every message names its column, the designer's loop shows them as they are
     T value{};
     ObjectReader root(*doc, errors);
     if (root.IsObject()) {
@@ -365,6 +366,7 @@ public:
         : _errors(errors) {
         std::vector<DataError> ignored;  // the file was read once already; its own errors are known
         _doc = JsonDocument::Load(path, std::move(file), ignored);
+        if (_doc) _doc->PointAtKeys();
     }
     void Error(std::string_view pointer, std::string key, std::string message) {
         if (_doc) _errors.push_back(_doc->ErrorAt(pointer, std::move(key), std::move(message)));

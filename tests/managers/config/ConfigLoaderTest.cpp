@@ -97,8 +97,8 @@ TEST(ConfigSet, RefusesBrokenFilesNamingFileLineAndKey) {
     const std::vector<BrokenCase> cases = {
         {"empty level list", "config/core.json", [](J& j) { j["levels"] = J::array(); },
          "levels: the level list is empty: at least one level is required"},
-        {"cycling index past the list", "config/core.json", [](J& j) { j["cyclingLevelFrom"] = 10; },
-         "cyclingLevelFrom: 10 is no level index (levels holds 10, so 0 to 9)"},
+        {"cycling index past the list", "config/core.json", [](J& j) { j["cyclingLevelFrom"] = 60; },
+         "cyclingLevelFrom: 60 is no level index (levels holds 60, so 0 to 59)"},
         {"missing value", "config/core.json", [](J& j) { j.erase("baseSpeed"); }, "baseSpeed: is missing", "{"},
         {"wrong type", "config/core.json", [](J& j) { j["tileSize"] = "one"; }, "tileSize: expected a whole number"},
         {"misspelt key", "config/core.json", [](J& j) { j["tileSzie"] = 1; }, "tileSzie: unknown key"},
@@ -187,7 +187,7 @@ TEST(ConfigSet, ReportsEveryProblemOfEveryFileAtOnce) {
         std::vector<std::string> shown;
         for (const auto& error : e.Errors()) shown.push_back(error.ToString());
         ASSERT_EQ(shown.size(), 4u) << e.what();
-        EXPECT_EQ(shown[0].rfind("config/core.json:1: tileSize: is missing", 0), 0u) << shown[0];
+        EXPECT_EQ(shown[0].rfind("config/core.json:1:1: tileSize: is missing", 0), 0u) << shown[0];  // at the object lacking it
         EXPECT_NE(shown[1].find(": rateUsFrequency: must not be negative"), std::string::npos) << shown[1];
         EXPECT_EQ(shown[2].rfind("config/camera.json:3:23: syntax error", 0), 0u) << shown[2];
         EXPECT_EQ(shown[3], "config/upgrades.json: cannot be read");

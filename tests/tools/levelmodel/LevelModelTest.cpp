@@ -130,6 +130,23 @@ TEST(LevelModel, StatesReachedTwiceCompareAndHashAlike) {
     EXPECT_TRUE(seen.insert(model.Apply(start, Swipe::Right).next).second);
 }
 
+// Where only the events may differ (a Wall before the Win of a long finish push) the outcome is
+// still exact; where frames decide a lost fight, it is not.
+TEST(LevelModel, TellsWhetherTheOutcomeItselfIsExact) {
+    const struct {
+        const char* level;
+        bool outcomeExact;
+    } cases[] = {{"P=", true}, {"Pe.=", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        const std::string text = std::string(c.level) == "P=" ? ColumnLevel("P=", 99) : ColumnLevel(c.level, 10, {}, {20});
+        Model model(ParseLevelText(text, "l.json"), Shipped());
+        const Step step = model.Apply(model.Start(), Swipe::Up);
+        EXPECT_FALSE(step.exact);
+        EXPECT_EQ(step.outcomeExact, c.outcomeExact);
+    }
+}
+
 TEST(LevelModel, RefusesALevelTheRulesDoNotFit) {
     auto level = ParseLevelText(ColumnLevel("P.=", 10), "l.json");
     level.finishLine.push_back({2, level.finishLine.front().row});
