@@ -153,9 +153,7 @@ SettingsMenu* Settings(Transform* windowRoot) {
 
 // A full-screen layer that takes every touch the window's controls leave, so nothing reaches the
 // level's input surface beneath.
-platform::ui::Graphic* TouchCatcher(Transform* windowRoot) {
-    return Rounded(Node(windowRoot, "TouchCatcher", Box::Fill()), palette::Clear, 0, true);
-}
+void TouchCatcher(Transform* windowRoot) { Rounded(Node(windowRoot, "TouchCatcher", Box::Fill()), palette::Clear, 0, true); }
 
 // A full-screen dim layer that also keeps taps from reaching the game below.
 void Backdrop(Transform* parent, const Color& color) {
@@ -168,7 +166,7 @@ void Backdrop(Transform* parent, const Color& color) {
 void BuildLobby(LobbyScreen& w, GameObject& root, int toggles) {
     w._animationType = gui::GuiController::AnimationType::CrossFade;
     // The lobby takes every touch: a swipe over it does nothing until PLAY starts the level.
-    w.touchCatcher = TouchCatcher(root.transform());
+    TouchCatcher(root.transform());
     auto* top = SafePanel(root.transform())->transform();
 
     w.moneyProcImage = MoneyPanel(top, Box::At({1, 1}, {1, 0.5f}, {-40, kTopRow}, {300, 110}));
