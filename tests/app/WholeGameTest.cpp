@@ -134,6 +134,32 @@ TEST(WholeGame, ALostLevelIsReplayedWithTheSameColourSchemeAndNothingAdvances) {
     EXPECT_EQ(prefs->GetInt("Money", -1), 0);
 }
 
+// Past the last of the shipped levels the level index is drawn from cyclingLevelFrom to the end of
+// the list, while the level number the player sees goes on counting.
+TEST(WholeGame, PastTheLastShippedLevelTheLevelsCycleFromTheConfiguredOne) {
+    const json core = Config("core.json");
+    const int count = static_cast<int>(core.at("levels").size());
+    const int from = core.at("cyclingLevelFrom").get<int>();
+    ASSERT_GT(from, 0);
+    for (int stored : {count - 1, count, count + 140}) {
+        SCOPED_TRACE(stored);
+        TempFile store(".sqlite");
+        WriteStore(store.path(), {{"CurrentLevelNumber", stored}});
+        const Played run = PlayWithStore("1 quit\n", store);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        const auto& level = run.events.front();
+        ASSERT_EQ(level.at("ev"), "level");
+        EXPECT_EQ(level.at("number"), stored + 1);
+        const int index = level.at("index").get<int>();
+        if (stored < count) {
+            EXPECT_EQ(index, stored);
+        } else {
+            EXPECT_GE(index, from);
+            EXPECT_LT(index, count);
+        }
+    }
+}
+
 TEST(WholeGame, ABoughtSkinIsPaidSelectedAndStored) {
     TempFile store(".sqlite");
     // A new player owns skin 0, so the first page asks its second price.
