@@ -69,7 +69,7 @@ const char* UsageText() {
            "  --max-seconds S       headless: end the run after S game seconds (default 120)\n"
            "  --script FILE         scenario script: `SECONDS COMMAND [ARGS]` a line; commands: start,\n"
            "                        click NAME, back, swipe up|down|left|right, drag X0 Y0 X1 Y1 SECONDS,\n"
-           "                        tap X Y, quit (the run ends at quit or --max-seconds)\n"
+           "                        tap X Y, resize W H, quit (the run ends at quit or --max-seconds)\n"
            "  --trace FILE          write the trace as JSON lines (- for standard output)\n"
            "  --size WxH            window size (default 540x960)\n"
            "  --screenshot FILE     write a PNG of the frame at --at seconds, then exit\n"

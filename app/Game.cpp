@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/CommandLine.h"
@@ -16,6 +17,7 @@
 #include "app/Trace.h"
 #include "platform/Engine.h"
 #include "platform/Errors.h"
+#include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/store/PrefsStore.h"
@@ -26,12 +28,20 @@ namespace {
 
 namespace scenes = kelvane::hypercasual::scenes;
 
-// A player's first swipes through the first shipped level, for a run without a script.
+// A player's first two shipped levels, reward collected after each, for a run without a script.
 const char* kDemoScript =
     "1.25 start\n"
     "1.5 swipe left\n"
-    "2.5 swipe up\n"
-    "7 quit\n";
+    "2.25 swipe up\n"
+    "6.5 click continueBtn\n"
+    "9.0 start\n"
+    "9.25 swipe left\n"
+    "10.5 swipe up\n"
+    "15.5 click continueBtn\n"
+    "18 quit\n";
+
+constexpr const char* kLogFileName = "hypercasual.log";
+constexpr std::size_t kLogFileBytes = 512 * 1024;  // and as much again in the previous file
 
 bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
@@ -77,6 +87,9 @@ int PlayHeadless(Run& run) {
         run.runner->AfterFrame();
     }
     run.runner->WriteSummary();
+    // What was played, for a reader of the terminal; a trace on standard output stays pure JSON.
+    if (run.options.trace.value_or("") != "-")
+        for (const std::string& line : run.runner->PlayedLevels()) std::puts(line.c_str());
     return 0;
 }
 
@@ -131,8 +144,12 @@ int RunGame(const std::vector<std::string>& args) {
     try {
         platform::Random::InitState(run.options.seed.value_or(static_cast<std::uint32_t>(std::time(nullptr))));
         // Headless runs are experiments: they keep no progress unless a store file is named.
-        if (run.options.store) platform::PlayerPrefs::Use(platform::PrefsStore::OpenFile(*run.options.store));
-        else if (!run.options.headless) platform::PlayerPrefs::Use(platform::PrefsStore::OpenFile(platform::DefaultPrefsPath("hypercasual")));
+        std::optional<std::filesystem::path> storeFile;
+        if (run.options.store) storeFile = *run.options.store;
+        else if (!run.options.headless) storeFile = platform::DefaultPrefsPath("hypercasual");
+        // The log's warnings and errors are kept beside the progress they concern.
+        if (storeFile) platform::Debug::OpenLogFile(storeFile->parent_path() / kLogFileName, kLogFileBytes);
+        if (storeFile) platform::PlayerPrefs::Use(platform::PrefsStore::OpenFile(*storeFile));
         else platform::PlayerPrefs::Use(platform::PrefsStore::InMemory());  // nothing carried over from an earlier run
 
         platform::Engine engine;
@@ -162,6 +179,7 @@ int RunGame(const std::vector<std::string>& args) {
         }
 
         run.runner = std::make_unique<ScenarioRunner>(run.commands, *run.trace);
+        if (window) run.runner->SetResizeHook([&window](int width, int height) { window->Resize(width, height); });
         if (run.options.watch)
             run.watch = std::make_unique<ContentWatch>(
                 gameOptions, content,

@@ -25,6 +25,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "core/Container.h"
 
 namespace hc::app {
@@ -88,13 +89,29 @@ void ScenarioRunner::AttachToGame() {
     _game = all.front();
     _gameSubscriptions.Add(_game->LoadingFinished.Subscribe([this] { OnLevelReady(); }));
     // The colour scheme is drawn when the level copy is made, so it is known by the time play starts.
-    _gameSubscriptions.Add(_game->StartGameplay.Subscribe(
-        [this] { _trace.Write(Now(), "start", ordered_json{{"scheme", _game->LastColorSchemeIndex.Value()}}); }));
+    _gameSubscriptions.Add(_game->StartGameplay.Subscribe([this] {
+        _started = true;
+        PlayerInfo* player = Player();
+        _trace.Write(Now(), "start", ordered_json{{"scheme", _game->LastColorSchemeIndex.Value()},
+                                                  {"hp", player ? player->CurrentHP.Value() : 0}});
+    }));
     _gameSubscriptions.Add(_game->OnLevelCompleted.Subscribe([this](bool win) {
         LevelInfo* level = _game->Level();
         _multiplier = level ? level->ScoreMultiplier() : 0;
         _result = win ? "win" : "fail";
         _trace.Write(Now(), "completed", ordered_json{{"win", win}, {"multiplier", _multiplier}});
+        if (!_played.empty() && _played.back().result.empty()) {
+            PlayedLevel& played = _played.back();
+            played.result = win ? "won" : "lost";
+            played.multiplier = win ? _multiplier : 0;
+            played.moneyAtEnd = _data ? _data->Money.Value() : 0;
+            if (!win) played.reward = 0;
+        }
+    }));
+    // Heard after the game flow, which pays the reward on this signal before anything else.
+    _gameSubscriptions.Add(_game->LoadNextLevel.Subscribe([this] {
+        if (_played.empty() || _played.back().result != "won" || _played.back().reward) return;
+        _played.back().reward = (_data ? _data->Money.Value() : 0) - _played.back().moneyAtEnd;
     }));
     // A level that was made before we could listen counts as ready now.
     if (_game->Level()) OnLevelReady();
@@ -126,6 +143,12 @@ void ScenarioRunner::OnLevelReady() {
     int number = 0;
     if (auto data = tarnwick::common::App::Common().Resolve<CData>()) number = data->CurrentLevelNumber.Value() + 1;
     _trace.Write(Now(), "level", ordered_json{{"index", _game->LvlNum.Value()}, {"number", number}});
+    // A level left unplayed (a replay asked for before its end) is not listed.
+    if (!_played.empty() && _played.back().result.empty()) _played.pop_back();
+    PlayedLevel played;
+    played.number = number;
+    _played.push_back(played);
+    _started = false;
     _attachedLevel = nullptr;
     AttachToLevel();
 }
@@ -236,6 +259,28 @@ std::optional<glm::vec2> ScenarioRunner::FindClickTarget(const ScriptCommand& co
     return std::nullopt;
 }
 
+void ScenarioRunner::WriteLabels() {
+    kelvane::gui::GuiManager* manager = _guiManager.Get();
+    if (!manager) return;
+    for (kelvane::gui::GuiControllerBase* window : manager->StackWindows()) {
+        if (window->IsHidden() || !window->gameObject()->activeInHierarchy()) continue;
+        std::vector<platform::ui::Text*> labels;
+        window->gameObject()->GetComponentsInChildren(labels);
+        for (platform::ui::Text* label : labels) {
+            const std::string text = label->plainText();
+            auto* rect = dynamic_cast<platform::ui::RectTransform*>(label->transform());
+            if (!label->isActiveAndEnabled() || text.empty() || !rect) continue;
+            const float size = label->effectiveFontSize();
+            const glm::vec2 drawn = platform::ui::Text::Measure(text, size, label->font(), label->fontStyle());
+            const glm::vec2 room = rect->rect().size();
+            _trace.Write(Now(), "label",
+                         ordered_json{{"window", WindowName(window)}, {"name", label->gameObject()->name()}, {"text", text},
+                                      {"size", size}, {"width", drawn.x}, {"height", drawn.y * label->lineSpacing()},
+                                      {"roomWidth", room.x}, {"roomHeight", room.y}});
+        }
+    }
+}
+
 void ScenarioRunner::TraceOverlayMessages() {
     kelvane::gui::GuiManager* manager = _guiManager.Get();
     if (!manager) return;
@@ -268,8 +313,16 @@ void ScenarioRunner::RunCommand(const ScriptCommand& command, double now) {
         platform::Input::PressKey(platform::Input::KeyCode::Escape);
         _backHeld = true;
         break;
+    case Kind::Labels:
+        WriteLabels();
+        break;
     case Kind::Quit:
         _finished = true;
+        break;
+    case Kind::Resize:
+        if (_resize) _resize(command.size.x, command.size.y);
+        else platform::ui::Screen::SetSize(command.size.x, command.size.y);
+        _trace.Write(now, "resize", ordered_json{{"width", command.size.x}, {"height", command.size.y}});
         break;
     case Kind::Swipe: {
         const glm::vec2 dir(static_cast<float>(command.direction.x), static_cast<float>(command.direction.y));
@@ -307,6 +360,23 @@ void ScenarioRunner::DriveGestures(double now) {
         events.PointerUp(kScriptPointer, g.to);
         _gestures.erase(_gestures.begin());
     }
+}
+
+std::vector<std::string> ScenarioRunner::PlayedLevels() const {
+    std::vector<std::string> lines;
+    for (const PlayedLevel& level : _played) {
+        std::string line = fmt::format("Level {0}: ", level.number);
+        if (level.result.empty()) {
+            // The level on screen when the run ended: listed only once it was started.
+            if (&level != &_played.back() || !_started) continue;
+            line += "not finished";
+        } else {
+            line += fmt::format("{0}, multiplier x{1}, reward ", level.result, level.multiplier);
+            line += level.reward ? std::to_string(*level.reward) : std::string("not collected");
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 void ScenarioRunner::WriteSummary() {

@@ -5,17 +5,23 @@
 // Swipes are real drags on the input surface: pressed at the screen centre, moved 40% of the
 // screen width or height over 0.1 s, released. `click NAME` (and `start`, which clicks "playBtn")
 // is a tap at the centre of the active, interactable button or toggle named NAME in the topmost
-// visible window that has one; `back` presses the back key for one frame. Gestures play one after
-// the other on one pointer.
+// visible window that has one; `back` presses the back key for one frame; `resize` hands the new
+// size to the resize hook (the window's, or by default the headless screen's). Gestures play one
+// after the other on one pointer.
 // A click that finds no such button, or whose tap would land on something else, ends the run with
 // error() naming the script line.
 //
+// `labels` writes one `label` event per drawn label of the visible windows: `window`, `name`,
+// `text`, the font size it is drawn with (`size`), its drawn size there (`width`, `height`) and the
+// size of its rectangle (`roomWidth`, `roomHeight`), all in canvas units.
 // Within a frame the trace is in causal order: a swipe (every one swipe handling recognises, heard
 // through PlayerInfo.Swiped) comes before what it leads to, such as food right next to the player.
 // Trace events besides the gameplay ones: `screen` (`name`: the window's class) whenever a window is
 // shown, `money` (`value`) whenever CData.Money changes, `message` (`text`) for every message the
-// message overlay shows. The summary carries `result`,
+// message overlay shows, `start` (`scheme`: the colour scheme, `hp`: the player's hit points as play
+// starts) at CGame.StartGameplay. The summary carries `result`,
 // `multiplier`, `hp`, `x`, `z`, `money` and `levelNumber` (CData.CurrentLevelNumber).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -51,6 +57,9 @@ public:
     ScenarioRunner(std::vector<ScriptCommand> commands, Trace& trace);
     ~ScenarioRunner();
 
+    // How `resize W H` changes the screen; by default ui::Screen::SetSize (headless).
+    void SetResizeHook(std::function<void(int width, int height)> resize) { _resize = std::move(resize); }
+
     void BeforeFrame();
     void AfterFrame();
     // The first level has become ready: script time runs from here.
@@ -67,6 +76,11 @@ public:
     // "win", "fail" or "none".
     const std::string& result() const { return _result; }
 
+    // One line for each level played, in order: "Level 1: won, multiplier x2, reward 40",
+    // "Level 2: lost, multiplier x0, reward 0"; a win still on its screen at the end says
+    // "reward not collected", a level left before its end "not finished".
+    std::vector<std::string> PlayedLevels() const;
+
 private:
     struct Gesture {
         glm::vec2 from, to;
@@ -78,6 +92,7 @@ private:
     void AttachToGui();
     void AttachToData();
     void Fail(const ScriptCommand& command, const std::string& message);
+    void WriteLabels();
     // The tap point of the click's button, or empty after Fail().
     std::optional<glm::vec2> FindClickTarget(const ScriptCommand& command);
     void AttachToLevel();
@@ -107,10 +122,20 @@ private:
     platform::Weak<kelvane::hypercasual::PlayerInfo> _player;  // the attached level's player
     std::optional<double> _readyAt;
     std::vector<Gesture> _gestures;
+    std::function<void(int, int)> _resize;
     std::set<std::int64_t> _messagesSeen;  // overlay messages already written, by instance id
     bool _finished = false;
     std::string _result = "none";
     int _multiplier = 0;
+    struct PlayedLevel {
+        int number = 0;
+        std::string result;  // "won", "lost", empty while it runs
+        int multiplier = 0;
+        int moneyAtEnd = 0;
+        std::optional<int> reward;
+    };
+    std::vector<PlayedLevel> _played;
+    bool _started = false;  // the current level was started from its lobby
 };
 
 }  // namespace hc::app

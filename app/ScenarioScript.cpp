@@ -56,6 +56,9 @@ std::vector<ScriptCommand> ParseScript(const std::string& text, const std::strin
         } else if (verb == "back") {
             expectArgs(0, "SECONDS back");
             command.kind = ScriptCommand::Kind::Back;
+        } else if (verb == "labels") {
+            expectArgs(0, "SECONDS labels");
+            command.kind = ScriptCommand::Kind::Labels;
         } else if (verb == "quit") {
             expectArgs(0, "SECONDS quit");
             command.kind = ScriptCommand::Kind::Quit;
@@ -79,6 +82,14 @@ std::vector<ScriptCommand> ParseScript(const std::string& text, const std::strin
             expectArgs(2, "SECONDS tap X Y");
             command.kind = ScriptCommand::Kind::Tap;
             command.from = command.to = {ParseNumber(tokens[2], where, "X"), ParseNumber(tokens[3], where, "Y")};
+        } else if (verb == "resize") {
+            expectArgs(2, "SECONDS resize W H");
+            command.kind = ScriptCommand::Kind::Resize;
+            const double w = ParseNumber(tokens[2], where, "W"), h = ParseNumber(tokens[3], where, "H");
+            if (w < 1 || h < 1 || w > 16384 || h > 16384 || w != static_cast<int>(w) || h != static_cast<int>(h))
+                throw ScriptError(fmt::format("{0}: resize needs whole pixel sizes from 1 to 16384, got {1} x {2}", where,
+                                              tokens[2], tokens[3]));
+            command.size = {static_cast<int>(w), static_cast<int>(h)};
         } else {
             throw ScriptError(fmt::format("{0}: unknown command \"{1}\"", where, verb));
         }

@@ -165,6 +165,9 @@ void TakeDroppedLevel(WebGame& game) {
 void Frame() {
     WebGame& game = *g_game;
     try {
+        // An animation frame before the target frame rate's next one is skipped: the canvas keeps
+        // showing the last frame.
+        if (!game.app->FrameDue()) return;
         TakeDroppedLevel(game);
         game.runner->BeforeFrame();
         const bool open = game.app->Frame();

@@ -29,7 +29,28 @@ if(HC_SANITIZE)
   set(HC_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_compile_options(${HC_SAN_FLAGS})
   add_link_options(${HC_SAN_FLAGS})
+  # The third-party leaks to leave unreported (cmake/lsan.supp), built into every executable (see
+  # hc_link_every_executable) so that the tests, the game and the tools use them however they run.
+  file(READ "${PROJECT_SOURCE_DIR}/cmake/lsan.supp" HC_LSAN_SUPPRESSIONS)
+  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS cmake/lsan.supp)
+  configure_file(cmake/LeakSuppressions.cpp.in "${PROJECT_BINARY_DIR}/LeakSuppressions.cpp" @ONLY)
+  add_library(hc_leak_suppressions OBJECT "${PROJECT_BINARY_DIR}/LeakSuppressions.cpp")
 endif()
+
+# Links `library` into every executable defined so far in `dir` and the folders below it.
+function(hc_link_every_executable library dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_link_libraries(${target} PRIVATE ${library})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    hc_link_every_executable(${library} "${subdir}")
+  endforeach()
+endfunction()
 
 # hc_add_library(NAME [FLAT] DIRS... DEPS ...): a static library from every .cpp under the dirs
 # (FLAT: only the dirs themselves, not their subfolders; EXCLUDE: subfolders built elsewhere;

@@ -104,6 +104,8 @@ void ImageEffects::Initialize() {
 
     if (!own) own = gameObject()->AddComponent<Camera>();
     _imageEffectsCamera = own;
+    // Already one step after the main camera for the first frame's draw order.
+    own->SetDepth(main->depth() + 1);
     own->SetCullingMask(0);
     own->SetClearFlags(platform::CameraClearFlags::Nothing);
     own->SetUseOcclusionCulling(false);
@@ -116,6 +118,14 @@ void ImageEffects::Initialize() {
 }
 
 void ImageEffects::Update() {
+    // A window or page that changes size gets a buffer of its new size before the next frame is
+    // drawn; a buffer of the old size would be stretched out of shape on the screen.
+    const glm::vec2 screen(static_cast<float>(platform::ui::Screen::width()), static_cast<float>(platform::ui::Screen::height()));
+    if (_mainCameraRT && _screenSizeOrigin != glm::vec2(0.0f) && screen != _screenSizeOrigin) {
+        _screenSizeOrigin = screen;
+        Initialize();
+        if (!isActiveAndEnabled()) return;
+    }
     if (auto* main = MainCamera()) {
         transform()->SetPosition(main->transform()->position());
         transform()->SetRotation(main->transform()->rotation());

@@ -7,7 +7,8 @@
 // Enabling waits for CQM in Modules::All(), listens to OnQualityChanged and runs Initialize(); a
 // preset with post-processing off disables this component and its camera, and the main camera draws
 // straight to the screen. Disabling detaches and drops the buffer. The full screen size is taken
-// once, at the first Initialize, and kept for later rebuilds. Main thread only.
+// at the first Initialize and kept for later rebuilds; only a change of the screen's own size (a
+// resized window or page) takes it again and rebuilds the buffer. Main thread only.
 #include <string>
 #include <utility>
 #include <vector>

@@ -4,7 +4,9 @@
 //   Quality        Low..Ultra; the name of a level is also the name of the engine configuration
 //                  it activates and the key of its preset.
 //   QualityData    one preset: render downsampling, anti-aliasing, target frame rate, post-processing.
-//   QualityConfig  presets by level name; Preset() of a level without one is a configuration error.
+//   QualityScoreLimits  the device benchmark scores that choose the level on first start.
+//   QualityConfig  presets by level name and the score limits; Preset() of a level without one is a
+//                  configuration error.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -52,8 +54,19 @@ struct QualityData {
     bool operator==(const QualityData&) const = default;
 };
 
+// A score s rates Low for s <= lowMaxScores, Medium for s <= mediumMaxScores, High for
+// s <= highMaxScores, Ultra above.
+struct QualityScoreLimits {
+    float lowMaxScores = 0;
+    float mediumMaxScores = 0;
+    float highMaxScores = 0;
+
+    bool operator==(const QualityScoreLimits&) const = default;
+};
+
 struct QualityConfig {
     std::map<std::string, QualityData> qualitySettingsDict;  // keyed by quality name
+    QualityScoreLimits scoreLimits;
 
     // Throws OutOfRangeError naming the level when the configuration holds no preset for it.
     const QualityData& Preset(Quality quality) const {

@@ -276,10 +276,9 @@ void GuiManager::ResetRectTransform(platform::Transform* transform) {
     if (platform::Transform* root = _root.Get(); transform->parent() != root) transform->SetParent(root, false);
     transform->SetLocalPosition(glm::vec3(0.0f));
     transform->SetLocalScale(glm::vec3(1.0f));
-    if (auto* rect = dynamic_cast<platform::ui::RectTransform*>(transform)) {
-        rect->SetOffsetMin(glm::vec2(0.0f));
-        rect->SetOffsetMax(glm::vec2(0.0f));
-    }
+    // Anchors too: a window or backdrop that carries its own canvas was laid out as a screen of
+    // its own while it waited in the pool.
+    if (auto* rect = dynamic_cast<platform::ui::RectTransform*>(transform)) rect->Stretch();
 }
 
 void GuiManager::OnTopChanged() { _topChanged.Fire(GetStackLast()); }

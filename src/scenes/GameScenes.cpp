@@ -1,5 +1,6 @@
 #include "scenes/GameScenes.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/Container.h"
@@ -21,6 +22,8 @@
 #include "graphics/QualityManager.h"
 #include "graphics/ShadersWarmUp.h"
 #include "gui/GuiTemplates.h"
+#include "gui/canvases/CanvasBase.h"
+#include "gui/effects/PortraitColumn.h"
 #include "input/InputSurface.h"
 #include "input/MInput.h"
 #include "managers/camera/MCamera.h"
@@ -36,16 +39,20 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/locale/LanguageSetting.h"
 #include "platform/locale/Localization.h"
 #include "platform/pool/SpawnPool.h"
 #include "platform/scene3d/Camera.h"
 #include "platform/scene3d/Light.h"
+#include "platform/scene3d/ShaderPrograms.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/StartupContracts.h"
 #include "screens/GuiOpeners.h"
+#include "screens/ScreenKit.h"
 #include "screens/ScreenTemplates.h"
 #include "screens/SkinPreviews.h"
 #include "startup/screen/LoadingScreen.h"
@@ -61,9 +68,6 @@ using platform::ui::RectTransform;
 // Authored values of the scenes.
 constexpr int kLoadingCanvasOrder = 1000;  // above every canvas of the game until it goes
 constexpr int kInputCanvasOrder = -10;     // beneath the windows, so they take their touches first
-constexpr float kLowMaxScores = 50.0f;     // device benchmark bands of the quality levels
-constexpr float kMediumMaxScores = 150.0f;
-constexpr float kHighMaxScores = 400.0f;
 
 RectTransform* Rect(GameObject* object) { return static_cast<RectTransform*>(object->transform()); }
 
@@ -88,6 +92,25 @@ modules::OfflineBonusConfig OfflineBonusFrom(const OfflineBonusConfig& authored)
     return config;
 }
 
+// The renderer's programs in every target the quality presets can draw into: the screen, and the
+// effects buffer at each preset's sample count. Null headless, where nothing is compiled.
+std::shared_ptr<gamegraphics::ShaderVariantCollection> RendererShaders(const gamegraphics::QualityConfig& quality) {
+    auto programs = platform::ShaderPrograms::Installed();
+    if (!programs) return nullptr;
+    std::vector<int> sampleCounts;
+    for (const auto& [name, preset] : quality.qualitySettingsDict) {
+        const int samples = static_cast<int>(preset.GeneralAntiAliasing);
+        if (preset.PostProcessEnabled && std::find(sampleCounts.begin(), sampleCounts.end(), samples) == sampleCounts.end())
+            sampleCounts.push_back(samples);
+    }
+    auto shaders = std::make_shared<gamegraphics::ShaderVariantCollection>();
+    shaders->name = "Renderer";
+    shaders->shaderCount = programs->programs;
+    shaders->variantCount = programs->statesPerTarget * static_cast<int>(1 + sampleCounts.size());
+    shaders->warmUp = [programs, sampleCounts] { programs->warmUp(sampleCounts); };
+    return shaders;
+}
+
 // Every window of the game in the GUI pool; returns the ones the game flow shows.
 GameScreens ScreensOfTheGame(platform::SpawnPool& guiPool, const GameContent& content) {
     screens::ScreenTemplatesDef def;
@@ -96,7 +119,7 @@ GameScreens ScreensOfTheGame(platform::SpawnPool& guiPool, const GameContent& co
     return screens::GameScreenTypes();
 }
 
-void AddModules(const GameContent& content, GameObject* mainCamera, platform::ui::Canvas* inputCanvas) {
+void AddModules(const GameContent& content, GameObject* qualityCamera, platform::ui::Canvas* inputCanvas) {
     auto* modules = GameObject::Create("Modules");
 
     auto* surface = tarnwick::common::input::CreateInputSurface(inputCanvas->transform());
@@ -107,12 +130,14 @@ void AddModules(const GameContent& content, GameObject* mainCamera, platform::ui
     auto* vibrations = modules->AddComponent<kelvane::modules::VibrationsManager>();
     vibrations->_config = std::make_shared<const VibrationsConfig>(content.config.vibrations);
 
-    modules->AddComponent<gamegraphics::MShadersWarmUpHelper>();
+    auto* warmUp = modules->AddComponent<gamegraphics::MShadersWarmUpHelper>();
+    warmUp->Shaders = RendererShaders(content.config.quality);
 
     auto* quality = modules->AddComponent<gamegraphics::QualityManager>();
-    quality->SetScoreLimits(kLowMaxScores, kMediumMaxScores, kHighMaxScores);
+    const auto& limits = content.config.quality.scoreLimits;
+    quality->SetScoreLimits(limits.lowMaxScores, limits.mediumMaxScores, limits.highMaxScores);
     quality->SetQualityConfig(content.config.quality);
-    quality->SetQualityCamera(mainCamera);
+    quality->SetQualityCamera(qualityCamera);
 
     auto* network = modules->AddComponent<kelvane::modules::NetworkManager>();
     network->Configure(content.network);
@@ -121,7 +146,8 @@ void AddModules(const GameContent& content, GameObject* mainCamera, platform::ui
     offlineBonus->SetConfig(OfflineBonusFrom(content.config.offlineBonus));
 }
 
-void AddManager(GameObject* managers, ManagerKind kind, const GameContent& content, platform::Camera* mainCamera) {
+void AddManager(GameObject* managers, ManagerKind kind, const GameContent& content, platform::Camera* mainCamera,
+                platform::Camera* screenCamera) {
     switch (kind) {
         case ManagerKind::Config: {
             auto* config = managers->AddComponent<MConfig>();
@@ -142,15 +168,17 @@ void AddManager(GameObject* managers, ManagerKind kind, const GameContent& conte
         case ManagerKind::Camera: {
             auto* camera = managers->AddComponent<MCamera>();
             camera->_mainCamera = mainCamera;
-            camera->_inputCamera = mainCamera;
+            // Swipes are measured on the screen; the main camera's own pixels are its buffer's,
+            // smaller when the quality preset downsamples.
+            camera->_inputCamera = screenCamera;
             break;
         }
     }
 }
 
-void AddManagers(const GameContent& content, platform::Camera* mainCamera) {
+void AddManagers(const GameContent& content, platform::Camera* mainCamera, platform::Camera* screenCamera) {
     auto* managers = GameObject::Create("Managers");
-    for (ManagerKind kind : content.managerOrder) AddManager(managers, kind, content, mainCamera);
+    for (ManagerKind kind : content.managerOrder) AddManager(managers, kind, content, mainCamera, screenCamera);
 }
 
 void AddSystems() {
@@ -239,6 +267,12 @@ std::vector<platform::SceneDef> BuildList(std::shared_ptr<const GameContent> con
 
 void BuildLoadingScene(platform::Scene&) {
     auto* canvas = RootCanvas("LoadingCanvas", kLoadingCanvasOrder);
+    // Sized like the game's interface: in units of the portrait reference, fitted whole on any screen.
+    auto* scaler = canvas->gameObject()->AddComponent<platform::ui::CanvasScaler>();
+    scaler->SetUiScaleMode(platform::ui::ScaleMode::ScaleWithScreenSize);
+    scaler->SetReferenceResolution({kelvane::gui::canvases::CanvasBase::kReferenceWidth,
+                                    kelvane::gui::canvases::CanvasBase::kReferenceHeight});
+    scaler->SetScreenMatchMode(platform::ui::ScreenMatchMode::Expand);
     auto* root = canvas->transform();
 
     auto* background = UiObject("Background", root);
@@ -246,22 +280,36 @@ void BuildLoadingScene(platform::Scene&) {
     auto* picture = background->AddComponent<platform::ui::Image>();
     picture->SetColor({0.13f, 0.15f, 0.22f, 1.0f});  // also swallows touches while loading
 
-    auto* barBack = UiObject("ProgressBack", root);
-    Rect(barBack)->SetLayout({0.15f, 0.2f}, {0.85f, 0.2f}, {0.5f, 0.5f}, {0, 0}, {0, 36});
-    barBack->AddComponent<platform::ui::Image>()->SetColor({0.05f, 0.05f, 0.08f, 1.0f});
+    // The bar and its caption keep to a portrait column in the middle of a wide screen.
+    auto* column = UiObject("Column", root);
+    Rect(column)->Stretch();
+    column->AddComponent<kelvane::gui::PortraitColumn>();
+
+    // The plump hero greets the player while the world loads.
+    screens::FaceIcon(column->transform(), "Hero", screens::Box::At({0.5f, 0.55f}, {0, 0}, {360, 360}), screens::Mood::Happy,
+                      screens::palette::Gold, screens::palette::Ink);
+
+    auto* barBack = UiObject("ProgressBack", column->transform());
+    Rect(barBack)->SetLayout({0.15f, 0.2f}, {0.85f, 0.2f}, {0.5f, 0.5f}, {0, 0}, {0, 44});
+    auto* track = barBack->AddComponent<platform::ui::RoundedImage>();
+    track->SetColor({0.05f, 0.05f, 0.08f, 1.0f});
+    track->SetCornerRadius(22);
 
     auto* bar = UiObject("ProgressValue", barBack->transform());
     Rect(bar)->Stretch();
-    auto* fill = bar->AddComponent<platform::ui::Image>();
+    auto* fill = bar->AddComponent<platform::ui::RoundedImage>();
     fill->SetColor({0.35f, 0.85f, 0.45f, 1.0f});
+    fill->SetCornerRadius(22);
     fill->SetType(platform::ui::ImageType::Filled);
     fill->SetFillMethod(platform::ui::FillMethod::Horizontal);
     fill->SetFillAmount(0.0f);
 
-    auto* textObject = UiObject("LoadingText", root);
-    Rect(textObject)->SetLayout({0.1f, 0.14f}, {0.9f, 0.14f}, {0.5f, 0.5f}, {0, 0}, {0, 60});
+    auto* textObject = UiObject("LoadingText", column->transform());
+    Rect(textObject)->SetLayout({0.1f, 0.14f}, {0.9f, 0.14f}, {0.5f, 0.5f}, {0, 0}, {0, 80});
     auto* text = textObject->AddComponent<platform::ui::Text>();
-    text->SetFontSize(36);
+    text->SetFontSize(52);
+    text->SetAutoSize(true, 30, 52);
+    text->SetFontStyle(platform::ui::FontStyle::Bold);
     text->SetAlignment(platform::ui::TextAnchor::MiddleCenter);
 
     auto* screen = canvas->gameObject()->AddComponent<tarnwick::common::loading::LoadingScreen>();
@@ -280,6 +328,13 @@ void BuildProductionScene(platform::Scene&, const GameContent& content) {
     mainCamera->SetTag(platform::Camera::kMainCameraTag);
     // The skin pictures' stage is drawn by its own camera only.
     mainCamera->SetCullingMask(platform::Camera::kEverything & ~(1u << screens::SkinPreviews::kLayer));
+    // Draws no objects itself: with post-processing on it presents the main camera's buffer
+    // (the quality manager gives it its ImageEffects); at Low it is switched off.
+    auto* screenCameraObject = GameObject::Create("Image Effects Camera");
+    auto* screenCamera = screenCameraObject->AddComponent<platform::Camera>();
+    screenCamera->SetCullingMask(0);
+    screenCamera->SetClearFlags(platform::CameraClearFlags::Nothing);
+    screenCamera->SetDepth(mainCamera->depth() + 1);
     auto* light = GameObject::Create("Directional Light");
     light->AddComponent<platform::Light>(platform::LightType::Directional);
     light->transform()->SetEulerAngles({50.0f, -30.0f, 0.0f});
@@ -294,8 +349,8 @@ void BuildProductionScene(platform::Scene&, const GameContent& content) {
     const GameScreens screens = ScreensOfTheGame(*rig.pool, content);
     auto* inputCanvas = RootCanvas("InputCanvas", kInputCanvasOrder);
 
-    AddModules(content, cameraObject, inputCanvas);
-    AddManagers(content, mainCamera);
+    AddModules(content, screenCameraObject, inputCanvas);
+    AddManagers(content, mainCamera, screenCamera);
 
     GameObject::Create("SkinPreviews")->AddComponent<screens::SkinPreviews>();
 
@@ -309,6 +364,8 @@ void Boot(platform::Engine& engine, std::shared_ptr<const GameContent> content) 
     kelvane::utils::KelvaneLog::Init();
     const auto locale = content->assetsDir / "locale";
     if (std::filesystem::is_directory(locale)) platform::Localization::LoadFolder(locale);
+    // Before the loading screen's first text: the player's choice, else the system's language.
+    platform::ApplyLanguageSetting();
     const auto sounds = content->assetsDir / "sounds";
     if (std::filesystem::is_directory(sounds)) platform::Audio::SetSoundsFolder(sounds);
     engine.scenes().SetBuildList(BuildList(std::move(content)));

@@ -19,9 +19,10 @@
 // The production scene: the update provider; "Modules" (input, vibrations, quality, shader warm-up,
 // connectivity, offline bonus); "Managers" (configuration, storage, collection, sound, rate-us,
 // camera, in GameContent::managerOrder); "Game" (MGame, the parent of every level copy); "Systems"
-// (every gameplay system); "Main Camera" and "Directional Light"; "SkinPreviews" (the pictures of
-// the skins for the collection, on a stage only its own camera draws); "SpawnPool" with the effect
-// templates; the GUI rig
+// (every gameplay system); "Main Camera", "Image Effects Camera" (the quality camera, which
+// presents the main camera's buffer and converts swipes) and "Directional Light"; "SkinPreviews"
+// (the pictures of the skins for the collection, on a stage only its own camera draws);
+// "SpawnPool" with the effect templates; the GUI rig
 // (static and dynamic canvases, "GuiPool" with the windows, the GUI manager); the input canvas with
 // the full-screen input surface.
 #include <filesystem>

@@ -69,6 +69,8 @@ platform::Task<> CollectionScreen::BuildPages() {
         if (pageObject)
             if (auto* grid = pageObject->GetComponent<GridLayout>()) grid->Arrange();
     }
+    if (dots)  // one dot per page, side by side
+        if (auto* grid = dots->gameObject()->GetComponent<GridLayout>()) grid->Arrange();
     auto* view = scroll.Get();
     if (_collection->Items.size() < 2) {
         if (view) view->SetHorizontal(false);

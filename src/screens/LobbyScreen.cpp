@@ -6,6 +6,7 @@
 #include "managers/data/CData.h"
 #include "managers/game/CGame.h"
 #include "screens/CollectionScreen.h"
+#include "screens/ScreenKit.h"
 
 namespace kelvane::hypercasual::screens {
 
@@ -13,6 +14,7 @@ using tarnwick::common::App;
 
 void LobbyScreen::Init() {
     GuiController::Init();
+    if (auto* catcher = touchCatcher.Get()) catcher->SetRaycastTarget(true);
     LifetimeDisposables().Add(platform::StartRoutine(InitAsync()));
 }
 
@@ -36,7 +38,12 @@ platform::Task<> LobbyScreen::InitAsync() {
         if (auto* me = self.Get()) me->LayoutLevelStrip(n);
     }));
     LifetimeDisposables().Add(RefreshNextFrame(moneyProcImage.Get()));
-    LifetimeDisposables().Add(platform::StartRoutine(ShowUpgrade()));
+    LifetimeDisposables().Add(platform::StartRoutine(ShowUpgrades()));
+}
+
+void LobbyScreen::AnimateClose() {
+    if (auto* catcher = touchCatcher.Get()) catcher->SetRaycastTarget(false);
+    GuiController::AnimateClose();
 }
 
 void LobbyScreen::LayoutLevelStrip(int n) {
@@ -51,15 +58,19 @@ void LobbyScreen::LayoutLevelStrip(int n) {
     }
 }
 
-platform::Task<> LobbyScreen::ShowUpgrade() {
-    auto* widget = upgradeButton.Get();
-    if (!widget) co_return;
+platform::Task<> LobbyScreen::ShowUpgrades() {
     auto config = co_await App::Common().ResolveAsync<CConfig>();
-    widget = upgradeButton.Get();
-    if (!widget) co_return;
-    const bool offered = config->Upgrades() && !config->Upgrades()->upgrades.empty();
-    widget->gameObject()->SetActive(offered);
-    if (offered) widget->Init(0);
+    const std::size_t configured = config->Upgrades() ? config->Upgrades()->upgrades.size() : 0;
+    GridLayout* grid = nullptr;
+    for (std::size_t id = 0; id < upgradeButtons.size(); ++id) {
+        auto* widget = upgradeButtons[id].Get();
+        if (!widget) continue;
+        widget->gameObject()->SetActive(id < configured);
+        if (id < configured) widget->Init(static_cast<int>(id));
+        if (auto* row = widget->gameObject()->parent()) grid = row->GetComponent<GridLayout>();
+    }
+    // The cards beside them close up or make room.
+    if (grid) grid->Arrange();
 }
 
 void LobbyScreen::OpenCollection() {

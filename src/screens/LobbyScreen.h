@@ -6,8 +6,11 @@
 //     cells read n - k + 1 ... n - k + L (k = n mod L), those before k passed, k current;
 //   - the money panel's background is refreshed (off now, on next frame).
 // The lobby is also the player's way to the skins and the upgrades: collectionButton opens the
-// collection screen above the hidden lobby (closing it brings the lobby back), and upgradeButton
-// offers the first configured upgrade (hidden when none is configured).
+// collection screen above the hidden lobby (closing it brings the lobby back), and each of
+// upgradeButtons offers the configured upgrade of its index (hidden when there is none).
+// The lobby takes every touch its controls leave (touchCatcher): nothing reaches the level until
+// PLAY. From the moment it starts closing it lets them through, so the first swipe of the level
+// is not lost to its fade.
 #include <memory>
 #include <vector>
 
@@ -32,17 +35,20 @@ public:
     std::vector<platform::Weak<LevelToggle>> levelToggles;  // left to right
     platform::Weak<platform::ui::RoundedImage> moneyProcImage;
     platform::Weak<platform::ui::Button> collectionButton;
-    platform::Weak<UpgradeButton> upgradeButton;
+    std::vector<platform::Weak<UpgradeButton>> upgradeButtons;  // by upgrade id
+    platform::Weak<platform::ui::Graphic> touchCatcher;
 
     // The strip for level number n (0-based) over the toggles.
     void LayoutLevelStrip(int levelNumber);
+
+    void AnimateClose() override;
 
 protected:
     void Init() override;
 
 private:
     platform::Task<> InitAsync();
-    platform::Task<> ShowUpgrade();
+    platform::Task<> ShowUpgrades();
     void OpenCollection();
 
     std::shared_ptr<CGame> _game;

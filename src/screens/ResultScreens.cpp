@@ -4,22 +4,17 @@
 
 #include "core/Container.h"
 #include "managers/configmgr/CConfig.h"
+#include "managers/data/CData.h"
 #include "managers/game/CGame.h"
+#include "managers/game/LevelReward.h"
 #include "managers/sound/CSound.h"
 #include "platform/Async.h"
-#include "platform/Errors.h"
+#include "platform/locale/Localization.h"
 #include "screens/ScreenWidgets.h"
 
 namespace kelvane::hypercasual::screens {
 
 using tarnwick::common::App;
-
-int WinReward(const std::vector<std::int32_t>& levelRewards, int lvlNum, const LevelInfo* level) {
-    if (levelRewards.empty()) throw platform::OutOfRangeError("levelRewards holds no entry: no reward to show");
-    const std::size_t i = std::min(levelRewards.size() - 1, static_cast<std::size_t>(std::max(0, lvlNum)));
-    const int multiplier = level ? level->ScoreMultiplier() : 0;
-    return levelRewards[i] * multiplier;
-}
 
 namespace {
 // The first click of `button` in this showing fires `fire`.
@@ -42,6 +37,7 @@ void WinScreen::Init() {
 platform::Task<> WinScreen::InitAsync() {
     _game = co_await App::Common().ResolveAsync<CGame>();
     _config = co_await App::Common().ResolveAsync<CConfig>();
+    _data = co_await App::Common().ResolveAsync<CData>();
     _sound = co_await App::Common().ResolveAsync<CSound>();
 
     std::weak_ptr<CGame> game = _game;
@@ -52,11 +48,19 @@ platform::Task<> WinScreen::InitAsync() {
     const auto& core = _config->Core();
     // Started before the reward, so a bad reward list cannot keep the player on this screen.
     LifetimeDisposables().Add(platform::StartRoutine(RevealContinue(core ? core->continueButtonDelayTime : 0.0f)));
-    static const std::vector<std::int32_t> kNoRewards;
-    const int reward = WinReward(core ? core->levelRewards : kNoRewards, _game->LvlNum.Value(), _game->Level());
+    ShowBonus(RewardUpgradeMultiplier(*_config, *_data));
+    const int reward = CurrentLevelReward(*_config, *_data, *_game);
     if (auto* text = rewardText.Get()) text->SetText("+" + Decimal(reward));
 
     _sound->PlaySound.Fire(SoundType::LevelComplete);
+}
+
+void WinScreen::ShowBonus(float multiplier) {
+    auto* text = rewardBonusText.Get();
+    if (!text) return;
+    const bool shown = multiplier > 1.0f;
+    text->gameObject()->SetActive(shown);
+    if (shown) text->SetText(platform::Localization::Format("STR_REWARD_BONUS", {MultiplierText(multiplier)}));
 }
 
 platform::Task<> WinScreen::RevealContinue(float delay) {

@@ -1,7 +1,9 @@
 #pragma once
 // The two result screens the game flow shows when a level ends.
-//   WinScreen   each showing, after CGame, CConfig and CSound: rewardText := "+" and the reward
-//               the win pays (WinReward), the LevelComplete sound plays, and the continue button's
+//   WinScreen   each showing, after CGame, CConfig, CData and CSound: rewardText := "+" and the
+//               reward the win pays (CurrentLevelReward, with the bought reward upgrades);
+//               rewardBonusText names the upgrades' multiplier ("BONUS x1.2") and is shown only
+//               while it is above 1; the LevelComplete sound plays, and the continue button's
 //               first click fires CGame::LoadNextLevel. The button stays hidden for
 //               CoreConfig::continueButtonDelayTime seconds (real time) so the reward is seen
 //               first; 0 or less shows it at once.
@@ -20,19 +22,16 @@
 namespace kelvane::hypercasual {
 class CGame;
 class CConfig;
+class CData;
 class CSound;
-class LevelInfo;
 }  // namespace kelvane::hypercasual
 
 namespace kelvane::hypercasual::screens {
 
-// levelRewards[min(count - 1, lvlNum)] x the level's ScoreMultiplier (0 without a level): what a
-// win pays. An empty reward list is an OutOfRangeError.
-int WinReward(const std::vector<std::int32_t>& levelRewards, int lvlNum, const LevelInfo* level);
-
 class WinScreen final : public gui::GuiController {
 public:
     platform::Weak<platform::ui::Text> rewardText;
+    platform::Weak<platform::ui::Text> rewardBonusText;
     platform::Weak<ui::tutorial::SpecialButton> continueBtn;
 
 protected:
@@ -41,9 +40,11 @@ protected:
 private:
     platform::Task<> InitAsync();
     platform::Task<> RevealContinue(float delay);
+    void ShowBonus(float multiplier);
 
     std::shared_ptr<CGame> _game;
     std::shared_ptr<CConfig> _config;
+    std::shared_ptr<CData> _data;
     std::shared_ptr<CSound> _sound;
 };
 

@@ -1,8 +1,11 @@
 #include "screens/ScreenKit.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "gui/effects/PortraitColumn.h"
 #include "gui/effects/SafeArea.h"
+#include "gui/localization/LocalizedText.h"
 
 namespace kelvane::hypercasual::screens {
 
@@ -19,9 +22,11 @@ GameObject* Node(platform::Transform* parent, const std::string& name, const Box
 }
 
 GameObject* SafePanel(platform::Transform* parent) {
-    auto* panel = Node(parent, "SafeArea", Box::Fill());
-    panel->AddComponent<SafeAreaFitter>();
-    return panel;
+    auto* safeArea = Node(parent, "SafeArea", Box::Fill());
+    safeArea->AddComponent<SafeAreaFitter>();
+    auto* column = Node(safeArea->transform(), "Column", Box::Fill());
+    column->AddComponent<gui::PortraitColumn>();
+    return column;
 }
 
 platform::ui::RoundedImage* Rounded(GameObject* object, const Color& color, float radius, bool raycastTarget) {
@@ -37,6 +42,8 @@ platform::ui::RoundedImage* Panel(platform::Transform* parent, const std::string
     return Rounded(Node(parent, name, box), color, radius);
 }
 
+bool IsLocaleKey(std::string_view text) { return text.rfind("STR_", 0) == 0; }
+
 platform::ui::Text* Label(platform::Transform* parent, const std::string& name, const Box& box, const std::string& text,
                           float fontSize, const Color& color, bool bold, platform::ui::TextAnchor alignment) {
     auto* label = Node(parent, name, box)->AddComponent<platform::ui::Text>();
@@ -45,7 +52,14 @@ platform::ui::Text* Label(platform::Transform* parent, const std::string& name, 
     label->SetColor(color);
     label->SetAlignment(alignment);
     label->SetFontStyle(bold ? platform::ui::FontStyle::Bold : platform::ui::FontStyle::Normal);
+    // A longer text (another language, a big number) shrinks to stay inside its box.
+    label->SetAutoSize(true, fontSize * kSmallestTextShare, fontSize);
     label->SetRaycastTarget(false);
+    if (IsLocaleKey(text)) {
+        // Another language's words may run longer: they shrink to fit rather than spill.
+        label->SetAutoSize(true, std::floor(fontSize * kSmallestFitScale), fontSize);
+        label->gameObject()->AddComponent<kelvane::gui::LocalizedText>()->SetKey(text);
+    }
     return label;
 }
 
@@ -54,10 +68,12 @@ template <class TButton>
 TButton* MakeButton(platform::Transform* parent, const std::string& name, const Box& box, const Color& color,
                     const std::string& caption, float fontSize) {
     auto* object = Node(parent, name, box);
-    Rounded(object, palette::Clear, box.size.y / 2, true);  // the pointer target
+    // Round ends whatever the box: a button stretched over its parent takes the parent's height.
+    const float radius = std::max(0.0f, RectOf(object)->rect().height / 2);
+    Rounded(object, palette::Clear, radius, true);  // the pointer target
     // A soft shadow under the pill makes it read as pressable.
-    Panel(object->transform(), "Shadow", Box::Span({0, 0}, {1, 1}, {0, 0}, {0, -10}), palette::Shade, box.size.y / 2);
-    auto* face = Panel(object->transform(), "Face", Box::Fill(), color, box.size.y / 2);
+    Panel(object->transform(), "Shadow", Box::Span({0, 0}, {1, 1}, {0, 0}, {0, -10}), palette::Shade, radius);
+    auto* face = Panel(object->transform(), "Face", Box::Fill(), color, radius);
     auto* button = object->AddComponent<TButton>();
     button->SetTargetGraphic(face);
     if (!caption.empty()) Label(object->transform(), "Caption", Box::Fill(12), caption, fontSize);
@@ -77,10 +93,13 @@ platform::ui::Button* PlainButton(platform::Transform* parent, const std::string
 
 platform::ui::Toggle* SwitchRow(platform::Transform* parent, const std::string& name, const Box& box,
                                 const std::string& caption) {
+    constexpr glm::vec2 kSwitch{180, 96};
+    constexpr float kGap = 36;  // between the caption's end and the switch
     auto* row = Node(parent, name + "Row", box);
-    Label(row->transform(), "Caption", Box::Span({0, 0}, {0.6f, 1}), caption, 52, palette::Ink, true,
-          platform::ui::TextAnchor::MiddleLeft);
-    auto* object = Node(row->transform(), name, Box::At({1, 0.5f}, {1, 0.5f}, {0, 0}, {200, 96}));
+    row->AddComponent<kelvane::gui::RightToLeftMirror>();  // caption on the right, switch on the left in Arabic
+    Label(row->transform(), "Caption", Box{{0, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {-(kSwitch.x + kGap), 0}}, caption, 52,
+          palette::Ink, true, platform::ui::TextAnchor::MiddleLeft);
+    auto* object = Node(row->transform(), name, Box::At({1, 0.5f}, {1, 0.5f}, {0, 0}, kSwitch));
     auto* track = Rounded(object, palette::Clear, 48, true);
     auto* toggle = object->AddComponent<platform::ui::Toggle>();
     toggle->SetTargetGraphic(track);
@@ -93,6 +112,62 @@ platform::ui::Toggle* SwitchRow(platform::Transform* parent, const std::string& 
     look->onFace = on->gameObject();
     look->offFace = off->gameObject();
     return toggle;
+}
+
+namespace {
+// A rounded bar through the centre of `parent`, turned by `degrees`.
+void Bar(platform::Transform* parent, const std::string& name, glm::vec2 position, glm::vec2 size, float degrees,
+         const Color& color) {
+    auto* bar = Panel(parent, name, Box::At({0.5f, 0.5f}, position, size), color, size.y / 2);
+    bar->transform()->SetLocalEulerAngles({0, 0, degrees});
+}
+}  // namespace
+
+GameObject* FaceIcon(platform::Transform* parent, const std::string& name, const Box& box, Mood mood, const Color& face,
+                     const Color& features) {
+    auto* icon = Node(parent, name, box);
+    const float d = std::min(box.size.x, box.size.y);
+    auto* disc = Panel(icon->transform(), "Face", Box::At({0.5f, 0.5f}, {0, 0}, {d, d}), face, d / 2);
+    auto* t = disc->transform();
+    const glm::vec2 eye(d * 0.13f);
+    Panel(t, "LeftEye", Box::At({0.5f, 0.5f}, {-d * 0.18f, d * 0.12f}, eye), features, eye.x / 2);
+    Panel(t, "RightEye", Box::At({0.5f, 0.5f}, {d * 0.18f, d * 0.12f}, eye), features, eye.x / 2);
+    // The mouth: two bars meeting above its corners (a frown) or below them (a smile).
+    const glm::vec2 half(d * 0.26f, d * 0.08f);
+    const float tilt = mood == Mood::Sad ? 22.0f : -22.0f;
+    Bar(t, "MouthLeft", {-d * 0.11f, -d * 0.22f}, half, tilt, features);
+    Bar(t, "MouthRight", {d * 0.11f, -d * 0.22f}, half, -tilt, features);
+    return icon;
+}
+
+GameObject* CrossIcon(platform::Transform* parent, const std::string& name, const Box& box, const Color& color) {
+    auto* icon = Node(parent, name, box);
+    const float d = std::min(box.size.x, box.size.y);
+    Bar(icon->transform(), "Stroke1", {0, 0}, {d, d * 0.2f}, 45, color);
+    Bar(icon->transform(), "Stroke2", {0, 0}, {d, d * 0.2f}, -45, color);
+    return icon;
+}
+
+GameObject* StarIcon(platform::Transform* parent, const std::string& name, const Box& box, const Color& color) {
+    auto* icon = Node(parent, name, box);
+    const float d = std::min(box.size.x, box.size.y) * 0.72f;  // the square whose corners are the points
+    for (int i = 0; i < 2; ++i) {
+        auto* square = Panel(icon->transform(), "Points" + std::to_string(i), Box::At({0.5f, 0.5f}, {0, 0}, {d, d}), color,
+                             d * 0.12f);
+        square->transform()->SetLocalEulerAngles({0, 0, 45.0f * static_cast<float>(i)});
+    }
+    return icon;
+}
+
+GameObject* GearIcon(platform::Transform* parent, const std::string& name, const Box& box, const Color& color,
+                     const Color& hole) {
+    auto* icon = Node(parent, name, box);
+    const float d = std::min(box.size.x, box.size.y);
+    for (int i = 0; i < 4; ++i)  // eight teeth: four bars through the centre
+        Bar(icon->transform(), "Teeth" + std::to_string(i), {0, 0}, {d, d * 0.24f}, 45.0f * static_cast<float>(i), color);
+    Panel(icon->transform(), "Wheel", Box::At({0.5f, 0.5f}, {0, 0}, {d * 0.74f, d * 0.74f}), color, d * 0.37f);
+    Panel(icon->transform(), "Hole", Box::At({0.5f, 0.5f}, {0, 0}, {d * 0.32f, d * 0.32f}), hole, d * 0.16f);
+    return icon;
 }
 
 void SwitchLook::OnEnable() {

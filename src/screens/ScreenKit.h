@@ -4,6 +4,7 @@
 // GridLayout, which places a page's cells in rows and columns.
 // Sizes are canvas units of a 1080 x 1920 portrait reference screen.
 #include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -34,6 +35,9 @@ inline constexpr Color Sky{0.40f, 0.46f, 0.96f, 1.0f};
 inline constexpr Color Clear{1.0f, 1.0f, 1.0f, 0.0f};
 }  // namespace palette
 
+// Labels shrink down to this share of their font size when their text would not fit their box.
+inline constexpr float kSmallestTextShare = 0.6f;
+
 // Where a rectangle sits in its parent.
 struct Box {
     glm::vec2 anchorMin{0.5f};
@@ -58,13 +62,20 @@ struct Box {
 
 platform::ui::RectTransform* RectOf(platform::GameObject* object);
 platform::GameObject* Node(platform::Transform* parent, const std::string& name, const Box& box);
-// A full-screen panel inside the screen's safe area (kept fitted while it changes).
+// The panel a window's content goes in: inside the screen's safe area (kept fitted while it
+// changes), as a portrait column centred on wider screens. Full-screen backdrops go on the window
+// itself, beside this panel, so they still cover the whole screen.
 platform::GameObject* SafePanel(platform::Transform* parent);
 
 platform::ui::RoundedImage* Rounded(platform::GameObject* object, const platform::ui::Color& color, float radius,
                                     bool raycastTarget = false);
 platform::ui::RoundedImage* Panel(platform::Transform* parent, const std::string& name, const Box& box,
                                   const platform::ui::Color& color, float radius);
+// A text that is a localisation key ("STR_PLAY") shows that key's text in the player's language,
+// follows every language change (LocalizedText) and shrinks, down to kSmallestFitScale of its size,
+// to fit its rectangle.
+inline constexpr float kSmallestFitScale = 0.5f;
+bool IsLocaleKey(std::string_view text);
 platform::ui::Text* Label(platform::Transform* parent, const std::string& name, const Box& box, const std::string& text,
                           float fontSize, const platform::ui::Color& color = palette::White, bool bold = true,
                           platform::ui::TextAnchor alignment = platform::ui::TextAnchor::MiddleCenter);
@@ -76,12 +87,28 @@ ui::tutorial::SpecialButton* PushButton(platform::Transform* parent, const std::
 // The same as an ordinary button.
 platform::ui::Button* PlainButton(platform::Transform* parent, const std::string& name, const Box& box,
                                   const platform::ui::Color& color, const std::string& caption, float fontSize = 56.0f);
-// A row with a caption on the left and an on/off switch on the right; returns the switch.
+// A row with a caption on the left and an on/off switch on the right (the other way round in a
+// right-to-left language); returns the switch.
 platform::ui::Toggle* SwitchRow(platform::Transform* parent, const std::string& name, const Box& box,
                                 const std::string& caption);
 // A dark pill with a coin and a number label; returns the label.
 platform::ui::Text* CoinPill(platform::Transform* parent, const std::string& name, const Box& box,
                              platform::ui::RoundedImage** background = nullptr);
+
+// Drawn icons, built from rounded shapes so they read the same in every language.
+// A round face, frowning or smiling.
+enum class Mood { Sad, Happy };
+platform::GameObject* FaceIcon(platform::Transform* parent, const std::string& name, const Box& box, Mood mood,
+                               const platform::ui::Color& face, const platform::ui::Color& features);
+// An X of two crossed bars (close).
+platform::GameObject* CrossIcon(platform::Transform* parent, const std::string& name, const Box& box,
+                                const platform::ui::Color& color);
+// A star of eight points (a rating).
+platform::GameObject* StarIcon(platform::Transform* parent, const std::string& name, const Box& box,
+                               const platform::ui::Color& color);
+// A cog wheel (settings); `hole` is the colour behind it.
+platform::GameObject* GearIcon(platform::Transform* parent, const std::string& name, const Box& box,
+                               const platform::ui::Color& color, const platform::ui::Color& hole);
 
 // Shows the "on" or the "off" face of a switch as its toggle changes.
 class SwitchLook : public platform::Component {

@@ -2,9 +2,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gui/GuiTemplates.h"
-#include "platform/locale/Localization.h"
+#include "gui/localization/LocalizedText.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/PageScrollView.h"
 #include "screens/CollectionScreen.h"
@@ -26,9 +27,8 @@ using platform::ui::TextAnchor;
 
 namespace {
 
-std::string T(const char* key) { return platform::Localization::Get(key); }
-
 constexpr float kTopRow = -70.0f;  // y of the top bar's centre below the safe area's top edge
+constexpr int kLobbyUpgrades = 2;  // upgrade cards in the lobby, for upgrade ids 0 and 1
 
 // ---- shared pieces -------------------------------------------------------------------------
 
@@ -41,8 +41,10 @@ platform::ui::RoundedImage* MoneyPanel(Transform* parent, const Box& box) {
     return background;
 }
 
+// "LEVEL n" on a dark pill, so it reads over whatever part of the level lies behind it.
 LevelLabel* LevelCaptionLabel(Transform* parent, const Box& box, float fontSize) {
-    auto* text = Label(parent, "LevelLabel", box, LevelCaption(1), fontSize, palette::White);
+    auto* pill = Panel(parent, "LevelCaption", box, palette::Shade, box.size.y / 2);
+    auto* text = Label(pill->transform(), "LevelLabel", Box::Fill(box.size.y / 6), LevelCaption(1), fontSize, palette::White);
     auto* widget = text->gameObject()->AddComponent<LevelLabel>();
     widget->label = text;
     return widget;
@@ -69,26 +71,89 @@ LevelToggle* LevelCell(Transform* parent, int index, float x) {
     return toggle;
 }
 
-SettingsMenu* Settings(Transform* parent) {
-    auto* root = Node(parent, "SettingsMenu", Box::At({0, 1}, {0, 1}, {40, kTopRow + 60}, {120, 120}));
+// One upgrade's card: what it is, what it gives now, the price of the next level (or MAX), and
+// the upgrade's level on a badge.
+// The whole card is the buy button; its name carries the upgrade id ("buyUpgrade0").
+UpgradeButton* UpgradeCard(Transform* parent, int id, const Box& box, const Color& color) {
+    const std::string suffix = std::to_string(id);
+    auto* card = Node(parent, "UpgradeButton" + suffix, box);
+    auto* widget = card->AddComponent<UpgradeButton>();
+    constexpr float kCorner = 44;
+    auto* buy = PlainButton(card->transform(), "buyUpgrade" + suffix, Box::Fill(), color, "");
+    std::vector<platform::ui::RoundedImage*> faces;  // the pointer target, shadow and face of the button
+    buy->gameObject()->GetComponentsInChildren(faces, true);
+    for (auto* image : faces) image->SetCornerRadius(kCorner);
+    auto* pill = Panel(buy->transform(), "PricePill", Box::At({0.5f, 0}, {0.5f, 0}, {0, 16}, {236, 58}), palette::Shade, 29);
+    auto* coin = Panel(pill->transform(), "Coin", Box::At({0, 0.5f}, {0, 0.5f}, {8, 0}, {44, 44}), palette::Gold, 22);
+    Panel(coin->transform(), "Shine", Box::Fill(10), {1, 0.9f, 0.5f, 1}, 12);
+    widget->price = Label(pill->transform(), "price", Box::Span({0, 0}, {1, 1}, {-60, 0}, {26, 0}), "0", 40);
+    widget->buyButton = buy;
+    auto* max = Panel(card->transform(), "maxButton", Box::Fill(), palette::Grey, kCorner);
+    Label(max->transform(), "Caption", Box::At({0.5f, 0}, {0.5f, 0}, {0, 16}, {236, 58}), "STR_MAX", 44);
+    max->gameObject()->SetActive(false);
+    widget->maxButton = max->gameObject();
+    // Above both faces, so they stay in sight at the top level too.
+    auto* title = Label(card->transform(), "title", Box::Span({0, 1}, {1, 1}, {-36, 50}, {0, -31}), "STR_UPGRADE", 38);
+    widget->title = title->gameObject()->GetComponent<kelvane::gui::LocalizedText>();
+    widget->effectLabel = Label(card->transform(), "effect", Box::Span({0, 0}, {1, 0}, {-36, 64}, {0, 110}), "+0", 52);
+    // The upgrade's own level on a badge at the corner, so it is not taken for the level caption.
+    auto* badge = Panel(card->transform(), "LevelBadge", Box::At({1, 1}, {1, 0.5f}, {10, 0}, {120, 52}), palette::Ink, 26);
+    widget->levelLabel = Label(badge->transform(), "levelLabel", Box::Fill(6), UpgradeLevelCaption(1), 32);
+    return widget;
+}
+
+// "LANGUAGE" and a button naming the language in use, which switches to the next one.
+void LanguageRow(SettingsMenu& menu, Transform* parent, const Box& box) {
+    auto* row = Node(parent, "languageRow", box);
+    row->AddComponent<kelvane::gui::RightToLeftMirror>();
+    Label(row->transform(), "Caption", Box::Span({0, 0}, {0.6f, 1}), "STR_LANGUAGE", 52, palette::Ink, true,
+          TextAnchor::MiddleLeft);
+    auto* button = PlainButton(row->transform(), "languageButton", Box::At({1, 0.5f}, {1, 0.5f}, {0, 0}, {200, 96}),
+                               palette::Blue, "");
+    auto* name = Label(button->transform(), "languageName", Box::Fill(16), "", 44);
+    name->SetAutoSize(true, 22, 44);
+    menu.languageButton = button;
+    menu.languageName = name;
+}
+
+// The settings menu in a layer of its own over the whole window: the gear at the top left, the
+// panel it unfolds, and beneath the panel a dim backdrop that covers the rest of the lobby and
+// folds the panel when tapped.
+SettingsMenu* Settings(Transform* windowRoot) {
+    auto* layer = Node(windowRoot, "SettingsLayer", Box::Fill());
+    auto* backdrop = Node(layer->transform(), "settingsBackdrop", Box::Fill());
+    auto* dim = Rounded(backdrop, palette::Dim, 0, true);
+    auto* fold = backdrop->AddComponent<platform::ui::Button>();
+    fold->SetTargetGraphic(dim);
+    fold->SetTransition(platform::ui::Selectable::Transition::None);
+    backdrop->SetActive(false);
+
+    auto* top = SafePanel(layer->transform())->transform();
+    auto* root = Node(top, "SettingsMenu", Box::At({0, 1}, {0, 1}, {40, kTopRow + 60}, {120, 120}));
     auto* menu = root->AddComponent<SettingsMenu>();
-    auto* gear = PlainButton(root->transform(), "settingsButton", Box::Fill(), palette::Shade, "");
-    for (int i = 0; i < 3; ++i)  // a "menu" mark: three bars
-        Panel(gear->transform(), "Bar" + std::to_string(i), Box::At({0.5f, 0.5f}, {0, 22.0f - 22.0f * i}, {56, 10}),
-              palette::White, 5);
+    menu->backdrop = fold;
+    auto* gear = PlainButton(root->transform(), "settingsButton", Box::Fill(), palette::White, "");
+    GearIcon(gear->transform(), "Gear", Box::At({0.5f, 0.5f}, {0, 0}, {76, 76}), palette::Ink, palette::White);
     menu->settingsButton = gear;
 
-    auto* panel = Panel(root->transform(), "settingsMenu", Box::At({0, 0}, {0, 1}, {0, -24}, {620, 470}),
+    auto* panel = Panel(root->transform(), "settingsMenu", Box::At({0, 0}, {0, 1}, {0, -24}, {620, 600}),
                         palette::White, 48);
     panel->SetRaycastTarget(true);  // taps on the card stay on the card
     menu->settingsMenu = panel->gameObject();
-    menu->soundToggle = SwitchRow(panel->transform(), "soundToggle", Box::At({0.5f, 1}, {0, -40}, {520, 110}), T("STR_SOUND"));
+    menu->soundToggle = SwitchRow(panel->transform(), "soundToggle", Box::At({0.5f, 1}, {0, -40}, {540, 110}), "STR_SOUND");
     menu->vibroToggle =
-        SwitchRow(panel->transform(), "vibroToggle", Box::At({0.5f, 1}, {0, -170}, {520, 110}), T("STR_VIBRATION"));
-    menu->rateUsButton = PlainButton(panel->transform(), "rateUsButton", Box::At({0.5f, 0}, {0, 50}, {520, 110}),
-                                     palette::Orange, T("STR_RATE_US"), 48);
+        SwitchRow(panel->transform(), "vibroToggle", Box::At({0.5f, 1}, {0, -170}, {540, 110}), "STR_VIBRATION");
+    LanguageRow(*menu, panel->transform(), Box::At({0.5f, 1}, {0, -300}, {540, 110}));
+    menu->rateUsButton = PlainButton(panel->transform(), "rateUsButton", Box::At({0.5f, 0}, {0, 50}, {540, 110}),
+                                     palette::Orange, "STR_RATE_US", 48);
     panel->gameObject()->SetActive(false);
     return menu;
+}
+
+// A full-screen layer that takes every touch the window's controls leave, so nothing reaches the
+// level's input surface beneath.
+platform::ui::Graphic* TouchCatcher(Transform* windowRoot) {
+    return Rounded(Node(windowRoot, "TouchCatcher", Box::Fill()), palette::Clear, 0, true);
 }
 
 // A full-screen dim layer that also keeps taps from reaching the game below.
@@ -101,12 +166,13 @@ void Backdrop(Transform* parent, const Color& color) {
 
 void BuildLobby(LobbyScreen& w, GameObject& root, int toggles) {
     w._animationType = gui::GuiController::AnimationType::CrossFade;
-    auto* safe = SafePanel(root.transform());
-    auto* top = safe->transform();
+    // The lobby takes every touch: a swipe over it does nothing until PLAY starts the level.
+    w.touchCatcher = TouchCatcher(root.transform());
+    auto* top = SafePanel(root.transform())->transform();
 
     w.moneyProcImage = MoneyPanel(top, Box::At({1, 1}, {1, 0.5f}, {-40, kTopRow}, {300, 110}));
 
-    LevelCaptionLabel(top, Box::At({0.5f, 1}, {0, -250}, {800, 110}), 84);
+    LevelCaptionLabel(top, Box::At({0.5f, 1}, {0, -250}, {560, 124}), 80);
     auto* strip = Node(top, "LevelStrip", Box::At({0.5f, 1}, {0, -390}, {900, 140}));
     const float step = 170.0f;
     const float first = -step * static_cast<float>(toggles - 1) / 2;
@@ -116,33 +182,32 @@ void BuildLobby(LobbyScreen& w, GameObject& root, int toggles) {
               {1, 1, 1, 0.45f}, 7);
     for (int i = 0; i < toggles; ++i) w.levelToggles.emplace_back(LevelCell(strip->transform(), i, first + step * i));
 
-    // Skins and upgrade above the play button.
-    w.collectionButton = PlainButton(top, "collectionButton", Box::At({0.5f, 0}, {-200, 560}, {360, 150}),
-                                     palette::Blue, T("STR_SKINS"), 56);
-    auto* upgrade = Node(top, "UpgradeButton", Box::At({0.5f, 0}, {200, 560}, {360, 150}));
-    auto* widget = upgrade->AddComponent<UpgradeButton>();
-    auto* buy = PlainButton(upgrade->transform(), "buyButton", Box::Fill(), palette::Orange, "");
-    Label(buy->transform(), "Title", Box::Span({0, 0.5f}, {1, 1}, {0, 0}, {0, -8}), T("STR_UPGRADE"), 44);
-    widget->price = Label(buy->transform(), "price", Box::Span({0, 0}, {1, 0.5f}, {0, 0}, {0, 10}), "0", 44, palette::Ink);
-    widget->buyButton = buy;
-    auto* max = Panel(upgrade->transform(), "maxButton", Box::Fill(), palette::Grey, 75);
-    Label(max->transform(), "Caption", Box::Fill(), T("STR_MAX"), 60);
-    max->gameObject()->SetActive(false);
-    widget->maxButton = max->gameObject();
-    widget->levelLabel = Label(upgrade->transform(), "levelLabel", Box::At({0.5f, 1}, {0.5f, 0}, {0, 12}, {360, 60}),
-                               LevelCaption(1), 38);
-    w.upgradeButton = widget;
+    // Skins and the upgrades in one row above the play button, up to three cards side by side; the
+    // lobby arranges the row again whenever a card is shown or hidden.
+    auto* row = Node(top, "ButtonRow", Box::At({0.5f, 0}, {0.5f, 0}, {0, 540}, {1020, 210}));
+    auto* grid = row->AddComponent<GridLayout>();
+    grid->columns = 3;
+    grid->cellSize = {320, 190};
+    grid->spacing = {30, 0};
+    w.collectionButton = PlainButton(row->transform(), "collectionButton", Box::At({0.5f, 0.5f}, {0, 0}, grid->cellSize),
+                                     palette::Blue, "STR_SKINS", 56);
+    const Color upgradeColors[] = {palette::Pink, palette::Orange};
+    for (int id = 0; id < kLobbyUpgrades; ++id)
+        w.upgradeButtons.emplace_back(
+            UpgradeCard(row->transform(), id, Box::At({0.5f, 0.5f}, {0, 0}, grid->cellSize), upgradeColors[id]));
+    grid->Arrange();
 
-    w.playBtn = PushButton(top, "playBtn", Box::At({0.5f, 0}, {0, 300}, {660, 190}), palette::Green, T("STR_PLAY"), 88);
+    w.playBtn = PushButton(top, "playBtn", Box::At({0.5f, 0}, {0, 300}, {660, 190}), palette::Green, "STR_PLAY", 88);
     // Last, so the unfolded panel draws and takes taps above everything else in the lobby.
-    Settings(top);
+    Settings(root.transform());
 }
 
 void BuildGame(GameScreen& w, GameObject& root) {
     w._animationType = gui::GuiController::AnimationType::CrossFade;
     auto* safe = SafePanel(root.transform());
     auto* top = safe->transform();
-    LevelCaptionLabel(top, Box::At({0.5f, 1}, {0, kTopRow}, {700, 110}), 72);
+    // The top bar: the level on the left, the money (on tutorial levels) on the right.
+    LevelCaptionLabel(top, Box::At({0, 1}, {0, 0.5f}, {40, kTopRow}, {380, 110}), 64);
     w.moneyProcImage = MoneyPanel(top, Box::At({1, 1}, {1, 0.5f}, {-40, kTopRow}, {300, 110}));
     w.moneyPanelGo = w.moneyProcImage.Get()->gameObject();
     w.moneyPanelGo.Get()->SetActive(false);
@@ -152,7 +217,7 @@ void BuildGame(GameScreen& w, GameObject& root) {
     (void)ring;
     Panel(hint->transform(), "Tip", Box::Fill(30), palette::White, 55);
     hint->AddComponent<SwipeHintAnimation>();
-    Label(hint->transform(), "Caption", Box::At({0.5f, 0}, {0.5f, 1}, {0, -30}, {900, 100}), T("STR_SWIPE_TO_MOVE"), 60);
+    Label(hint->transform(), "Caption", Box::At({0.5f, 0}, {0.5f, 1}, {0, -30}, {900, 100}), "STR_SWIPE_TO_MOVE", 60);
     hint->SetActive(false);
     w.tutorialFinger = RectOf(hint);
 }
@@ -167,34 +232,38 @@ void BuildWin(WinScreen& w, GameObject& root) {
     w._animationType = gui::GuiController::AnimationType::CrossFade;
     Backdrop(root.transform(), palette::Dim);
     auto* top = SafePanel(root.transform())->transform();
-    BuildResultCard(top, T("STR_LEVEL_COMPLETE"), palette::Green);
-    Label(top, "RewardCaption", Box::At({0.5f, 0.5f}, {0, 260}, {700, 80}), T("STR_REWARD"), 52, palette::Grey);
-    auto* coin = Panel(top, "Coin", Box::At({0.5f, 0.5f}, {-210, 90}, {140, 140}), palette::Gold, 70);
+    BuildResultCard(top, "STR_LEVEL_COMPLETE", palette::Green);
+    Label(top, "RewardCaption", Box::At({0.5f, 0.5f}, {0, 260}, {700, 80}), "STR_REWARD", 52, palette::Grey);
+    // The coin, then the amount from a gap to its right; the pair sits about the card's middle.
+    auto* coin = Panel(top, "Coin", Box::At({0.5f, 0.5f}, {-230, 90}, {140, 140}), palette::Gold, 70);
     Panel(coin->transform(), "Shine", Box::Fill(30), {1, 0.9f, 0.5f, 1}, 40);
-    w.rewardText = Label(top, "rewardText", Box::At({0.5f, 0.5f}, {60, 90}, {440, 180}), "+0", 140, palette::Orange, true,
-                         TextAnchor::MiddleLeft);
+    w.rewardText = Label(top, "rewardText", Box::At({0.5f, 0.5f}, {0, 0.5f}, {-130, 90}, {520, 180}), "+0", 140,
+                         palette::Orange, true, TextAnchor::MiddleLeft);
+    w.rewardBonusText = Label(top, "rewardBonusText", Box::At({0.5f, 0.5f}, {0, -30}, {700, 64}), "", 46, palette::Orange);
+    w.rewardBonusText.Get()->gameObject()->SetActive(false);
     w.continueBtn = PushButton(top, "continueBtn", Box::At({0.5f, 0.5f}, {0, -170}, {620, 170}), palette::Green,
-                               T("STR_CONTINUE"), 72);
+                               "STR_CONTINUE", 72);
 }
 
 void BuildFail(FailScreen& w, GameObject& root) {
     w._animationType = gui::GuiController::AnimationType::CrossFade;
     Backdrop(root.transform(), palette::Dim);
     auto* top = SafePanel(root.transform())->transform();
-    BuildResultCard(top, T("STR_LEVEL_FAILED"), palette::Pink);
-    Label(top, "Face", Box::At({0.5f, 0.5f}, {0, 140}, {600, 220}), ":(", 180, palette::Grey);
+    BuildResultCard(top, "STR_LEVEL_FAILED", palette::Pink);
+    FaceIcon(top, "Face", Box::At({0.5f, 0.5f}, {0, 110}, {230, 230}), Mood::Sad, palette::Grey, palette::White);
     w.continueBtn = PushButton(top, "continueBtn", Box::At({0.5f, 0.5f}, {0, -170}, {620, 170}), palette::Orange,
-                               T("STR_TRY_AGAIN"), 72);
+                               "STR_TRY_AGAIN", 72);
 }
 
 void BuildCollection(CollectionScreen& w, GameObject& root) {
     w._animationType = gui::GuiController::AnimationType::CrossFade;
     Backdrop(root.transform(), palette::Sky);
     auto* top = SafePanel(root.transform())->transform();
-    Label(top, "Title", Box::At({0.5f, 1}, {0, kTopRow - 80}, {800, 130}), T("STR_SKINS"), 96);
+    Label(top, "Title", Box::At({0.5f, 1}, {0, kTopRow - 80}, {800, 130}), "STR_SKINS", 96);
     MoneyPanel(top, Box::At({0, 1}, {0, 0.5f}, {40, kTopRow}, {300, 110}));
-    w.closeButton = PlainButton(top, "closeButton", Box::At({1, 1}, {1, 0.5f}, {-40, kTopRow}, {110, 110}),
-                                palette::Pink, "X", 60);
+    auto* close = PlainButton(top, "closeButton", Box::At({1, 1}, {1, 0.5f}, {-40, kTopRow}, {110, 110}), palette::Pink, "");
+    CrossIcon(close->transform(), "Cross", Box::At({0.5f, 0.5f}, {0, 0}, {56, 56}), palette::White);
+    w.closeButton = close;
 
     auto* port = Node(top, "viewport", Box::Span({0, 0.5f}, {1, 0.5f}, {0, 760}, {0, 60}));
     port->AddComponent<platform::ui::RectMask2D>();
@@ -214,7 +283,7 @@ void BuildCollection(CollectionScreen& w, GameObject& root) {
     w.paginationParent = RectOf(dots);
 
     auto* buy = PlainButton(top, "buyButton", Box::At({0.5f, 0}, {0, 260}, {700, 180}), palette::Orange, "");
-    Label(buy->transform(), "Title", Box::Span({0, 0.5f}, {1, 1}, {0, 0}, {0, -10}), T("STR_UNLOCK_RANDOM"), 52);
+    Label(buy->transform(), "Title", Box::Span({0, 0.5f}, {1, 1}, {0, 0}, {0, -10}), "STR_UNLOCK_RANDOM", 52);
     w.priceText = Label(buy->transform(), "priceText", Box::Span({0, 0}, {1, 0.5f}, {0, 0}, {0, 12}), "0", 52, palette::Ink);
     w.buyButton = buy;
 
@@ -230,19 +299,16 @@ void BuildRateUs(RateUsScreen& w, GameObject& root, const StoreSettings& store) 
     auto* card = Panel(top, "Card", Box::At({0.5f, 0.5f}, {0, 0}, {880, 900}), palette::White, 64);
     card->SetRaycastTarget(true);
     auto* c = card->transform();
-    Label(c, "Title", Box::At({0.5f, 1}, {0, -110}, {800, 110}), T("STR_RATE_US_TITLE"), 68, palette::Ink);
-    for (int i = 0; i < 5; ++i) {
-        auto* star = Panel(c, "Star" + std::to_string(i), Box::At({0.5f, 1}, {-260.0f + 130.0f * i, -260}, {100, 100}),
-                           palette::Gold, 30);
-        star->transform()->SetLocalEulerAngles({0, 0, 45});
-    }
-    auto* message = Label(c, "Message", Box::At({0.5f, 1}, {0, -400}, {760, 150}), T("STR_RATE_US_MESSAGE"), 46,
-                          palette::Grey, false);
-    (void)message;
+    // From the top: the question, five stars, the two-line message, then the buttons from the bottom.
+    Label(c, "Title", Box::At({0.5f, 1}, {0, -70}, {800, 110}), "STR_RATE_US_TITLE", 68, palette::Ink);
+    for (int i = 0; i < 5; ++i)
+        StarIcon(c, "Star" + std::to_string(i), Box::At({0.5f, 1}, {0.5f, 0.5f}, {-264.0f + 132.0f * i, -270}, {112, 112}),
+                 palette::Gold);
+    Label(c, "Message", Box::At({0.5f, 1}, {0, -365}, {780, 130}), "STR_RATE_US_MESSAGE", 46, palette::Grey, false);
     w.rateUsButton = PlainButton(c, "rateUsButton", Box::At({0.5f, 0}, {0, 200}, {620, 150}), palette::Green,
-                                 T("STR_RATE"), 64);
+                                 "STR_RATE", 64);
     w.backButton = PlainButton(c, "backButton", Box::At({0.5f, 0}, {0, 50}, {620, 120}), palette::Grey,
-                               T("STR_NOT_NOW"), 52);
+                               "STR_NOT_NOW", 52);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "screens/ScreenWidgets.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include <fmt/format.h>
@@ -9,6 +10,7 @@
 #include "managers/configmgr/CConfig.h"
 #include "managers/data/CData.h"
 #include "platform/Async.h"
+#include "gui/localization/LocalizedText.h"
 #include "platform/Errors.h"
 #include "platform/locale/Localization.h"
 
@@ -18,7 +20,33 @@ using tarnwick::common::App;
 
 std::string Decimal(long long value) { return std::to_string(value); }
 
-std::string LevelCaption(long long shownNumber) { return platform::Localization::Get("STR_LEVEL") + Decimal(shownNumber); }
+std::string LevelCaption(long long shownNumber) { return platform::Localization::Format("STR_LEVEL", {Decimal(shownNumber)}); }
+
+std::string MultiplierText(float multiplier) {
+    return fmt::format("{}", std::round(static_cast<double>(multiplier) * 100.0) / 100.0);
+}
+
+std::string UpgradeEffectText(const UpgradeItem& item, float value) {
+    switch (item.effect) {
+    case UpgradeEffect::StartHitPoints: return "+" + Decimal(std::lround(value - item.baseValue));
+    case UpgradeEffect::RewardMultiplier: return "x" + MultiplierText(value);
+    case UpgradeEffect::None: break;
+    }
+    return MultiplierText(value);
+}
+
+const char* UpgradeTitleKey(UpgradeEffect effect) {
+    switch (effect) {
+    case UpgradeEffect::StartHitPoints: return "STR_UPGRADE_HEALTH";
+    case UpgradeEffect::RewardMultiplier: return "STR_UPGRADE_REWARD";
+    case UpgradeEffect::None: break;
+    }
+    return "STR_UPGRADE";
+}
+
+std::string UpgradeLevelCaption(long long shownNumber) {
+    return platform::Localization::Get("STR_UPGRADE_LEVEL") + Decimal(shownNumber);
+}
 
 namespace {
 platform::Task<> EnableNextFrame(platform::Weak<platform::ui::Graphic> image) {
@@ -56,10 +84,13 @@ platform::Task<> LevelLabel::Bind() {
     _data = co_await App::Common().ResolveAsync<CData>();
     _lifetimeDisposables.Clear();
     platform::Weak<LevelLabel> self(this);
-    _lifetimeDisposables.Add(_data->CurrentLevelNumber.Subscribe([self](const std::int32_t& n) {
+    auto show = [self] {
         if (auto* me = self.Get())
-            if (auto* text = me->label.Get()) text->SetText(LevelCaption(static_cast<long long>(n) + 1));
-    }));
+            if (auto* text = me->label.Get())
+                text->SetText(LevelCaption(static_cast<long long>(me->_data->CurrentLevelNumber.Value()) + 1));
+    };
+    _lifetimeDisposables.Add(_data->CurrentLevelNumber.Subscribe([show](const std::int32_t&) { show(); }));
+    _lifetimeDisposables.Add(platform::Localization::LanguageChanged().SubscribeChanges([show](const std::string&) { show(); }));
 }
 
 // ---- MoneyLabel -----------------------------------------------------------------------------
@@ -112,7 +143,9 @@ platform::Task<> UpgradeButton::InitAsync(int id) {
         throw platform::OutOfRangeError(fmt::format("Upgrade id {} is not configured", id));
     _id = id;
     _max = false;
-    _prices = upgrades->upgrades[static_cast<std::size_t>(id)].upgradePrices;
+    _item = upgrades->upgrades[static_cast<std::size_t>(id)];
+    _prices = _item.upgradePrices;
+    if (auto* caption = title.Get()) caption->SetKey(UpgradeTitleKey(_item.effect));
 
     platform::Weak<UpgradeButton> self(this);
     if (auto* button = buyButton.Get())
@@ -153,7 +186,12 @@ void UpgradeButton::Buy() {
 
 void UpgradeButton::UpdateView() {
     const int level = Level();
-    if (auto* label = levelLabel.Get()) label->SetText(LevelCaption(static_cast<long long>(level) + 1));
+    if (auto* label = levelLabel.Get()) label->SetText(UpgradeLevelCaption(static_cast<long long>(level) + 1));
+    if (auto* label = effectLabel.Get()) {
+        const UpgradesConfig& upgrades = *_config->Upgrades();
+        const int effective = upgrades.EffectiveLevel(_id, _data->UpgradeLevels);
+        label->SetText(UpgradeEffectText(_item, upgrades.GetUpgradedItemValue(_id, effective)));
+    }
     auto* button = buyButton.Get();
     if (level < static_cast<int>(_prices.size())) {
         if (auto* max = maxButton.Get()) max->SetActive(false);

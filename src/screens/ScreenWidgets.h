@@ -5,10 +5,12 @@
 //   LevelLabel    "LEVEL n" for the stored level number (plus one), live while enabled.
 //   MoneyLabel    the money as a number, live while enabled; each change also refreshes the
 //                 background image on the same object (off now, on again next frame).
-//   UpgradeButton buy button of one upgrade (Init(id)): price of the next level, interactable
-//                 while the money covers it; a click pays and raises the level (CData::OnUpgrade
-//                 saves it; both in one store transaction); at the top level the max object
-//                 replaces the buy button.
+//   UpgradeButton buy button of one upgrade (Init(id)): what the upgrade is (title, by its
+//                 effect), what the bought levels give now (effectLabel: "+4" hit points, "x1.2"
+//                 reward), the price of the next level, interactable while the money covers it; a
+//                 click pays and raises the level (CData::OnUpgrade saves it; both in one store
+//                 transaction); at the top level the max object replaces the buy button. Its
+//                 level label reads "LV n", so it is not taken for the level caption nearby.
 //   RefreshNextFrame  the money-panel refresh the screens use: image off now, on next frame.
 // Each widget waits for the contracts it reads (CData, CConfig) and drops its subscriptions when
 // disabled.
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "managers/config/ConfigTypes.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Object.h"
@@ -27,6 +30,9 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
+namespace kelvane::gui {
+class LocalizedText;
+}
 namespace kelvane::hypercasual {
 class CData;
 class CConfig;
@@ -38,6 +44,15 @@ namespace kelvane::hypercasual::screens {
 std::string Decimal(long long value);
 // Localised "LEVEL " followed by `shownNumber`.
 std::string LevelCaption(long long shownNumber);
+// Localised "LV " followed by `shownNumber`: the level of an upgrade.
+std::string UpgradeLevelCaption(long long shownNumber);
+// A multiplier in its shortest form to two decimals: 1 -> "1", 1.1 -> "1.1", 1.25 -> "1.25".
+std::string MultiplierText(float multiplier);
+// What an upgrade at `value` gives, as the lobby shows it: "+4" (hit points above the base),
+// "x1.2" (reward), or the plain value for an upgrade without an effect.
+std::string UpgradeEffectText(const UpgradeItem& item, float value);
+// The localisation key naming an upgrade by its effect ("STR_UPGRADE_HEALTH").
+const char* UpgradeTitleKey(UpgradeEffect effect);
 
 // Disables `image` now and enables it again on the next frame; the returned subscription cancels
 // the pending step.
@@ -94,7 +109,9 @@ public:
     platform::Weak<platform::ui::Button> buyButton;
     platform::Weak<platform::GameObject> maxButton;
     platform::Weak<platform::ui::Text> price;
-    platform::Weak<platform::ui::Text> levelLabel;
+    platform::Weak<platform::ui::Text> levelLabel;   // optional
+    platform::Weak<gui::LocalizedText> title;        // optional
+    platform::Weak<platform::ui::Text> effectLabel;  // optional
 
     // Binds the widget to upgrade `id`. An id outside the configured upgrades is an
     // OutOfRangeError, raised from the set-up routine once the contracts are there.
@@ -117,6 +134,7 @@ private:
 
     std::int32_t _id = -1;
     std::vector<std::int32_t> _prices;
+    UpgradeItem _item;
     bool _max = false;
     std::shared_ptr<CData> _data;
     std::shared_ptr<CConfig> _config;

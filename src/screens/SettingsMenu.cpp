@@ -5,6 +5,8 @@
 #include "managers/rateus/CRateUs.h"
 #include "managers/sound/CSound.h"
 #include "modules/vibrations/CVibrationsManager.h"
+#include "platform/locale/LanguageSetting.h"
+#include "platform/locale/Localization.h"
 
 namespace kelvane::hypercasual::screens {
 
@@ -34,6 +36,14 @@ void SettingsMenu::OnDestroy() {
 
 void SettingsMenu::SetPanel(bool shown) {
     if (auto* panel = settingsMenu.Get()) panel->SetActive(shown);
+    if (auto* dim = backdrop.Get()) dim->gameObject()->SetActive(shown);
+}
+
+void SettingsMenu::ShowSetting(platform::ui::Toggle* toggle, bool on) {
+    if (!toggle) return;
+    _showingSetting = true;
+    toggle->SetIsOn(on);
+    _showingSetting = false;
 }
 
 void SettingsMenu::Feedback() {
@@ -57,29 +67,44 @@ platform::Task<> SettingsMenu::EnableAsync() {
         _lifetimeDisposables.Add(gear->onClick.Subscribe([self] {
             if (auto* me = self.Get()) me->SetPanel(!me->PanelShown());
         }));
+    if (auto* dim = backdrop.Get())
+        _lifetimeDisposables.Add(dim->onClick.Subscribe([self] {
+            if (auto* me = self.Get()) me->SetPanel(false);
+        }));
     if (sound)
         _lifetimeDisposables.Add(_data->SoundEnabled.Subscribe([self](const bool& on) {
-            if (auto* me = self.Get())
-                if (auto* t = me->soundToggle.Get()) t->SetIsOn(on);
+            if (auto* me = self.Get()) me->ShowSetting(me->soundToggle.Get(), on);
         }));
     if (vibro)
         _lifetimeDisposables.Add(_vibro->VibrationsEnabled.Subscribe([self](const bool& on) {
-            if (auto* me = self.Get())
-                if (auto* t = me->vibroToggle.Get()) t->SetIsOn(on);
+            if (auto* me = self.Get()) me->ShowSetting(me->vibroToggle.Get(), on);
         }));
+    // Real changes only (not the state at binding), and of those only the ones a tap made.
     if (sound)
-        _lifetimeDisposables.Add(sound->OnValueChangedAsStream().Subscribe([self](const bool& on) {
+        _lifetimeDisposables.Add(sound->onValueChanged().Subscribe([self](const bool& on) {
             auto* me = self.Get();
-            if (!me) return;
+            if (!me || me->_showingSetting) return;
             me->_data->SoundEnabled.Set(on);
             me->Feedback();
         }));
     if (vibro)
-        _lifetimeDisposables.Add(vibro->OnValueChangedAsStream().Subscribe([self](const bool& on) {
+        _lifetimeDisposables.Add(vibro->onValueChanged().Subscribe([self](const bool& on) {
             auto* me = self.Get();
-            if (!me) return;
+            if (!me || me->_showingSetting) return;
             me->_vibro->VibrationsEnabled.Set(on);
             me->Feedback();
+        }));
+    if (auto* language = languageButton.Get())
+        _lifetimeDisposables.Add(language->onClick.Subscribe([self] {
+            auto* me = self.Get();
+            if (!me) return;
+            platform::ChooseLanguage(platform::NextLanguage());
+            me->Feedback();
+        }));
+    if (languageName.Get())
+        _lifetimeDisposables.Add(platform::Localization::LanguageChanged().Subscribe([self](const std::string& language) {
+            if (auto* me = self.Get())
+                if (auto* name = me->languageName.Get()) name->SetText(platform::Localization::LanguageName(language));
         }));
     if (auto* rate = rateUsButton.Get())
         _lifetimeDisposables.Add(rate->onClick.Subscribe([self] {

@@ -1,14 +1,18 @@
 #pragma once
 // SettingsMenu: a gear button that folds a panel open and shut; the panel holds the sound and
-// vibration switches and the rate-us button. Each time the menu is enabled (after CData, CSound,
-// CVibrationsManager and CRateUs) the panel starts folded and:
+// vibration switches and the rate-us button, and while it is unfolded a backdrop beneath it dims
+// the screen. Each time the menu is enabled (after CData, CSound, CVibrationsManager and CRateUs)
+// the panel starts folded and:
 //   gear click      -> panel shown / hidden
-//   sound switch    <-> CData::SoundEnabled, vibration switch <-> VibrationsEnabled; flipping a
-//                   switch also fires vibration 0 and the click sound, after the new value is in
-//                   place (switching sound off therefore plays no click, switching vibration off
-//                   gives no pulse). The switches' streams deliver their state when bound, so each
-//                   fires its feedback once while the menu is enabled.
+//   backdrop click  -> panel folded
+//   sound switch    <-> CData::SoundEnabled, vibration switch <-> VibrationsEnabled; a tap that
+//                   flips a switch also fires vibration 0 and the click sound, after the new value
+//                   is in place (switching sound off therefore plays no click, switching vibration
+//                   off gives no pulse). Showing the menu, or a setting changed elsewhere, moves the
+//                   switches silently: sound and vibration answer taps only.
 //   rate-us click   -> panel folded, CRateUs::RateUs, vibration 0, click sound
+//   language click  -> the next loaded language (ChooseLanguage, kept in the store), vibration 0,
+//                   click sound; languageName always names the language in use in its own words
 // Disabling the menu drops every binding.
 #include <memory>
 
@@ -18,6 +22,7 @@
 #include "platform/Reactive.h"
 #include "platform/Task.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 
 namespace kelvane::modules {
@@ -38,6 +43,9 @@ public:
     platform::Weak<platform::ui::Toggle> soundToggle;
     platform::Weak<platform::ui::Toggle> vibroToggle;
     platform::Weak<platform::ui::Button> rateUsButton;
+    platform::Weak<platform::ui::Button> backdrop;  // shown with the panel, beneath it
+    platform::Weak<platform::ui::Button> languageButton;  // optional
+    platform::Weak<platform::ui::Text> languageName;      // optional
 
     bool PanelShown() const;
 
@@ -50,6 +58,8 @@ private:
     platform::Task<> EnableAsync();
     void SetPanel(bool shown);
     void Feedback();
+    // Moves a switch to a setting's value without answering it as a tap.
+    void ShowSetting(platform::ui::Toggle* toggle, bool on);
 
     std::shared_ptr<CData> _data;
     std::shared_ptr<CSound> _sound;
@@ -57,6 +67,7 @@ private:
     std::shared_ptr<CRateUs> _rateUs;
     platform::DisposableBag _lifetimeDisposables;
     platform::Subscription _enabling;
+    bool _showingSetting = false;
 };
 
 }  // namespace kelvane::hypercasual::screens

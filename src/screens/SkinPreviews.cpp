@@ -35,8 +35,9 @@ void SkinPreviews::OnEnable() {
 void SkinPreviews::OnDestroy() {
     _lifetime.Clear();
     _waitForDraw.Dispose();
+    _wanted.Dispose();
+    _redrawSoon.Dispose();
     for (const std::string& name : _sprites) platform::TextureSprites::Set(name, {});
-    if (auto* stage = _stage.Get()) platform::GameObject::Destroy(stage);
 }
 
 platform::Task<> SkinPreviews::BuildAsync() {
@@ -59,7 +60,9 @@ platform::Task<> SkinPreviews::BuildAsync() {
     desc.keepDrawBuffers = false;  // drawn once: only the pictures stay
     _atlas = platform::RenderTexture::Create(desc);
 
-    platform::GameObject* stage = platform::GameObject::Create("SkinPreviewStage");
+    // Under this object, so it belongs to this scene whichever scene is active when the
+    // configuration arrives.
+    platform::GameObject* stage = platform::GameObject::Create("SkinPreviewStage", transform());
     stage->SetLayer(kLayer);
     stage->transform()->SetPosition(kStageOrigin);
     _stage = stage;
@@ -106,6 +109,17 @@ platform::Task<> SkinPreviews::BuildAsync() {
         platform::TextureSprites::Set(name, {_atlas, {u0, v1 - 1.0f / static_cast<float>(rows), u0 + 1.0f / static_cast<float>(columns), v1}});
         _sprites.push_back(name);
     }
+    stage->SetActive(false);
+    _wanted = platform::TextureSprites::Wanted().Subscribe([this](const std::string& name) {
+        if (_drawn || _waitForDraw.IsActive() || _redrawSoon.IsActive()) return;
+        if (std::find(_sprites.begin(), _sprites.end(), name) == _sprites.end()) return;
+        _redrawSoon = platform::StartRoutine(RedrawNextFrame());
+    });
+}
+
+platform::Task<> SkinPreviews::RedrawNextFrame() {
+    // Asked during a frame's drawing: the stage changes in the next one.
+    co_await platform::NextFrame();
     Redraw();
 }
 

@@ -8,10 +8,12 @@
 // The characters stand on a stage of their own, far from the level, on kLayer, which only the
 // preview camera draws (the production scene's main camera leaves that layer out). The camera is
 // orthographic and looks at the stage from the front, a little from above, each character turned
-// a quarter towards the light. Once the camera has drawn (its pre-render signal), the stage is
-// switched off at the next frame, so later frames cost nothing; Redraw() switches it on for one
-// more draw. Without a renderer (headless) the stage simply waits. Destroying the component
-// withdraws the sprites.
+// a quarter towards the light. The pictures are drawn when first needed: the frame after the
+// renderer reports one of the sprites wanted (the collection opens), the stage is switched on;
+// once the camera has drawn (its pre-render signal) it is switched off at the next frame, so the
+// multisampled drawing memory is needed once and later frames cost nothing. Redraw() draws them
+// again. Without a renderer (headless) nothing is drawn. Destroying the component withdraws the
+// sprites.
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +52,7 @@ protected:
 private:
     platform::Task<> BuildAsync();
     platform::Task<> SwitchOffAfterDraw();
+    platform::Task<> RedrawNextFrame();
 
     platform::RenderTexturePtr _atlas;
     platform::Weak<platform::GameObject> _stage;
@@ -57,6 +60,8 @@ private:
     std::vector<std::string> _sprites;
     platform::DisposableBag _lifetime;
     platform::Subscription _waitForDraw;
+    platform::Subscription _wanted;
+    platform::Subscription _redrawSoon;
     bool _built = false;
     bool _drawn = false;
 };

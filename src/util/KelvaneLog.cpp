@@ -47,8 +47,10 @@ std::string KelvaneLog::Message::ToColoredString() const {
     return std::string("<color=") + color + ">" + ToString() + "</color>";
 }
 
-void KelvaneLog::CheckLog(LogAction action) {
-    if (GateOpen()) action();
+void KelvaneLog::CheckLog(LogAction action) { CheckLog(platform::LogType::Log, action); }
+
+void KelvaneLog::CheckLog(platform::LogType type, LogAction action) {
+    if (type != platform::LogType::Log || GateOpen()) action();
 }
 
 bool KelvaneLog::IsGateOpen() { return GateOpen(); }
@@ -66,27 +68,27 @@ void KelvaneLog::Log(std::string_view message, const platform::Object* context) 
 }
 void KelvaneLog::LogWarning(std::string_view message) {
     auto action = [&] { platform::Debug::LogWarning(message); };
-    CheckLog(action);
+    CheckLog(platform::LogType::Warning, action);
 }
 void KelvaneLog::LogWarning(std::string_view message, const platform::Object* context) {
     auto action = [&] { platform::Debug::LogWarning(message, context); };
-    CheckLog(action);
+    CheckLog(platform::LogType::Warning, action);
 }
 void KelvaneLog::LogError(std::string_view message) {
     auto action = [&] { platform::Debug::LogError(message); };
-    CheckLog(action);
+    CheckLog(platform::LogType::Error, action);
 }
 void KelvaneLog::LogError(std::string_view message, const platform::Object* context) {
     auto action = [&] { platform::Debug::LogError(message, context); };
-    CheckLog(action);
+    CheckLog(platform::LogType::Error, action);
 }
 void KelvaneLog::LogException(const std::exception& error) {
     auto action = [&] { platform::Debug::LogException(error); };
-    CheckLog(action);
+    CheckLog(platform::LogType::Exception, action);
 }
 void KelvaneLog::LogException(std::exception_ptr error) {
     auto action = [&] { platform::Debug::LogException(error); };
-    CheckLog(action);
+    CheckLog(platform::LogType::Exception, action);
 }
 
 void KelvaneLog::Init() {
@@ -99,8 +101,9 @@ void KelvaneLog::Init() {
     SetHandlingEnabled(true);
     state.filter = platform::LogType::Error;
     state.guiEnabled = false;
-    // A dev build keeps the engine output, where the open gate writes.
-    if (!GateOpen()) platform::Debug::SetOutputEnabled(false);
+    // A dev build keeps the whole engine output, where the open gate writes; the shipped one keeps
+    // what someone has to act on.
+    if (!GateOpen()) platform::Debug::SetOutput(platform::LogOutput::WarningsAndErrors);
 }
 
 void KelvaneLog::SetHandlingEnabled(bool enabled) {

@@ -3,15 +3,17 @@
 //
 // Writes: Log / LogWarning / LogError (optionally with a context object), LogFormat /
 // LogWarningFormat / LogErrorFormat with {0}-style positional placeholders, and LogException.
-// Every write is packaged as an action and handed to CheckLog, the one gate. The gate is closed in
-// the shipped configuration (the action is dropped, nothing is formatted) and open when the build
-// defines HC_DEV_LOG (the dev preset does).
+// Every write is packaged as an action and handed to CheckLog, the one gate, with its severity.
+// The gate is the debug gate: closed in the shipped configuration for plain messages (the action
+// is dropped, nothing is formatted), open for them when the build defines HC_DEV_LOG (the dev
+// preset does). Warnings, errors and exceptions always pass: a damaged save or a refused file must
+// reach someone.
 //
 // Buffer: Init() -- call it once at boot, before the first scene loads -- creates the persistent
 // object "KelvaneLog [Created in runtime]", starts listening to the engine's log messages and keeps
 // the newest 100 of error severity (exceptions always; others up to LogFilter), newest first.
-// In the shipped configuration Init also switches the engine's own log output off; a dev build keeps
-// it on so that the open gate has somewhere to write. Main thread only.
+// In the shipped configuration Init also narrows the engine's own log output to warnings and
+// errors; a dev build keeps all of it, where the open gate writes. Main thread only.
 #include <exception>
 #include <functional>
 #include <string>
@@ -78,18 +80,22 @@ public:
     template <class... Args>
     static void LogWarningFormat(std::string_view format, const Args&... args) {
         auto action = [&] { platform::Debug::LogWarning(Format(format, args...)); };
-        CheckLog(action);
+        CheckLog(platform::LogType::Warning, action);
     }
     template <class... Args>
     static void LogErrorFormat(std::string_view format, const Args&... args) {
         auto action = [&] { platform::Debug::LogError(Format(format, args...)); };
-        CheckLog(action);
+        CheckLog(platform::LogType::Error, action);
     }
     static void LogException(const std::exception& error);
     static void LogException(std::exception_ptr error);
 
-    // The gate: runs `action` only when the log is open (see the top of this file).
+    // The gate: runs the plain message's `action` only when the debug gate is open (see the top
+    // of this file).
     static void CheckLog(LogAction action);
+    // The same for a write of `type`: warnings, errors and exceptions always run.
+    static void CheckLog(platform::LogType type, LogAction action);
+    // Whether plain messages pass.
     static bool IsGateOpen();
 #if defined(__EMSCRIPTEN__) && !defined(HC_DEV_LOG)
     // The browser build's unit tests open the gate as the dev preset does natively.

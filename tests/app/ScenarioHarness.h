@@ -1,6 +1,8 @@
 #pragma once
 // Shared pieces of the runner's scenario tests: temporary files, one headless run of the game in
 // process with its trace read back, and matching events in a trace.
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -22,8 +24,9 @@ inline std::string ShippedLevel(const std::string& name) { return AssetsDir() + 
 // The game's first ten hand-made levels, kept as fixtures of the encounter rules with their scripts.
 inline std::string ClassicLevel(const std::string& name) { return ScriptsDir() + "/levels/classic/" + name + ".json"; }
 
-// A file under the system's temporary folder, unique to the running test and process, removed at
-// the end (with the store's write-ahead files).
+// A file under the system's temporary folder, unique to the running test and process (other test
+// processes, of this checkout or another, may run the same test at once), removed at the end (with
+// the store's write-ahead files).
 class TempFile {
 public:
     explicit TempFile(const std::string& suffix, const std::string& text = {}) {
@@ -50,6 +53,7 @@ private:
 
 struct Played {
     int status = -1;
+    std::string output;                  // standard output
     std::string errors;                  // standard error
     std::vector<nlohmann::json> events;  // the trace, one object a line
 
@@ -78,9 +82,11 @@ inline Played Play(std::vector<std::string> args) {
     TempFile trace(".trace");
     args.insert(args.end(), {"--headless", "--seed", "1", "--trace", trace.path()});
     Played run;
+    ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     run.status = app::RunGame(args);
     run.errors = ::testing::internal::GetCapturedStderr();
+    run.output = ::testing::internal::GetCapturedStdout();
     std::ifstream in(trace.path());
     for (std::string line; std::getline(in, line);) run.events.push_back(nlohmann::json::parse(line));
     return run;

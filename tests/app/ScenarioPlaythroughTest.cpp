@@ -94,6 +94,10 @@ TEST_P(Playthrough, ScriptPlaysTheLevelToItsExpectedEnd) {
     const std::string completed = json{{"ev", "completed"}, {"win", won}, {"multiplier", c.summary.multiplier}}.dump();
     EXPECT_TRUE(HasEventsInOrder(run, {R"({"ev":"start"})", won ? R"({"ev":"win"})" : R"({"ev":"die"})", completed}));
     EXPECT_TRUE(HasEventsInOrder(run, c.keyEvents));
+    // What the terminal shows of the run: the scripts end on the result screen.
+    const std::string line = won ? "Level 1: won, multiplier x" + std::to_string(c.summary.multiplier) + ", reward not collected\n"
+                                 : std::string("Level 1: lost, multiplier x0, reward 0\n");
+    EXPECT_EQ(run.output, line);
 }
 
 // Summaries: on a win the hit points have drained into the block and the player stands centred on
@@ -153,14 +157,25 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(ScenarioRun, WithoutAScriptTheDemonstrationWinsTheFirstShippedLevel) {
+TEST(ScenarioRun, WithoutAScriptTheDemonstrationWinsTheFirstTwoShippedLevelsAndSaysWhatItWon) {
     const Played run = Play({});
     ASSERT_EQ(run.status, 0) << run.errors;
     ExpectWellFormedTrace(run);
     if (HasFailure()) return;
     EXPECT_EQ(run.summary().at("result"), "win");
-    EXPECT_EQ(run.summary().at("multiplier"), 2);
-    EXPECT_TRUE(HasEventsInOrder(run, {R"({"ev":"start"})", R"({"ev":"swipe","dir":"up"})", R"({"ev":"win"})"}));
+    EXPECT_EQ(run.summary().at("levelNumber"), 2);
+    EXPECT_TRUE(HasEventsInOrder(run, {R"({"ev":"start"})", R"({"ev":"swipe","dir":"up"})", R"({"ev":"win"})",
+                                       R"({"ev":"level","number":2})", R"({"ev":"start"})", R"({"ev":"win"})",
+                                       R"({"ev":"level","number":3})"}));
+    // One line a level, the rewards being what the money rose by.
+    const auto completed = run.All("completed");
+    const auto money = run.All("money");
+    ASSERT_EQ(completed.size(), 2u);
+    ASSERT_EQ(money.size(), 2u);
+    const int first = money[0].at("value"), second = money[1].at("value");
+    EXPECT_EQ(run.output, "Level 1: won, multiplier x" + completed[0].at("multiplier").dump() + ", reward " + std::to_string(first) +
+                              "\nLevel 2: won, multiplier x" + completed[1].at("multiplier").dump() + ", reward " +
+                              std::to_string(second - first) + "\n");
 }
 
 TEST(ScenarioRun, QuitAndMaxSecondsEndALevelThatHasNotCompleted) {

@@ -16,9 +16,11 @@ TEST(ScenarioScript, ParsesEveryCommandAndSortsByTime) {
         "4 tap 5 6\n"
         "5 click continueBtn\n"
         "6 back\n"
+        "7 resize 960 540\n"
+        "8 labels\n"
         "9 quit\n",
         "s.txt");
-    ASSERT_EQ(commands.size(), 7u);
+    ASSERT_EQ(commands.size(), 9u);
     EXPECT_EQ(commands[0].kind, ScriptCommand::Kind::Start);
     EXPECT_EQ(commands[0].button, "playBtn");  // start is a click on the lobby's play button
     EXPECT_EQ(commands[0].where, "s.txt:3");
@@ -30,7 +32,10 @@ TEST(ScenarioScript, ParsesEveryCommandAndSortsByTime) {
     EXPECT_EQ(commands[4].kind, ScriptCommand::Kind::Click);
     EXPECT_EQ(commands[4].button, "continueBtn");
     EXPECT_EQ(commands[5].kind, ScriptCommand::Kind::Back);
-    EXPECT_EQ(commands[6].kind, ScriptCommand::Kind::Quit);
+    EXPECT_EQ(commands[6].kind, ScriptCommand::Kind::Resize);
+    EXPECT_EQ(commands[6].size, glm::ivec2(960, 540));
+    EXPECT_EQ(commands[7].kind, ScriptCommand::Kind::Labels);
+    EXPECT_EQ(commands[8].kind, ScriptCommand::Kind::Quit);
 }
 
 TEST(ScenarioScript, ErrorsNameTheFileAndLine) {
@@ -47,6 +52,9 @@ TEST(ScenarioScript, ErrorsNameTheFileAndLine) {
         {"-1 start\n", "s.txt:1: time must not be negative"},
         {"1 click\n", "s.txt:1: usage: SECONDS click NAME"},
         {"1 back now\n", "s.txt:1: usage: SECONDS back"},
+        {"1 resize 960\n", "s.txt:1: usage: SECONDS resize W H"},
+        {"1 resize 960 0\n", "s.txt:1: resize needs whole pixel sizes from 1 to 16384, got 960 x 0"},
+        {"1 resize 960.5 540\n", "s.txt:1: resize needs whole pixel sizes from 1 to 16384, got 960.5 x 540"},
     };
     for (const auto& c : cases) {
         try {

@@ -1,7 +1,9 @@
 // The whole cycle of play through the runner with the progress kept in a store file: a win pays the
 // reward and advances the stored level, a loss replays the same level, a purchase and the settings
-// survive a restart, the runner's own commands fail clearly, and a quit or a kill right after a
-// purchase leaves a sound store in which the money is spent and the skin owned.
+// survive a restart, a bought upgrade changes the hit points or the reward of the level it was
+// bought for, the chosen language is spoken from the next start, the runner's own commands fail
+// clearly, and a quit or a kill right after a purchase leaves a sound store in which the money is
+// spent and the skin owned.
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -186,6 +189,65 @@ TEST(WholeGame, ABoughtSkinIsPaidSelectedAndStored) {
     EXPECT_THAT(again.errors, HasSubstr(":2: click buyButton: \"buyButton\" in CollectionScreen is not active and interactable"));
 }
 
+TEST(WholeGame, AnUpgradeBoughtInTheLobbyRaisesTheStartingHitPointsOrTheRewardOfThatLevel) {
+    const json upgrades = Config("upgrades.json").at("upgrades");
+    const int levelReward = Config("core.json").at("levelRewards").at(4).get<int>();
+    struct Case {
+        const char* name;
+        const char* buy;  // the script line, empty for none
+        int id;           // the upgrade bought, -1 for none
+    };
+    const Case cases[] = {{"no purchase", "", -1}, {"upgrade 0", "1.5 click buyUpgrade0\n", 0}, {"upgrade 1", "1.5 click buyUpgrade1\n", 1}};
+    // The fifth of the game's first ten hand-made levels (played as the level list), with two levels
+    // of upgrade 0 already owned: it finishes just short of the hit points that win multiplier 2, so
+    // one more level of upgrade 0 changes what it pays.
+    const std::string play =
+        "2 start\n2.25 swipe right\n3.75 swipe up\n5.25 swipe left\n6.75 swipe down\n8.25 swipe up\n14 click continueBtn\n16 quit\n";
+    const int startMoney = 1000;
+    struct Result {
+        int hp, multiplier, paid;
+    };
+    std::map<int, Result> results;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile store(".sqlite");
+        WriteStore(store.path(), {{"Money", startMoney}, {"CurrentLevelNumber", 4}});
+        platform::PrefsStore::OpenFile(store.path())->SetString("upgradeLevels", "[2,0]");
+        TempFile script(".txt", c.buy + play);
+        const Played run = Play({"--script", script.path(), "--store", store.path(), "--levels", hc::testing::ScriptsDir() + "/levels/classic"});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        const auto starts = run.All("start");
+        const auto completed = run.All("completed");
+        ASSERT_EQ(starts.size(), 1u) << run.Dump();
+        ASSERT_EQ(completed.size(), 1u) << run.Dump();
+        ASSERT_TRUE(completed[0].at("win").get<bool>()) << run.Dump();
+        const int price = c.id < 0 ? 0 : upgrades.at(c.id).at("upgradePrices").at(c.id == 0 ? 2 : 0).get<int>();
+        const int money = run.summary().at("money").get<int>();
+        results[c.id] = Result{starts[0].at("hp").get<int>(), completed[0].at("multiplier").get<int>(), money - (startMoney - price)};
+
+        auto prefs = OpenStore(store.path());
+        EXPECT_EQ(prefs->GetInt("Money", -1), money);
+        EXPECT_EQ(prefs->GetString("upgradeLevels"), c.id == 0 ? "[3,0]" : (c.id == 1 ? "[2,1]" : "[2,0]"));
+    }
+    const Result& none = results.at(-1);
+    const Result& health = results.at(0);
+    const Result& reward = results.at(1);
+    EXPECT_EQ(none.paid, levelReward * none.multiplier);
+
+    // Upgrade 0 adds its step to the hit points the waiting player starts with; they push the
+    // finish block further, and the reward follows the multiplier they win.
+    EXPECT_EQ(health.hp, none.hp + upgrades.at(0).at("upgradeStep").get<int>());
+    EXPECT_GT(health.multiplier, none.multiplier);
+    EXPECT_EQ(health.paid, levelReward * health.multiplier);
+
+    // Upgrade 1 leaves the hit points and multiplies the reward by its value at level 1.
+    const double factor = upgrades.at(1).at("baseValue").get<double>() + upgrades.at(1).at("upgradeStep").get<double>();
+    EXPECT_EQ(reward.hp, none.hp);
+    EXPECT_EQ(reward.multiplier, none.multiplier);
+    EXPECT_EQ(reward.paid, static_cast<int>(std::lround(levelReward * none.multiplier * factor)));
+    EXPECT_GT(reward.paid, none.paid);
+}
+
 TEST(WholeGame, AQuitJustAfterBuyKeepsTheSkinThatWasPaidFor) {
     TempFile store(".sqlite");
     const int price = Config("collection.json").at("collectionConfig").at(0).at("skinPrices").at(1).get<int>();
@@ -218,6 +280,22 @@ TEST(WholeGame, SwitchedOffSettingsAreStillOffAfterARestart) {
     }
 }
 
+TEST(WholeGame, TheLanguageChosenInTheSettingsIsSpokenFromTheNextStart) {
+    TempFile store(".sqlite");
+    platform::PrefsStore::OpenFile(store.path())->SetString("language", "en");  // whatever the system says
+    const Played choose = PlayWithStore("1.5 click settingsButton\n2 click languageButton\n3 quit\n", store);
+    ASSERT_EQ(choose.status, 0) << choose.errors;
+    EXPECT_EQ(OpenStore(store.path())->GetString("language"), "ar");
+
+    const Played again = PlayWithStore("1.5 labels\n2 quit\n", store);
+    ASSERT_EQ(again.status, 0) << again.errors;
+    std::ifstream table(hc::testing::AssetsDir() + "/locale/ar.json");
+    const std::string play = json::parse(table).at("strings").at("STR_PLAY").get<std::string>();
+    bool spoken = false;
+    for (const auto& label : again.All("label")) spoken = spoken || (label.at("window") == "LobbyScreen" && label.at("text") == play);
+    EXPECT_TRUE(spoken) << again.Dump();
+}
+
 TEST(WholeGame, BackClosesTheTopDialogAndTheLobbyTakesTapsAgain) {
     TempFile store(".sqlite");
     const Played run =
@@ -238,7 +316,7 @@ TEST(WholeGame, AClickWithoutAPressableButtonEndsTheRunWithTheScriptLine) {
         {"in another screen", "# lobby\n1.5 click continueBtn\n", ":2: click continueBtn: no button \"continueBtn\" in the open windows (LobbyScreen)"},
         {"before any window", "0.1 start\n", ":1: start: no button \"playBtn\" in the open windows (none)"},
         {"inside the folded settings", "1.5 click soundToggle\n", ":1: click soundToggle: no button \"soundToggle\""},
-        {"not affordable", "1.5 click buyButton\n", ":1: click buyButton: \"buyButton\" in LobbyScreen is not active and interactable"},
+        {"not affordable", "1.5 click buyUpgrade0\n", ":1: click buyUpgrade0: \"buyUpgrade0\" in LobbyScreen is not active and interactable"},
         {"the lobby is gone", "1.25 start\n2 start\n", ":2: start: no button \"playBtn\" in the open windows (GameScreen)"},
     };
     for (const auto& c : cases) {

@@ -18,6 +18,7 @@
 #include <glm/glm.hpp>
 
 #include "desktop/Display.h"
+#include "desktop/LevelLooks.h"
 #include "desktop/PngDecode.h"
 #include "gameplay/level/LevelParser.h"
 #include "managers/config/ConfigLoader.h"
@@ -33,51 +34,6 @@ using kelvane::hypercasual::TileCentre;
 constexpr int kWidth = 540, kHeight = 960;
 constexpr float kFieldOfView = 60.0f;  // the main camera's default
 constexpr double kShotAt = 5.0;        // after the loading screen, once the camera has settled
-
-// --- colour classes ------------------------------------------------------------------------
-struct Hsv {
-    float h, s, v;  // degrees, 0..1, 0..1
-};
-Hsv ToHsv(const RgbaImage::Pixel& p) {
-    const float r = static_cast<float>(p.r) / 255, g = static_cast<float>(p.g) / 255, b = static_cast<float>(p.b) / 255;
-    const float high = std::max({r, g, b}), low = std::min({r, g, b}), d = high - low;
-    float h = 0;
-    if (d > 1e-6f) {
-        if (high == r) h = 60 * std::fmod((g - b) / d + 6, 6.0f);
-        else if (high == g) h = 60 * ((b - r) / d + 2);
-        else h = 60 * ((r - g) / d + 4);
-    }
-    return {h, high > 0 ? d / high : 0, high};
-}
-
-enum class Look { Player, Food, Enemy };
-const char* Name(Look look) { return look == Look::Player ? "player" : look == Look::Food ? "food" : "enemy"; }
-
-// The shipped looks: a sunny yellow character, green food, enemies from coral red to purple, all
-// saturated over pale floors.
-bool Is(Look look, const RgbaImage::Pixel& p) {
-    const Hsv c = ToHsv(p);
-    switch (look) {
-        case Look::Player: return c.h >= 35 && c.h <= 55 && c.s > 0.55f && c.v > 0.6f;
-        case Look::Food: return c.h >= 115 && c.h <= 160 && c.s > 0.45f && c.v > 0.4f;
-        case Look::Enemy: return (c.h >= 250 || c.h <= 15) && c.s > 0.4f && c.v > 0.35f;
-    }
-    return false;
-}
-bool IsLabelOutline(const RgbaImage::Pixel& p) { return std::max({p.r, p.g, p.b}) <= 100; }
-
-struct Window {
-    glm::vec2 centre;
-    int halfWidth, halfHeight;
-};
-template <class Pred>
-int Count(const RgbaImage& image, const Window& w, Pred pred) {
-    int n = 0;
-    for (int y = static_cast<int>(w.centre.y) - w.halfHeight; y <= static_cast<int>(w.centre.y) + w.halfHeight; ++y)
-        for (int x = static_cast<int>(w.centre.x) - w.halfWidth; x <= static_cast<int>(w.centre.x) + w.halfWidth; ++x)
-            if (x >= 0 && y >= 0 && x < image.width && y < image.height && pred(image.At(x, y))) ++n;
-    return n;
-}
 
 // --- where things should be ------------------------------------------------------------------
 // Pixel position (origin top-left) of a world point seen by a camera at `eye` looking at
@@ -146,11 +102,11 @@ const Shot& LevelOneShot() {
         const std::string png = (dir / "level1.png").string(), log = (dir / "run.log").string();
         std::ostringstream at;
         at << kShotAt;
-        // Leak checking is left to the unit tests: the GL driver and fontconfig keep memory to the end.
+        // With leak checking on: the third-party leaks are suppressed in the build, ours fail the run.
         const int status = RunProgram(exe,
                                       {"--screenshot", png, "--at", at.str(), "--seed", "1", "--size", "540x960", "--store",
                                        (dir / "store.json").string(), "--assets", AssetsDir(), "--level", ShotLevelFile()},
-                                      {"DISPLAY=" + display.name(), "ASAN_OPTIONS=detect_leaks=0"}, log, 180);
+                                      {"DISPLAY=" + display.name()}, log, 180);
         if (status != 0) {
             std::ifstream in(log);
             std::stringstream text;

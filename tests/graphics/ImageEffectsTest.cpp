@@ -130,6 +130,18 @@ TEST_F(ImageEffectsTest, AQualityChangeRebuildsTheBufferAtTheNewSize) {
     EXPECT_EQ(effects->screenSize(), glm::vec2(270, 585));
 }
 
+TEST_F(ImageEffectsTest, AResizedScreenGetsABufferOfItsNewSizeBeforeTheNextFrame) {
+    auto* effects = AddEffects(Preset(GeneralDownsample::Downsample2x2));
+    const float before = mainCamera->aspect();
+    platform::ui::Screen::SetSize(1600, 900);  // a window turned to landscape
+    engine.Tick(1.0f / 60);
+    ASSERT_NE(mainCamera->targetTexture(), nullptr);
+    EXPECT_EQ(mainCamera->targetTexture(), effects->mainCameraRT());
+    EXPECT_EQ(effects->screenSize(), glm::vec2(800, 450));
+    EXPECT_NE(mainCamera->aspect(), before);
+    EXPECT_FLOAT_EQ(mainCamera->aspect(), 1600.0f / 900.0f);
+}
+
 TEST_F(ImageEffectsTest, BeforeRenderingItCopiesTheBufferAndPublishesIt) {
     mainCamera->SetDepth(-1);
     mainCamera->SetFieldOfView(42);

@@ -55,6 +55,28 @@ TEST_F(CanvasTest, AConstantPixelSizeCanvasScalesWithTheScreenWidth) {
     EXPECT_EQ(canvases::StaticCanvas::Instance(), canvas);
 }
 
+TEST_F(CanvasTest, TheScaleFactorFollowsEveryResizeAndWideScreensFitTheReferenceByHeight) {
+    auto* canvas = MakeStaticCanvas();
+    engine.Tick(0.016f);
+    struct Case {
+        int width, height;
+        float factor;
+    };
+    const Case cases[] = {{540, 960, 0.5f},          {1080, 1920, 1.0f},          {1080, 2340, 1.0f},
+                          {960, 540, 540.0f / 1920}, {1920, 1080, 1080.0f / 1920}, {1536, 2048, 2048.0f / 1920},
+                          {1440, 2560, 1440.0f / 1080}};
+    for (const Case& c : cases) {
+        platform::ui::Screen::SetSize(c.width, c.height);
+        EXPECT_NEAR(canvas->CanvasScaler()->scaleFactor(), c.factor, 1e-5f) << c.width << " x " << c.height;
+        // The canvas spans the screen, and the whole 1080 x 1920 reference fits inside it.
+        const auto rect = canvas->CanvasRect();
+        EXPECT_NEAR(rect.width * c.factor, static_cast<float>(c.width), 0.01f);
+        EXPECT_NEAR(rect.height * c.factor, static_cast<float>(c.height), 0.01f);
+        EXPECT_GE(rect.width, 1080.0f - 0.01f);
+        EXPECT_GE(rect.height, 1920.0f - 0.01f);
+    }
+}
+
 TEST_F(CanvasTest, ASecondStaticCanvasDestroysItselfAndAMissingScalerIsReported) {
     Errors errors;
     auto* first = MakeStaticCanvas();

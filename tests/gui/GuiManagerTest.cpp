@@ -240,6 +240,21 @@ TEST_F(GuiTest, ClosedWindowsAreReusedAndSetUpOnEveryShowing) {
     EXPECT_EQ(static_cast<LobbyScreen*>(other)->inits, 1);
 }
 
+TEST_F(GuiTest, AReusedDialogAndBackdropSpanTheWholeScreenAgain) {
+    // A dialog keeps the canvas it got on its first showing; back in the pool that canvas is a
+    // root of its own, so spawning lays it out as a screen. Shown again, it still spans the root.
+    const auto rootRect = rig.staticCanvas->CanvasRect();
+    for (int showing = 0; showing < 3; ++showing) {
+        auto* dialog = gui().Show<DialogA>();
+        const auto rect = static_cast<platform::ui::RectTransform*>(dialog->transform())->rect();
+        EXPECT_EQ(rect.size(), rootRect.size()) << "showing " << showing;
+        const auto backdrop = static_cast<platform::ui::RectTransform*>(gui().ModalObject()->transform())->rect();
+        EXPECT_EQ(backdrop.size(), rootRect.size()) << "showing " << showing;
+        gui().Close(dialog, false);
+        engine.Tick(1.0f / 60.0f);
+    }
+}
+
 class ScenePreloadedScreen final : public TestWindow {};
 
 TEST_F(GuiTest, AWindowPreloadedWhileTheSceneIsBuiltIsSetUpOnItsFirstShowing) {

@@ -79,8 +79,9 @@ struct BootTest : ::testing::Test {
                 if (auto* game = root->GetComponent<MGame>())
                     bag.Add(CGame::Get(game, "")->LoadingFinished.Subscribe([this] { ++loadingFinished; }));
         };
-        engine.scenes().SetBuildList(std::move(list));
-        engine.scenes().LoadScene(0);
+        auto& sceneManager = platform::Engine::Current().scenes();  // the fixture's engine, or a test's own
+        sceneManager.SetBuildList(std::move(list));
+        sceneManager.LoadScene(0);
     }
     kelvane::gui::GuiManager* Gui() {
         auto gui = Modules::All().Resolve<kelvane::gui::CGUI>();
@@ -211,6 +212,28 @@ TEST_F(BootTest, OnlyTheFirstFingerDownSteersUntilItIsLifted) {
     events.PointerUp(1, centre + glm::vec2(200.0f, 0.0f));
     EXPECT_EQ(swipes.size(), 2u);
     EXPECT_EQ(swipes.back(), glm::vec3(1.0f, 0.0f, 0.0f));
+}
+
+// A first start benchmarks the device and rates it by the score limits of quality.json.
+TEST_F(BootTest, AFirstStartRatesTheDeviceByTheConfiguredScoreLimits) {
+    struct Case {
+        float limit;  // all three limits
+        kelvane::gamegraphics::Quality expected;
+    };
+    for (const Case& c : {Case{0.0f, kelvane::gamegraphics::Quality::Ultra}, Case{1e9f, kelvane::gamegraphics::Quality::Low}}) {
+        SCOPED_TRACE(c.limit);
+        platform::Engine own;  // a fresh start each time
+        platform::PlayerPrefs::Use(platform::PrefsStore::InMemory());
+        auto content = std::make_shared<scenes::GameContent>(*Shipped());
+        content->config.quality.scoreLimits = {c.limit, c.limit, c.limit};
+        Boot(content);
+        ASSERT_TRUE(own.RunUntil([&] { return App::Common().Resolve<CGame>() != nullptr; }, 10.0f, kFrame));
+        auto cqm = Modules::All().Resolve<kelvane::gamegraphics::CQM>();
+        ASSERT_NE(cqm, nullptr);
+        EXPECT_EQ(cqm->QualityManager.Value().Get()->Quality(), c.expected);
+        EXPECT_EQ(platform::PlayerPrefs::GetInt("qualitySettings", -1), static_cast<int>(c.expected));
+        bag.Clear();
+    }
 }
 
 // Start-up depends only on who waits for whom: configuration, storage and the collection wait for

@@ -43,7 +43,11 @@ TEST_F(CollectionTest, TwoPagesGetADotEachAndScroll) {
     Start();
     Open();
     EXPECT_TRUE(screen->scroll.Get()->horizontal());
-    EXPECT_EQ(screen->paginationParent.Get()->gameObject()->ChildCount(), 2u);
+    GameObject* dots = screen->paginationParent.Get()->gameObject();
+    ASSERT_EQ(dots->ChildCount(), 2u);
+    const auto first = static_cast<platform::ui::RectTransform*>(dots->Child(0)->transform())->screenRect();
+    const auto second = static_cast<platform::ui::RectTransform*>(dots->Child(1)->transform())->screenRect();
+    EXPECT_GT(second.x, first.x + first.width);  // side by side, not on top of each other
     EXPECT_EQ(Cell(1, 0)->Id, 2);
 
     // Page 0 is fully owned: no buy button; page 1 offers its own price.

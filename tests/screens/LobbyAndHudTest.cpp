@@ -81,38 +81,70 @@ TEST_F(LobbyTest, TheMoneyPanelStaysLiveEveryTimeTheLobbyIsShown) {
     EXPECT_EQ(Get<platform::ui::Text>("Value")->text(), "40");
 }
 
-TEST_F(LobbyTest, TheUpgradeButtonSellsLevelsUntilTheTop) {
+TEST_F(LobbyTest, AnUpgradeCardSellsLevelsUntilTheTopAndShowsWhatTheyGive) {
     Start();
     data->Money.Set(49);
     Show<LobbyScreen>();
-    auto* buy = Get<platform::ui::Button>("buyButton");
+    auto* buy = Get<platform::ui::Button>("buyUpgrade0");
     ASSERT_NE(buy, nullptr);
-    EXPECT_EQ(Get<platform::ui::Text>("levelLabel")->text(), "LEVEL 1");
+    EXPECT_EQ(Get<platform::ui::Text>("levelLabel")->text(), "LV 1");  // not another "LEVEL 1" beside the caption
+    EXPECT_EQ(Get<platform::ui::Text>("title")->text(), "HEALTH");
+    EXPECT_EQ(Get<platform::ui::Text>("effect")->text(), "+0");
     EXPECT_EQ(Get<platform::ui::Text>("price")->text(), "50");
     EXPECT_FALSE(buy->interactable());
-    Click("buyButton");
+    Click("buyUpgrade0");
     EXPECT_EQ(data->Money.Value(), 49);
 
     data->Money.Set(200);
     EXPECT_TRUE(buy->interactable());
-    Click("buyButton");
+    Click("buyUpgrade0");
     EXPECT_EQ(data->Money.Value(), 150);
     EXPECT_EQ(data->UpgradeLevels.at(0), 1);
+    EXPECT_EQ(Get<platform::ui::Text>("effect")->text(), "+2");
     EXPECT_EQ(Get<platform::ui::Text>("price")->text(), "120");
-    Click("buyButton");
+    Click("buyUpgrade0");
     EXPECT_EQ(data->Money.Value(), 30);
-    EXPECT_EQ(Get<platform::ui::Text>("levelLabel")->text(), "LEVEL 3");
-    EXPECT_EQ(Find("buyButton"), nullptr);
+    EXPECT_EQ(Get<platform::ui::Text>("levelLabel")->text(), "LV 3");
+    EXPECT_EQ(Get<platform::ui::Text>("effect")->text(), "+4");
+    EXPECT_EQ(Find("buyUpgrade0"), nullptr);
     EXPECT_NE(Find("maxButton"), nullptr);
+    EXPECT_EQ(Get<platform::ui::Text>("title")->text(), "HEALTH");  // still in sight at the top
     EXPECT_EQ(stage.store().GetString("upgradeLevels"), "[2]");
 }
 
-TEST_F(LobbyTest, WithoutConfiguredUpgradesTheUpgradeButtonIsHidden) {
-    upgrades->upgrades.clear();
-    Start();
-    Show<LobbyScreen>();
-    EXPECT_EQ(Find("UpgradeButton"), nullptr);
-    EXPECT_NE(Find("playBtn"), nullptr);
+TEST_F(LobbyTest, EachConfiguredUpgradeHasItsCardAndAMissingOneHidesItsCard) {
+    struct Case {
+        std::vector<UpgradeItem> items;
+        std::vector<std::int32_t> stored;
+        std::vector<std::string> titles, effects;  // by card; empty: the card is hidden
+    };
+    const UpgradeItem health{10.0f, 2.0f, {50, 120}, UpgradeEffect::StartHitPoints};
+    const UpgradeItem reward{1.0f, 0.1f, {100, 200, 400}, UpgradeEffect::RewardMultiplier};
+    const Case cases[] = {
+        {{health, reward}, {1, 2}, {"HEALTH", "REWARD"}, {"+2", "x1.2"}},
+        {{reward, health}, {0, 0}, {"REWARD", "HEALTH"}, {"x1", "+0"}},
+        {{health}, {0}, {"HEALTH", ""}, {"+0", ""}},
+        {{}, {}, {"", ""}, {"", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.titles[0] + "/" + c.titles[1]);
+        upgrades->upgrades = c.items;
+        if (!data) Start();
+        data->UpgradeLevels = c.stored;
+        auto* lobby = Show<LobbyScreen>();
+        ASSERT_EQ(lobby->upgradeButtons.size(), 2u);
+        for (std::size_t id = 0; id < 2; ++id) {
+            auto* card = lobby->upgradeButtons[id].Get();
+            ASSERT_NE(card, nullptr);
+            EXPECT_EQ(card->gameObject()->activeSelf(), !c.titles[id].empty()) << id;
+            if (c.titles[id].empty()) continue;
+            EXPECT_EQ(FindIn(card->gameObject(), "title")->GetComponent<platform::ui::Text>()->text(), c.titles[id]);
+            EXPECT_EQ(FindIn(card->gameObject(), "effect")->GetComponent<platform::ui::Text>()->text(), c.effects[id]);
+        }
+        EXPECT_NE(Find("playBtn"), nullptr);
+        gui().CloseAll();
+        Run(0.5f);
+    }
 }
 
 TEST_F(LobbyTest, TheSkinsButtonOpensTheCollectionAboveTheLobbyAndClosingBringsItBack) {

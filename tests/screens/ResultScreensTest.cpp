@@ -9,23 +9,40 @@ struct RewardCase {
     std::vector<std::int32_t> rewards;
     int lvlNum;
     int multiplier;
+    int rewardUpgradeLevel;  // x1, x1.5, x2 ...
     const char* shown;
+    const char* bonus;  // null: no bonus line
 };
 
-TEST_F(ScreensTest, TheWinScreenShowsTheMultiplierTimesTheLevelsReward) {
+TEST_F(ScreensTest, TheWinScreenShowsTheMultiplierTimesTheLevelsRewardTimesTheRewardUpgrade) {
     const RewardCase cases[] = {
-        {{10, 20, 30}, 5, 3, "+90"},  // past the list: the last reward
-        {{10, 20, 30}, 1, 1, "+20"},
-        {{10, 20, 30}, 0, 0, "+0"},
-        {{7}, 0, 5, "+35"},
+        {{10, 20, 30}, 5, 3, 0, "+90", nullptr},  // past the list: the last reward
+        {{10, 20, 30}, 1, 1, 0, "+20", nullptr},
+        {{10, 20, 30}, 0, 0, 2, "+0", "BONUS x2"},
+        {{10, 20, 30}, 1, 3, 1, "+90", "BONUS x1.5"},
+        {{7}, 0, 1, 1, "+11", "BONUS x1.5"},  // 10.5 rounds to the nearest coin, away from zero
+        {{7}, 0, 5, 9, "+70", "BONUS x2"},    // a stored level past the top counts as the top
     };
+    UpgradeItem health;
+    health.effect = UpgradeEffect::StartHitPoints;
+    health.upgradePrices = {50};
+    UpgradeItem reward{1.0f, 0.5f, {100, 200}, UpgradeEffect::RewardMultiplier};
+    upgrades->upgrades = {health, reward};
     Start();
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
         core->levelRewards = c.rewards;
+        data->UpgradeLevels = {3, c.rewardUpgradeLevel};  // the hit-point upgrade changes no reward
         SetLevel(false, c.multiplier, c.lvlNum);
         Show<WinScreen>();
         EXPECT_EQ(Get<platform::ui::Text>("rewardText")->text(), c.shown);
-        EXPECT_EQ(WinReward(c.rewards, c.lvlNum, game->Level()), std::stoi(c.shown + 1));
+        auto* bonus = Get<platform::ui::Text>("rewardBonusText");
+        if (c.bonus) {
+            ASSERT_NE(bonus, nullptr);
+            EXPECT_EQ(bonus->text(), c.bonus);
+        } else {
+            EXPECT_EQ(bonus, nullptr);
+        }
         gui().CloseAll();
         Run(0.5f);
     }
@@ -65,7 +82,6 @@ TEST_F(ScreensTest, TheWinContinueButtonAppearsAfterTheConfiguredDelay) {
 
 TEST_F(ScreensTest, WithoutRewardsTheWinScreenStillLetsThePlayerGoOn) {
     core->levelRewards.clear();
-    EXPECT_THROW(WinReward({}, 0, nullptr), platform::OutOfRangeError);
     Start();
     SetLevel(false, 1);
     Show<WinScreen>();

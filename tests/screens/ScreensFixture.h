@@ -65,9 +65,7 @@ struct ScreensTest : ::testing::Test {
         platform::Localization::LoadFolder(hc::testing::AssetsDir() + "/locale");
         core->levelRewards = {10, 20, 30};
         core->continueButtonDelayTime = 0;
-        UpgradeItem item;
-        item.upgradePrices = {50, 120};
-        upgrades->upgrades = {item};
+        upgrades->upgrades = {{10.0f, 2.0f, {50, 120}, UpgradeEffect::StartHitPoints}};
     }
     void TearDown() override { platform::Localization::Reset(); }
 

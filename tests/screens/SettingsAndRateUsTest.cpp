@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "managers/config/DataError.h"
+#include "screens/GameScreen.h"
 #include "screens/LobbyScreen.h"
 #include "screens/RateUsScreen.h"
 #include "screens/SettingsMenu.h"
@@ -31,18 +32,46 @@ TEST_F(SettingsTest, TheGearFoldsThePanelOpenAndShut) {
     EXPECT_FALSE(menu->PanelShown());
 }
 
-TEST_F(SettingsTest, EnablingTheMenuEchoesEachSwitchOnce) {
+TEST_F(SettingsTest, ShowingTheMenuOrChangingASettingElsewhereIsSilent) {
     Open();
-    EXPECT_TRUE(menu->soundToggle.Get()->isOn());
-    EXPECT_TRUE(menu->vibroToggle.Get()->isOn());
-    // Subscribed before Start's taps, so count from the values the switches delivered.
     sounds.clear();
     vibrations.clear();
-    Show<kelvane::hypercasual::screens::LobbyScreen>();  // same screen class: a fresh showing
+    Show<LobbyScreen>();  // a fresh showing enables a fresh menu
     Run(0.5f);
     menu = Get<SettingsMenu>("SettingsMenu");
-    EXPECT_EQ(Count(SoundType::ButtonClick), 2);
-    EXPECT_EQ(vibrations.size(), 2u);
+    EXPECT_TRUE(menu->soundToggle.Get()->isOn());
+    EXPECT_TRUE(menu->vibroToggle.Get()->isOn());
+    // A setting changed by someone else moves its switch without a click or a pulse.
+    data->SoundEnabled.Set(false);
+    vibro->VibrationsEnabled.Set(false);
+    EXPECT_FALSE(menu->soundToggle.Get()->isOn());
+    EXPECT_FALSE(menu->vibroToggle.Get()->isOn());
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(vibrations.empty());
+    // A tap still answers.
+    Click("settingsButton");
+    Click("soundToggle");
+    EXPECT_TRUE(data->SoundEnabled.Value());
+    EXPECT_EQ(Count(SoundType::ButtonClick), 1);
+}
+
+TEST_F(SettingsTest, TheUnfoldedPanelDimsTheLobbyAndATapBesideItFoldsIt) {
+    Open();
+    int starts = 0;
+    taps.Add(game->StartGameplay.Subscribe([&] { ++starts; }));
+    auto* backdrop = menu->backdrop.Get();
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_FALSE(backdrop->gameObject()->activeInHierarchy());
+    Click("settingsButton");
+    EXPECT_TRUE(backdrop->gameObject()->activeInHierarchy());
+    Click("settingsMenu");  // the card itself keeps the panel open
+    EXPECT_TRUE(menu->PanelShown());
+    Click(lobby->playBtn.Get()->gameObject());  // beside the card: folds it, and PLAY is not pressed
+    EXPECT_FALSE(menu->PanelShown());
+    EXPECT_FALSE(backdrop->gameObject()->activeInHierarchy());
+    EXPECT_EQ(starts, 0);
+    Click(lobby->playBtn.Get()->gameObject());
+    EXPECT_EQ(starts, 1);
 }
 
 TEST_F(SettingsTest, TheSoundSwitchWritesThroughAndClicksOnlyWhenTurnedOn) {
@@ -145,6 +174,52 @@ TEST(StoreSettingsTest, ReadsTheHostAndRefusesBadFilesNamingTheKey) {
     }
     EXPECT_EQ(LoadStoreSettings(hc::testing::AssetsDir() + "/config/store.json").storeHost, "https://play.google.com");
     EXPECT_THROW(LoadStoreSettings("/nonexistent/store.json"), DataLoadError);
+}
+
+}  // namespace
+}  // namespace screenstest
+
+namespace screenstest {
+namespace {
+
+TEST_F(SettingsTest, TheLanguageButtonSwitchesEveryScreenAndKeepsTheChoice) {
+    Open();
+    Click("settingsButton");
+    auto text = [this](const std::string& parent, const std::string& name) {
+        GameObject* under = Find(parent);
+        GameObject* found = under ? FindIn(under, name) : nullptr;
+        return found ? found->GetComponent<platform::ui::Text>()->text() : std::string("(none)");
+    };
+    EXPECT_EQ(text("languageButton", "languageName"), "English");
+    EXPECT_EQ(text("playBtn", "Caption"), "PLAY");
+    auto* row = static_cast<platform::ui::RectTransform*>(Find("soundToggleRow")->transform());
+    auto* toggle = static_cast<platform::ui::RectTransform*>(Find("soundToggle")->transform());
+    EXPECT_GT(toggle->screenRect().center().x, row->screenRect().center().x);  // the switch on the right
+
+    sounds.clear();
+    vibrations.clear();
+    Click("languageButton");
+    EXPECT_EQ(platform::Localization::CurrentLanguage(), "ar");
+    EXPECT_EQ(stage.store().GetString("language"), "ar");
+    EXPECT_EQ(text("languageButton", "languageName"), "العربية");
+    EXPECT_EQ(text("playBtn", "Caption"), "العب");
+    EXPECT_EQ(Get<platform::ui::Text>("LevelLabel")->text(), "المستوى 1");
+    EXPECT_EQ(text("UpgradeButton0", "title"), "الصحة");
+    EXPECT_LT(toggle->screenRect().center().x, row->screenRect().center().x);  // and on the left
+    EXPECT_EQ(Count(SoundType::ButtonClick), 1);
+    EXPECT_EQ(vibrations.size(), 1u);
+    EXPECT_TRUE(menu->PanelShown());  // the player sees the change where they made it
+
+    // A window shown later speaks the new language too.
+    SetLevel(true, 1);
+    Show<GameScreen>();
+    EXPECT_EQ(text("TutorialFinger", "Caption"), "اسحب للتحرك");
+    Show<LobbyScreen>();
+    Click("settingsButton");
+    Click("languageButton");
+    EXPECT_EQ(platform::Localization::CurrentLanguage(), "en");
+    EXPECT_EQ(stage.store().GetString("language"), "en");
+    EXPECT_EQ(text("playBtn", "Caption"), "PLAY");
 }
 
 }  // namespace

@@ -81,8 +81,9 @@ TEST_F(KelvaneLogTest, InitCreatesOnePersistentObjectAndListens) {
     EXPECT_TRUE(KelvaneLog::HandlingEnabled());
     EXPECT_FALSE(KelvaneLog::GUIEnabled());
     EXPECT_EQ(KelvaneLog::LogFilter(), LogType::Error);
-    // The engine output stays on only where the gate is open.
-    EXPECT_EQ(platform::Debug::OutputEnabled(), KelvaneLog::IsGateOpen());
+    // The whole engine output stays on only where the gate is open; warnings and errors always do.
+    EXPECT_EQ(platform::Debug::Output(),
+              KelvaneLog::IsGateOpen() ? platform::LogOutput::All : platform::LogOutput::WarningsAndErrors);
 }
 
 TEST_F(KelvaneLogTest, FilterKeepsErrorsAndAlwaysExceptions) {
@@ -156,9 +157,9 @@ TEST(KelvaneLogMessageTest, TextAndColourByType) {
     }
 }
 
-// Writes reach the engine log exactly when the gate is open (HC_DEV_LOG builds, and the browser
-// build's tests).
-TEST_F(KelvaneLogTest, WritesPassTheGateOnlyWhenOpen) {
+// Plain writes reach the engine log exactly when the gate is open (HC_DEV_LOG builds, and the
+// browser build's tests); warnings, errors and exceptions always do.
+TEST_F(KelvaneLogTest, PlainWritesPassTheGateOnlyWhenOpenTheRestAlways) {
     std::vector<std::pair<std::string, LogType>> seen;
     auto sub = platform::Debug::LogMessageReceived().Subscribe(
         [&](const std::string& text, const std::string&, const LogType& type) { seen.emplace_back(text, type); });
@@ -174,8 +175,12 @@ TEST_F(KelvaneLogTest, WritesPassTheGateOnlyWhenOpen) {
 #ifdef HC_DEV_LOG
     EXPECT_TRUE(KelvaneLog::IsGateOpen());
 #endif
-    if (KelvaneLog::IsGateOpen()) EXPECT_EQ(seen, expected);
-    else EXPECT_TRUE(seen.empty());
+    if (KelvaneLog::IsGateOpen()) {
+        EXPECT_EQ(seen, expected);
+    } else {
+        const std::vector<std::pair<std::string, LogType>> severe(expected.begin() + 2, expected.end());
+        EXPECT_EQ(seen, severe);
+    }
 }
 
 TEST(KelvaneLogFormatTest, MalformedFormatIsKeptWithTheError) {

@@ -1,9 +1,12 @@
 // Plays the web build in headless Chromium: build/web/index.html from a local server reaches the
-// lobby, the play button starts level 1, a swipe left and one up win it, continuing pays the
-// reward, a reload keeps the money (and completes a store transaction cut off before it), and the
-// frame is not blank; then build/web/hypercasual.html from file:// with every network request
-// refused reaches the lobby too; a level file dropped on the page plays at once, and a broken one
-// shows where it is wrong on the page.
+// lobby, the play button starts level 1, a swipe left and one up win it, continuing pays the reward, a
+// reload keeps the money (and completes a store transaction cut off before it), and the frame is
+// not blank; the same game on a phone-shaped viewport played by touch alone (a swipe in the lobby
+// does nothing; tap PLAY, swipe twice, win, continue), then turned to landscape, where PLAY is found in
+// the portrait layout kept whole in the middle; then build/web/hypercasual.html from file:// with
+// every network request refused reaches the lobby too, and its collection shows the rendered skin
+// pictures; a level file dropped on the page plays at once, and a broken one shows where it is
+// wrong on the page.
 // The game's JSON trace lines on the console drive the checks.
 import { existsSync } from 'node:fs';
 import path from 'node:path';
@@ -12,11 +15,17 @@ import { pathToFileURL } from 'node:url';
 import { serve, launchBrowser, watchConsole, waitFirstFrame, waitMessage, webDir, TestFailure } from './lib.mjs';
 
 const viewport = { width: 540, height: 960 };
-// Button centres of the lobby and win screen layout, in units of a 1080-wide reference canvas
-// (the canvas scales by its CSS width / 1080): play sits 300 above the bottom edge and is 190
-// high; continue is centred 170 below the middle.
+const phone = { width: 390, height: 844 };
+// Button centres of the lobby and win screen layout, in units of the 1080 x 1920 portrait
+// reference, which the interface fits whole into the canvas (uiScale), centred: play sits 300 above
+// the bottom edge and is 190 high; continue is centred 170 below the middle.
 const playButtonFromBottom = 300 + 190 / 2;
 const continueButtonBelowCentre = 170;
+// The lobby's SKINS button: 200 left of the centre, its middle 635 above the bottom edge.
+const skinsButtonFromBottom = 560 + 150 / 2;
+
+// Canvas units to CSS pixels for a canvas of this size.
+const uiScale = (box) => Math.min(box.width / 1080, box.height / 1920);
 
 const isScreen = (name) => (e) => e.ev === 'screen' && e.name === name;
 
@@ -30,23 +39,60 @@ async function canvasBox(page) {
   return box;
 }
 
-// A pointer tap at a point given in reference units: x from the centre, y up from the bottom.
-async function tapReference(page, fromCentreX, fromBottomY) {
+// The mouse as one pointer.
+function mouseInput(page) {
+  return {
+    async tap(x, y) {
+      await page.mouse.move(x, y);
+      await page.mouse.down();
+      await page.waitForTimeout(60);
+      await page.mouse.up();
+    },
+    async drag(x0, y0, x1, y1, steps = 10) {
+      await page.mouse.move(x0, y0);
+      await page.mouse.down();
+      for (let i = 1; i <= steps; i++) {
+        await page.mouse.move(x0 + ((x1 - x0) * i) / steps, y0 + ((y1 - y0) * i) / steps);
+        await page.waitForTimeout(15);
+      }
+      await page.mouse.up();
+    },
+  };
+}
+
+// A finger: real touch events (touchstart, touchmove, touchend) and no mouse at all.
+async function touchInput(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const send = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+  return {
+    async tap(x, y) {
+      await send('touchStart', [{ x, y, id: 1 }]);
+      await page.waitForTimeout(60);
+      await send('touchEnd', []);
+    },
+    async drag(x0, y0, x1, y1, steps = 10) {
+      await send('touchStart', [{ x: x0, y: y0, id: 1 }]);
+      for (let i = 1; i <= steps; i++) {
+        await page.waitForTimeout(15);
+        await send('touchMove', [{ x: x0 + ((x1 - x0) * i) / steps, y: y0 + ((y1 - y0) * i) / steps, id: 1 }]);
+      }
+      await send('touchEnd', []);
+    },
+  };
+}
+
+// A tap at a point given in reference units: x from the centre, y up from the bottom.
+async function tapReference(page, input, fromCentreX, fromBottomY) {
   const box = await canvasBox(page);
-  const scale = box.width / 1080;
-  const x = box.x + box.width / 2 + fromCentreX * scale;
-  const y = box.y + box.height - fromBottomY * scale;
-  await page.mouse.move(x, y);
-  await page.mouse.down();
-  await page.waitForTimeout(60);
-  await page.mouse.up();
+  const scale = uiScale(box);
+  await input.tap(box.x + box.width / 2 + fromCentreX * scale, box.y + box.height - fromBottomY * scale);
 }
 
 // Taps until `expected` arrives: a window takes taps only once its fade-in is over, which in
 // software rendering may take a while of real time.
-async function tapUntil(page, log, fromCentreX, fromBottomY, expected, what, attempts = 8) {
+async function tapUntil(page, input, log, fromCentreX, fromBottomY, expected, what, attempts = 8) {
   for (let i = 0; i < attempts; i++) {
-    await tapReference(page, fromCentreX, fromBottomY);
+    await tapReference(page, input, fromCentreX, fromBottomY);
     try {
       return await log.waitFor(expected, what, 1500);
     } catch {
@@ -56,27 +102,34 @@ async function tapUntil(page, log, fromCentreX, fromBottomY, expected, what, att
   return log.waitFor(expected, what, 1);
 }
 
-// A mouse drag over 40% of the canvas (dx, dy: -1, 0 or 1; y down), in about 150 ms.
-async function swipe(page, dx, dy) {
+// The continue button of the win screen: centred, below the canvas's middle.
+async function tapContinueUntil(page, input, log, expected, what) {
+  const box = await canvasBox(page);
+  return tapUntil(page, input, log, 0, box.height / uiScale(box) / 2 - continueButtonBelowCentre, expected, what);
+}
+
+// A drag over 40% of the canvas from its middle, 60% down (dx, dy: -1, 0 or 1; y down), in about
+// 150 ms.
+async function swipe(page, input, dx, dy) {
   const box = await canvasBox(page);
   const x0 = box.x + box.width / 2;
   const y0 = box.y + box.height * 0.6;
-  const x1 = x0 + dx * box.width * 0.4;
-  const y1 = y0 + dy * box.height * 0.4;
-  await page.mouse.move(x0, y0);
-  await page.mouse.down();
-  const steps = 10;
-  for (let i = 1; i <= steps; i++) {
-    await page.mouse.move(x0 + ((x1 - x0) * i) / steps, y0 + ((y1 - y0) * i) / steps);
-    await page.waitForTimeout(15);
-  }
-  await page.mouse.up();
+  await input.drag(x0, y0, x0 + dx * box.width * 0.4, y0 + dy * box.height * 0.4);
 }
-const swipeUp = (page) => swipe(page, 0, -1);
-const swipeLeft = (page) => swipe(page, -1, 0);
+const swipeUp = (page, input) => swipe(page, input, 0, -1);
+const swipeLeft = (page, input) => swipe(page, input, -1, 0);
 
-// Distinct colours in a PNG screenshot (8-bit RGB or RGBA, non-interlaced, as Chromium writes).
-function distinctColours(png) {
+// Level 1: left to the wall under the finish, then up into it.
+async function winLevelOne(page, input, log, how) {
+  await swipeLeft(page, input);
+  await log.waitFor((e) => e.ev === 'wall', `the slide left to stop at the wall${how}`, 5000);
+  await swipeUp(page, input);
+  await log.waitFor((e) => e.ev === 'swipe' && e.dir === 'up', `the swipe up${how}`, 5000);
+}
+
+// A PNG screenshot (8-bit RGB or RGBA, non-interlaced, as Chromium writes) as rows of pixels:
+// { width, height, channels, rows }.
+function decodePng(png) {
   check(png.readUInt32BE(0) === 0x89504e47, 'the screenshot is not a PNG');
   let offset = 8;
   let width = 0, height = 0, channels = 0;
@@ -99,7 +152,7 @@ function distinctColours(png) {
   const raw = inflateSync(Buffer.concat(idat));
   const stride = width * channels;
   let previous = Buffer.alloc(stride);
-  const colours = new Set();
+  const rows = [];
   for (let row = 0; row < height; row++) {
     const filter = raw[row * (stride + 1)];
     const line = Buffer.from(raw.subarray(row * (stride + 1) + 1, (row + 1) * (stride + 1)));
@@ -117,10 +170,28 @@ function distinctColours(png) {
       }
       line[i] = (line[i] + predictor) & 0xff;
     }
-    for (let i = 0; i < stride; i += channels) colours.add((line[i] << 16) | (line[i + 1] << 8) | line[i + 2]);
+    rows.push(line);
     previous = line;
   }
+  return { width, height, channels, rows };
+}
+
+// Distinct colours in a PNG screenshot.
+function distinctColours(png) {
+  const { width, channels, rows } = decodePng(png);
+  const colours = new Set();
+  for (const line of rows)
+    for (let i = 0; i < width * channels; i += channels) colours.add((line[i] << 16) | (line[i + 1] << 8) | line[i + 2]);
   return colours.size;
+}
+
+// Pixels of a screenshot between two heights (fractions of the height) that `test(r, g, b)` accepts.
+function countPixels(png, fromY, toY, test) {
+  const { width, height, channels, rows } = decodePng(png);
+  let n = 0;
+  for (let y = Math.floor(fromY * height); y < Math.floor(toY * height); y++)
+    for (let i = 0; i < width * channels; i += channels) if (test(rows[y][i], rows[y][i + 1], rows[y][i + 2])) n++;
+  return n;
 }
 
 async function playServedPage(browser, baseUrl) {
@@ -134,24 +205,20 @@ async function playServedPage(browser, baseUrl) {
   const lobby = await log.waitFor(isScreen('LobbyScreen'), 'the lobby (a "screen" event naming LobbyScreen)');
   const startMoney = log.events.filter((e) => e.ev === 'money').map((e) => e.value).pop() ?? 0;
 
-  await tapUntil(page, log, 0, playButtonFromBottom, (e) => e.ev === 'start', 'the level to start after taps on the play button');
+  const mouse = mouseInput(page);
+  await tapUntil(page, mouse, log, 0, playButtonFromBottom, (e) => e.ev === 'start', 'the level to start after taps on the play button');
   await log.waitFor(isScreen('GameScreen'), 'the in-game screen', 10000);
 
-  // Level 1: left to the wall under the finish, then up into it.
   await page.waitForTimeout(300);
-  await swipeLeft(page);
-  await log.waitFor((e) => e.ev === 'wall', 'the slide left to stop at the wall', 5000);
-  await swipeUp(page);
-  await log.waitFor((e) => e.ev === 'swipe' && e.dir === 'up', 'the swipe up', 5000);
+  await winLevelOne(page, mouse, log, '');
   await log.waitFor((e) => e.ev === 'win', 'the player to win level 1', 15000);
   const completed = await log.waitFor((e) => e.ev === 'completed', 'the level to complete', 15000);
   check(completed.win === true, `level 1 completed without a win: ${JSON.stringify(completed)}`);
   await log.waitFor(isScreen('WinScreen'), 'the win screen', 10000);
 
   // Continue pays the reward and loads level 2.
-  const box = await canvasBox(page);
-  const paid = await tapUntil(page, log, 0, box.height / (box.width / 1080) / 2 - continueButtonBelowCentre,
-    (e) => e.ev === 'money' && e.value > startMoney, 'the reward (a "money" event above the start) after taps on continue');
+  const paid = await tapContinueUntil(page, mouse, log, (e) => e.ev === 'money' && e.value > startMoney,
+    'the reward (a "money" event above the start) after taps on continue');
   await log.waitFor((e) => e.ev === 'level' && e.number === 2, 'level 2 to load', 10000);
 
   const shot = await page.screenshot();
@@ -185,6 +252,47 @@ async function playServedPage(browser, baseUrl) {
   return { firstFrame, lobbyAt: lobby.t, money: paid.value, colours };
 }
 
+// A phone-shaped viewport played by touch alone, then turned to landscape.
+async function playByTouch(browser, baseUrl) {
+  const context = await browser.newContext({ viewport: phone, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const log = watchConsole(page);
+  await page.goto(baseUrl + 'index.html');
+  await waitFirstFrame(page);
+  await log.waitFor(isScreen('LobbyScreen'), 'the lobby on a phone');
+  const finger = await touchInput(page);
+
+  // A swipe over the empty space below the track neither moves the player nor starts the level.
+  const box = await canvasBox(page);
+  await page.waitForTimeout(500);
+  await finger.drag(box.x + box.width * 0.5, box.y + box.height * 0.95, box.x + box.width * 0.5, box.y + box.height * 0.6);
+  await finger.drag(box.x + box.width * 0.1, box.y + box.height * 0.7, box.x + box.width * 0.1, box.y + box.height * 0.3);
+  await page.waitForTimeout(1000);
+  const early = log.events.filter((e) => e.ev === 'start' || e.ev === 'swipe' || e.ev === 'win');
+  check(early.length === 0, `a swipe in the lobby played: ${JSON.stringify(early)}`);
+
+  await tapUntil(page, finger, log, 0, playButtonFromBottom, (e) => e.ev === 'start', 'the level to start after touches on the play button');
+  await log.waitFor(isScreen('GameScreen'), 'the in-game screen on a phone', 10000);
+  await page.waitForTimeout(300);
+  await winLevelOne(page, finger, log, ' by touch');
+  await log.waitFor((e) => e.ev === 'win', 'the player to win level 1 on a phone', 15000);
+  await log.waitFor(isScreen('WinScreen'), 'the win screen on a phone', 15000);
+  await tapContinueUntil(page, finger, log, (e) => e.ev === 'level' && e.number === 2, 'level 2 after touches on continue');
+  await log.waitFor(isScreen('LobbyScreen'), 'the lobby of level 2');
+
+  // Turned to landscape while the lobby is up: PLAY is where the portrait layout, fitted by the
+  // height and centred, puts it.
+  await page.setViewportSize({ width: phone.height, height: phone.width });
+  await page.waitForTimeout(500);
+  const turned = await canvasBox(page);
+  check(turned.width > turned.height, `the canvas did not follow the turn: ${turned.width} x ${turned.height}`);
+  const starts = log.events.filter((e) => e.ev === 'start').length;
+  await tapUntil(page, finger, log, 0, playButtonFromBottom,
+    (e) => e.ev === 'start' && log.events.filter((x) => x.ev === 'start').length > starts, 'level 2 to start after a touch on PLAY in landscape');
+  check(log.errors.length === 0 || !log.errors.some((e) => /hcFatal/.test(e)), `the page failed: ${log.errors.join('; ')}`);
+  await context.close();
+}
+
 async function openSingleFile(browser) {
   const file = path.join(webDir, 'hypercasual.html');
   const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
@@ -201,6 +309,16 @@ async function openSingleFile(browser) {
   const firstFrame = await waitFirstFrame(page);
   await log.waitFor(isScreen('LobbyScreen'), 'the lobby of the single-file page');
   check(refused.length === 0, `the single-file page made network requests: ${refused.join(', ')}`);
+
+  // The skins: the pictures are rendered in WebGL too, the owned default skin in its yellow and
+  // the locked ones as dark silhouettes, in the cells between the title and the buy button.
+  await tapUntil(page, mouseInput(page), log, -200, skinsButtonFromBottom, isScreen('CollectionScreen'), 'the collection after taps on SKINS');
+  await page.waitForTimeout(1500);  // the window's opening animation
+  const skins = await page.screenshot();
+  const yellow = countPixels(skins, 0.25, 0.7, (r, g, b) => r > 200 && g > 150 && g < 225 && b < 110);
+  const silhouette = countPixels(skins, 0.25, 0.7, (r, g, b) => r > 40 && r < 85 && g > 45 && g < 90 && b > 75 && b < 120);
+  check(yellow > 1500, `the owned skin's picture is missing from the collection: ${yellow} yellow pixels`);
+  check(silhouette > 3000, `the locked skins' silhouettes are missing from the collection: ${silhouette} pixels`);
   await context.close();
   return { firstFrame };
 }
@@ -243,7 +361,7 @@ async function dropLevels(browser, baseUrl) {
   const shown = await levelMessage(page);
   check(/straight\.json/.test(shown), `the page does not say which level plays: "${shown}"`);
   await page.waitForTimeout(300);
-  await swipeUp(page);
+  await swipeUp(page, mouseInput(page));
   const completed = await log.waitFor((e) => e.ev === 'completed', 'the dropped level to complete', 15000);
   check(completed.win === true && completed.multiplier === 3, `the dropped level ended ${JSON.stringify(completed)}, not won x3`);
 
@@ -313,12 +431,14 @@ async function main() {
   const browser = await launchBrowser();
   try {
     const served = await playServedPage(browser, server.url);
+    await playByTouch(browser, server.url);
     const single = await openSingleFile(browser);
     await dropLevels(browser, server.url);
     await failurePaths(browser, server.url);
     console.log(`browser test: passed (index.html first frame ${served.firstFrame.toFixed(0)} ms, level 1 won, ` +
-      `money ${served.money} kept over a reload, ${served.colours} colours; hypercasual.html offline first frame ` +
-      `${single.firstFrame.toFixed(0)} ms; dropped level files played and refused; failure messages and blocked storage checked)`);
+      `money ${served.money} kept over a reload, ${served.colours} colours; played by touch on a phone and turned to ` +
+      `landscape; hypercasual.html offline first frame ` +
+      `${single.firstFrame.toFixed(0)} ms, skin pictures in its collection; dropped level files played and refused; failure messages and blocked storage checked)`);
   } finally {
     await browser.close();
     await server.close();

@@ -41,7 +41,7 @@ void RegisterPartMeshes() {
     static const bool registered = [] {
         using platform::Mesh;
         using platform::MeshKind;
-        Mesh::Register({kPartMeshes[0], MeshKind::Sphere, {1, 1, 1}, 0.0f, 18, {}});
+        Mesh::Register({kPartMeshes[0], MeshKind::Sphere, {1, 1, 1}, 0.0f, 14, {}});
         Mesh::Register({kPartMeshes[1], MeshKind::Box, {1, 1, 1}, 0.15f, 4, {}});
         Mesh::Register({kPartMeshes[2], MeshKind::Cylinder, {1, 1, 1}, 0.0f, 20, {}});
         Mesh::Register({kPartMeshes[3], MeshKind::Cone, {1, 1, 1}, 0.0f, 20, {}});

@@ -8,12 +8,18 @@
 
 namespace kelvane::hypercasual {
 
+std::int32_t PlayerInfo::StartHP() const {
+    // The bought hit-point upgrades come on top of the level's authored start.
+    const auto& upgrades = _config ? _config->Upgrades() : nullptr;
+    return health + (upgrades && _data ? upgrades->StartHitPointsBonus(_data->UpgradeLevels) : 0);
+}
+
 platform::Task<> PlayerInfo::OnInfoEnable() {
     auto& common = tarnwick::common::App::Common();
     _data = co_await common.ResolveAsync<CData>();
     _config = co_await common.ResolveAsync<CConfig>();
     ViewInfo = GetComponent<PlayerViewInfo>();
-    CurrentHP.Set(health);
+    CurrentHP.Set(StartHP());
     if (const auto& core = _config->Core()) currentSpeed = core->baseSpeed;
 }
 

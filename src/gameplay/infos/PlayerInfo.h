@@ -3,7 +3,8 @@
 // the look-ahead fires (stops by wall, enemy, food) and the end signals (Die, Win).
 //
 // The enable step waits for CData and then CConfig in App::Common (without limit), takes the
-// PlayerViewInfo of the same object, sets CurrentHP to `health` and currentSpeed to baseSpeed.
+// PlayerViewInfo of the same object, sets CurrentHP to `health` plus the hit points of the bought
+// upgrades (UpgradesConfig::StartHitPointsBonus) and currentSpeed to baseSpeed.
 //
 // `LifetimeDisposables` here is the player's own bag, separate from (and hiding) the base info's
 // bag: player systems put their subscriptions in it and clear it when the player info is removed.
@@ -46,7 +47,7 @@ public:
     platform::Signal<> Die;
     platform::Signal<> Win;
     platform::Signal<> Step;
-    std::int32_t health = 0;        // authored: hit points at the start
+    std::int32_t health = 0;        // authored: hit points at the start, before upgrades
     std::int32_t currentSpeed = 0;  // world units per second
     platform::Weak<platform::Collider> collider;  // authored
     platform::ObservableValue<std::int32_t> CurrentHP{0};
@@ -76,6 +77,9 @@ public:
     // Seconds the push on the finish lasts; computed when the finish block is met.
     float FinishPushTime() const { return _finishPushTime; }
     void SetFinishPushTime(float seconds) { _finishPushTime = seconds; }
+
+    // `health` plus the hit points of the bought upgrades (once the enable step has the contracts).
+    std::int32_t StartHP() const;
 
     const std::shared_ptr<CData>& Data() const { return _data; }
     const std::shared_ptr<CConfig>& Config() const { return _config; }

@@ -11,6 +11,7 @@
 #include "gameplay/systems/GameplayMath.h"
 #include "managers/configmgr/CConfig.h"
 #include "managers/configmgr/MaterialLibrary.h"
+#include "managers/data/CData.h"
 #include "managers/game/CGame.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -90,6 +91,13 @@ void SPlayers::OnInfoRegistered(PlayerInfo* player) {
         system->LerpCurrentHp(p, enemy);
         system->LerpEnemyColor(p, enemy);
     }));
+    // An upgrade bought in the lobby reaches the waiting player at once, until the level is played.
+    auto waiting = std::make_shared<bool>(true);
+    player->LifetimeDisposables.Add(_game->StartGameplay.Subscribe([waiting] { *waiting = false; }));
+    if (const auto& data = player->Data())
+        player->LifetimeDisposables.Add(data->OnUpgrade.Subscribe([handle, waiting] {
+            if (PlayerInfo* p = handle.Get(); p && *waiting) p->CurrentHP.Set(p->StartHP());
+        }));
     player->LifetimeDisposables.Add(player->StopByFood.Subscribe([self, handle](FoodInfo* const& food) {
         SPlayers* system = self.Get();
         PlayerInfo* p = handle.Get();

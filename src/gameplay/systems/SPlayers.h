@@ -13,6 +13,8 @@
 //   On the finish: the player's hit points pick the multiplier (floor of Remap(0, maxHp, minMult,
 //   maxMult, hp)), player and block drain together to 0 over the finish push, and the level is won
 //   (CGame.OnLevelCompleted(true)) once the push and playerDeathTimeout have passed.
+//   Upgrades: until CGame.StartGameplay, each CData.OnUpgrade (a purchase in the lobby) sets the
+//   waiting player's hit points to its StartHP(), so a bought hit-point upgrade counts this level.
 #include <cstdint>
 #include <memory>
 

@@ -1,5 +1,6 @@
 #include "gui/canvases/CanvasBase.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/GameObject.h"
@@ -33,11 +34,25 @@ void CanvasBase::InitCanvas() {
     platform::GameObject::DontDestroyOnLoad(gameObject());
 }
 
+float CanvasBase::FitScaleFactor(float screenWidth, float screenHeight) {
+    return std::min(screenWidth / kReferenceWidth, screenHeight / kReferenceHeight);
+}
+
 void CanvasBase::Start() {
+    if (!_canvasScaler) return;
+    FitToScreen();
+    platform::Weak<CanvasBase> self(this);
+    _screenChanged = platform::ui::Screen::OnChanged().Subscribe([self] {
+        if (auto* me = self.Get()) me->FitToScreen();
+    });
+}
+
+void CanvasBase::FitToScreen() {
     auto* scaler = _canvasScaler.Get();
-    if (!scaler) return;
-    if (scaler->uiScaleMode() == platform::ui::ScaleMode::ConstantPixelSize)
-        scaler->SetScaleFactor(static_cast<float>(platform::ui::Screen::width()) / 1080.0f);
+    if (!scaler || scaler->uiScaleMode() != platform::ui::ScaleMode::ConstantPixelSize) return;
+    const float factor = FitScaleFactor(static_cast<float>(platform::ui::Screen::width()),
+                                        static_cast<float>(platform::ui::Screen::height()));
+    if (factor != scaler->scaleFactor()) scaler->SetScaleFactor(factor);
 }
 
 // ---- StaticCanvas ----------------------------------------------------------------------------

@@ -2,8 +2,9 @@
 // The two long-lived canvases of the interface.
 //   CanvasBase     takes its object's rectangle transform, canvas scaler and canvas when created.
 //                  Without a scaler it logs "No CanvasScaler found" and stays scene-bound;
-//                  otherwise the object survives scene loads, and when it starts a
-//                  constant-pixel-size scaler gets the factor screen width / 1080.
+//                  otherwise the object survives scene loads. From its start on, a
+//                  constant-pixel-size scaler gets FitScaleFactor of the screen, again after every
+//                  change of the screen (a resized window, a turned device).
 //   StaticCanvas   the root of every window and the backdrop, carrying the full-screen fade group.
 //                  Its sorting order is the base of dialog canvases. Every frame it makes the
 //                  interface non-interactive while some window animator plays its "Open" or
@@ -17,6 +18,7 @@
 
 #include "platform/Component.h"
 #include "platform/Object.h"
+#include "platform/Reactive.h"
 #include "platform/ui/Rect.h"
 
 namespace platform {
@@ -40,15 +42,28 @@ public:
     // The constant-pixel-size mode.
     int GetUiScaleMode() const { return 0; }
 
+    // The interface is laid out for a 1080 x 1920 portrait screen (canvas units).
+    static constexpr float kReferenceWidth = 1080.0f;
+    static constexpr float kReferenceHeight = 1920.0f;
+    // Canvas units to pixels for a screen of that size: the width / 1080 on a portrait screen at
+    // least as tall as the reference, the height / 1920 on anything wider (landscape, tablets), so
+    // the whole reference layout always fits on the screen.
+    static float FitScaleFactor(float screenWidth, float screenHeight);
+
 protected:
     void Awake() override;
     void Start() override;
     // The steps every canvas runs when created.
     void InitCanvas();
+    // Gives a constant-pixel-size scaler the factor of the current screen.
+    void FitToScreen();
 
     platform::Weak<platform::ui::CanvasScaler> _canvasScaler;
     platform::Weak<platform::ui::RectTransform> _canvasTransform;
     platform::Weak<platform::ui::Canvas> _canvasObject;
+
+private:
+    platform::Subscription _screenChanged;
 };
 
 class StaticCanvas final : public CanvasBase {

@@ -161,6 +161,7 @@ void ReadConfig(ObjectReader& in, UpgradesConfig& out) {
         upgrade.Read("baseValue", item.baseValue);
         upgrade.Read("upgradeStep", item.upgradeStep);
         upgrade.Read("upgradePrices", item.upgradePrices);
+        upgrade.ReadEnum("effect", item.effect, kUpgradeEffectNames);
         RequireNotNegative(upgrade, "upgradePrices", item.upgradePrices);
         out.upgrades.push_back(std::move(item));
     });
@@ -183,6 +184,17 @@ void ReadConfig(ObjectReader& in, QualityConfig& out) {
         preset.ReadEnum("GeneralTargetFps", data.GeneralTargetFps, kTargetFpsNames, std::optional(TargetFps::Fps30));
         preset.Read("PostProcessEnabled", data.PostProcessEnabled, true);
         out.qualitySettingsDict[name] = data;
+    });
+    in.ReadObject("scoreLimits", [&](ObjectReader& limits) {
+        QualityScoreLimits& bands = out.scoreLimits;
+        limits.Read("lowMaxScores", bands.lowMaxScores);
+        limits.Read("mediumMaxScores", bands.mediumMaxScores);
+        limits.Read("highMaxScores", bands.highMaxScores);
+        RequireNotNegative(limits, "lowMaxScores", bands.lowMaxScores);
+        if (limits.Has("mediumMaxScores") && bands.mediumMaxScores < bands.lowMaxScores)
+            limits.Error("mediumMaxScores", "must not be below lowMaxScores");
+        if (limits.Has("highMaxScores") && bands.highMaxScores < bands.mediumMaxScores)
+            limits.Error("highMaxScores", "must not be below mediumMaxScores");
     });
     const nlohmann::json* presets = in.Peek("qualitySettingsDict");
     if (!presets || !presets->is_object()) return;

@@ -8,7 +8,7 @@
 //   ColorConfig         hit-point colour bands and level schemes       (color.json)
 //   CollectionConfig    one page of the skin collection                (collection.json, "collectionConfig")
 //   UpgradesConfig      upgrade items                                  (upgrades.json)
-//   QualityConfig       graphics presets by quality name               (quality.json)
+//   QualityConfig       graphics presets and benchmark score limits    (quality.json)
 //   SoundConfig         music and one-shot sounds by type              (sound.json)
 //   VibrationsConfig    vibration ids                                  (vibrations.json)
 //   OfflineBonusConfig  offline earnings                               (offline_bonus.json)
@@ -136,10 +136,21 @@ struct SoundConfig {
     const std::vector<SoundClipSettings>& SoundClips() const { return soundClips; }
 };
 
+// What an upgrade does in play.
+enum class UpgradeEffect {
+    None,
+    StartHitPoints,    // the player starts a level with its value above baseValue added
+    RewardMultiplier,  // a won level pays its reward times the value
+};
+inline constexpr EnumName<UpgradeEffect> kUpgradeEffectNames[] = {{"None", UpgradeEffect::None},
+                                                                 {"StartHitPoints", UpgradeEffect::StartHitPoints},
+                                                                 {"RewardMultiplier", UpgradeEffect::RewardMultiplier}};
+
 struct UpgradeItem {
     float baseValue = 0;
     float upgradeStep = 0;
     std::vector<std::int32_t> upgradePrices;
+    UpgradeEffect effect = UpgradeEffect::None;
 };
 
 struct UpgradesConfig {
@@ -147,6 +158,15 @@ struct UpgradesConfig {
 
     // baseValue + upgradeStep x level of upgrade id; an unknown id is an out-of-range error.
     float GetUpgradedItemValue(int id, int level) const;
+
+    // The effects of the bought levels (`levels` by upgrade id, as stored). A level counts up to
+    // the upgrade's number of prices; missing or negative entries count as level 0.
+    //   StartHitPointsBonus  sum of each StartHitPoints upgrade's value above its baseValue, rounded
+    //   RewardMultiplier     product of each RewardMultiplier upgrade's value; 1 when there is none
+    int StartHitPointsBonus(const std::vector<std::int32_t>& levels) const;
+    float RewardMultiplier(const std::vector<std::int32_t>& levels) const;
+    // The level of upgrade `id` that takes effect.
+    int EffectiveLevel(int id, const std::vector<std::int32_t>& levels) const;
 };
 
 // The quality records are the graphics library's own (header-only), so the loaded presets go to
@@ -156,6 +176,7 @@ using ::kelvane::gamegraphics::GeneralDownsample;
 using ::kelvane::gamegraphics::Quality;
 using ::kelvane::gamegraphics::QualityConfig;
 using ::kelvane::gamegraphics::QualityData;
+using ::kelvane::gamegraphics::QualityScoreLimits;
 using ::kelvane::gamegraphics::TargetFps;
 
 inline constexpr EnumName<Quality> kQualityNames[] = {
@@ -174,6 +195,7 @@ inline constexpr EnumName<TargetFps> kTargetFpsNames[] = {{"Fps30", TargetFps::F
 std::string_view NameOf(SoundType value);
 std::string_view NameOf(MusicType value);
 std::string_view NameOf(Quality value);
+std::string_view NameOf(UpgradeEffect value);
 std::string_view NameOf(GeneralDownsample value);
 std::string_view NameOf(AntiAliasing value);
 std::string_view NameOf(TargetFps value);

@@ -13,6 +13,7 @@
 #include "managers/camera/CCamera.h"
 #include "managers/configmgr/CConfig.h"
 #include "managers/data/CData.h"
+#include "managers/game/LevelReward.h"
 #include "managers/rateus/CRateUs.h"
 #include "modules/analytics/AnalyticsHelper.h"
 #include "platform/Async.h"
@@ -208,14 +209,7 @@ void MGame::StartGameplay() {
 
 void MGame::LoadNextLevel() {
     _game->LastColorSchemeIndex.Set(-1);
-    const auto& core = _config->Core();
-    if (!core || core->levelRewards.empty())
-        throw platform::OutOfRangeError("levelRewards holds no entry: the reward cannot be paid");
-    const auto& rewards = core->levelRewards;
-    const std::size_t i = std::min(rewards.size() - 1, static_cast<std::size_t>(std::max(0, _lvlNum)));
-    const LevelInfo* level = _game->Level();
-    const std::int32_t multiplier = level ? level->ScoreMultiplier() : 0;
-    _data->Money.Set(_data->Money.Value() + multiplier * rewards[i]);
+    _data->Money.Set(_data->Money.Value() + CurrentLevelReward(*_config, *_data, *_game));
     _data->CurrentLevelNumber.Set(_data->CurrentLevelNumber.Value() + 1);
     _needCheckRateUs = true;
     AnalyticsHelper::Track::PlayerLevel(_data->CurrentLevelNumber.Value());

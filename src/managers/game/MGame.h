@@ -22,8 +22,9 @@
 // screen was showing, else it shows the lobby. A reload asked for before the first lobby runs right
 // after it.
 //
-// A win pays ScoreMultiplier x levelRewards[min(count - 1, LvlNum)] and advances the stored level
-// number; completion returns every effect to the main pool and shows the win or fail screen.
+// A win pays ScoreMultiplier x levelRewards[min(count - 1, LvlNum)] x the bought reward upgrades
+// (LevelReward.h) and advances the stored level number; completion returns every effect to the
+// main pool and shows the win or fail screen.
 // Disabling ends every subscription and routine and withdraws CGame. Errors: an empty level list
 // or a cyclingLevelFrom outside it ends the load with OutOfRangeError (no level is made); an empty
 // levelRewards fails the reward the same way. Main thread only.

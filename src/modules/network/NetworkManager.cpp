@@ -47,6 +47,7 @@ void NetworkManager::CancelAll() {
 
 platform::Task<> NetworkManager::Check(float deadline) {
     _lastAttemptState = ConnectionAttemptState::None;
+    _lastError.clear();
     float elapsed = 0;
     while (elapsed < deadline) {
         if (_lastAttemptState == ConnectionAttemptState::Success) break;
@@ -57,6 +58,10 @@ platform::Task<> NetworkManager::Check(float deadline) {
         elapsed += platform::Engine::Current().time().unscaledDeltaTime;
     }
     const bool connected = _lastAttemptState == ConnectionAttemptState::Success;
+    // Once a check, not once a retry: the requests repeat every frame until the deadline.
+    if (!connected)
+        kelvane::utils::KelvaneLog::LogWarningFormat("[MNetwork]: {0} is not reachable: {1}", testUrl(),
+                                                     _lastError.empty() ? std::string("no answer in time") : _lastError);
     ReleaseRequest();
     if (!connected) _autoCheck = platform::StartRoutine(AutoCheck(_autoCheckDelay));
     // Last, so that a subscriber that starts a check from here finds nothing of this one left.
@@ -68,6 +73,7 @@ void NetworkManager::StartRequest() {
     _request = platform::web::WebRequest::Get(testUrl(), 0, [this] {
         // Called from the frame loop's poll; the handle is released by the check, not from here.
         _lastAttemptState = _request.hasError() ? ConnectionAttemptState::Error : ConnectionAttemptState::Success;
+        if (_request.hasError()) _lastError = _request.error();
     });
 }
 

@@ -65,6 +65,7 @@ private:
     platform::Subscription _check;
     platform::Subscription _autoCheck;
     platform::web::WebRequest _request;
+    std::string _lastError;  // why the last failed request of the running check failed
     std::shared_ptr<CNetworkManager> _contract;
     platform::DisposableBag _lifeTimeDisposables;
 };

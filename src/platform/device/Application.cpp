@@ -40,6 +40,7 @@ struct QualityState {
     int vSync = 1;
     int antiAliasing = 0;
     Signal<int> changed;
+    Signal<int> vSyncChanged;
 };
 QualityState& Quality() {
     static QualityState state;
@@ -110,7 +111,14 @@ void SetQualityLevel(int index) {
 }
 Signal<int>& QualityLevelChanged() { return Quality().changed; }
 int vSyncCount() { return Quality().vSync; }
-void SetVSyncCount(int count) { Quality().vSync = count < 0 ? 0 : count; }
+void SetVSyncCount(int count) {
+    auto& q = Quality();
+    if (count < 0) count = 0;
+    if (count == q.vSync) return;
+    q.vSync = count;
+    q.vSyncChanged.Fire(count);
+}
+Signal<int>& VSyncCountChanged() { return Quality().vSyncChanged; }
 int antiAliasing() { return Quality().antiAliasing; }
 void SetAntiAliasing(int samples) { Quality().antiAliasing = samples >= 8 ? 8 : samples >= 4 ? 4 : samples >= 2 ? 2 : 0; }
 void Reset() {

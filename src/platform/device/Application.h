@@ -70,6 +70,8 @@ Signal<int>& QualityLevelChanged();
 // Vertical sync: 0 off, 1 every frame (the default).
 int vSyncCount();
 void SetVSyncCount(int count);
+// Fired with the new count on every change; the windowed backend applies it to its swap interval.
+Signal<int>& VSyncCountChanged();
 // Multisample anti-aliasing of the screen and new render targets: 0 (off, the default), 2, 4 or 8
 // samples; other values are rounded down to one of those.
 int antiAliasing();

@@ -153,7 +153,10 @@ out vec4 vColor;
 out vec4 vShape;
 out vec4 vExtra;
 void main() {
-    vec2 pixel = iRect.xy + aCorner * iRect.zw;
+    // Turned about the centre by iExtra.w (clockwise on the screen, whose y grows downwards).
+    float c = cos(iExtra.w), s = sin(iExtra.w);
+    vec2 offset = (aCorner - 0.5) * iRect.zw;
+    vec2 pixel = iRect.xy + 0.5 * iRect.zw + vec2(c * offset.x - s * offset.y, s * offset.x + c * offset.y);
     gl_Position = vec4(pixel.x / uSurfaceSize.x * 2.0 - 1.0, 1.0 - pixel.y / uSurfaceSize.y * 2.0, 0.0, 1.0);
     vLocal = (aCorner - 0.5) * iRect.zw;
     vHalf = iRect.zw * 0.5;
@@ -648,7 +651,7 @@ void Renderer::DrawRect(const RectDef& r) {
     if (r.fill != FillMethod::None && r.fillAmount <= 0) return;
     UiInstance quad{r.rect, r.color, r.uvRect,
                     glm::vec4(r.cornerRadius, std::clamp(r.fillAmount, 0.0f, 1.0f), static_cast<float>(r.fill), static_cast<float>(r.fillOrigin)),
-                    glm::vec4(r.fillClockwise ? 1.0f : 0.0f, r.texture ? 1.0f : 0.0f, r.silhouette ? 1.0f : 0.0f, 0)};
+                    glm::vec4(r.fillClockwise ? 1.0f : 0.0f, r.texture ? 1.0f : 0.0f, r.silhouette ? 1.0f : 0.0f, r.rotation)};
     AddUiQuad(quad, r.texture, r.clip.z < 0 ? glm::vec4(0, 0, -1, -1) : r.clip);
 }
 
@@ -754,6 +757,41 @@ void Renderer::EndUi() {
 
 void Renderer::PresentToScreen(RenderTarget& source, glm::ivec2 windowSize) {
     source.BlitTo(0, 0, 0, std::max(windowSize.x, 1), std::max(windowSize.y, 1));
+}
+
+void Renderer::WarmUp(RenderTarget* target, glm::ivec2 surfaceSize) {
+    constexpr int kPixels = 8;  // the corner drawn into
+    const glm::ivec2 size = target ? glm::ivec2(target->width(), target->height()) : surfaceSize;
+    const int w = std::clamp(size.x, 1, kPixels), h = std::clamp(size.y, 1, kPixels);
+
+    ViewDef view;
+    view.target = target;
+    view.surfaceSize = surfaceSize;
+    view.viewport = {0, 0, w, h};
+    view.skyGradient = true;
+    view.cameraPosition = {0.0f, 0.0f, -3.0f};
+    view.view = ViewMatrix(view.cameraPosition, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    view.projection = PerspectiveMatrix(60.0f, 1.0f, 0.1f, 10.0f);
+    BeginView(view);
+    DrawMesh(Builtin(BuiltinMesh::RoundedBody), glm::mat4(1.0f), SurfaceDef{}, glm::vec2(0.5f));
+    DrawMesh(Builtin(BuiltinMesh::Sphere), glm::mat4(1.0f), SurfaceDef{glm::vec4(1.0f, 1.0f, 1.0f, 0.5f)});
+    const ParticleInstance particle{};
+    DrawParticles(&particle, 1, BlendMode::Alpha, BillboardShape::SoftDisc);
+    DrawParticles(&particle, 1, BlendMode::Additive, BillboardShape::Square);
+    DrawWorldText("0", glm::vec3(0.0f), 0.5f, glm::vec4(1.0f));
+    EndView();
+
+    BeginUi(size.x, size.y, target);
+    RectDef rect;
+    rect.rect = {0.0f, static_cast<float>(size.y - h), static_cast<float>(w), static_cast<float>(h)};
+    rect.cornerRadius = 2.0f;
+    DrawRect(rect);
+    TextDef text;
+    text.runs = {{"0", glm::vec4(1.0f)}};
+    text.rect = rect.rect;
+    text.fontSize = static_cast<float>(h);
+    DrawText(text);
+    EndUi();
 }
 
 }  // namespace platform::gl

@@ -89,6 +89,7 @@ struct RectDef {
     glm::vec4 rect{0, 0, 0, 0};  // x, y, width, height in pixels, origin top-left
     glm::vec4 color{1.0f};
     float cornerRadius = 0;  // pixels
+    float rotation = 0;      // radians about the rectangle's centre, clockwise on the screen
     FillMethod fill = FillMethod::None;
     float fillAmount = 1;
     // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left.
@@ -168,6 +169,16 @@ public:
 
     // Copies `source` to the window (framebuffer 0 of `windowSize`), stretched to fill it.
     void PresentToScreen(RenderTarget& source, glm::ivec2 windowSize);
+
+    // The programs the passes draw with (lit meshes, billboards, UI, sky).
+    static constexpr int kProgramCount = 4;
+    // The drawing states one WarmUp covers: sky, opaque and blended meshes, alpha and additive
+    // billboards, UI quads.
+    static constexpr int kWarmUpStates = 6;
+    // Draws every program once in every state the passes use, into a few pixels at the bottom-left
+    // of `target` (null: framebuffer 0 of `surfaceSize`, which the next frame paints over), so the
+    // driver has built them before a frame needs them. No pass may be open.
+    void WarmUp(RenderTarget* target, glm::ivec2 surfaceSize);
 
 private:
     struct GpuMesh;

@@ -15,6 +15,7 @@
 #include "platform/scene3d/MeshRenderer.h"
 #include "platform/scene3d/ParticleSystem.h"
 #include "platform/scene3d/RenderTexture.h"
+#include "platform/scene3d/ShaderPrograms.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -126,7 +127,9 @@ SceneRenderer::SceneRenderer(Renderer& renderer) : _renderer(renderer), _collect
         while (true) {
             std::size_t end = all.find('\n', start);
             std::string line = ToVisualOrder(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
-            width = std::max(width, static_cast<float>(text->LineWidth(TextCache::Decode(line), pixels)));
+            // Through the font, not the glyph atlas: auto-sized labels try many sizes, and
+            // rasterising each would fill the atlas with glyphs that are never drawn.
+            width = std::max(width, static_cast<float>(text->Measure(line, pixels).first));
             ++lines;
             if (end == std::string::npos) break;
             start = end + 1;
@@ -135,9 +138,33 @@ SceneRenderer::SceneRenderer(Renderer& renderer) : _renderer(renderer), _collect
         float scale = fontSize / static_cast<float>(pixels);
         return glm::vec2(width * scale, static_cast<float>(text->LineHeight(pixels) * lines) * scale);
     });
+    auto programs = std::make_shared<ShaderProgramSet>();
+    programs->programs = Renderer::kProgramCount;
+    programs->statesPerTarget = Renderer::kWarmUpStates;
+    programs->warmUp = [this](const std::vector<int>& sampleCounts) {
+        WarmUpPrograms({Camera::screenWidth(), Camera::screenHeight()}, sampleCounts);
+    };
+    _programs = programs;
+    ShaderPrograms::Install(_programs);
 }
 
-SceneRenderer::~SceneRenderer() { ui::Text::SetMeasurer(nullptr); }
+SceneRenderer::~SceneRenderer() {
+    if (ShaderPrograms::Installed() == _programs) ShaderPrograms::Install(nullptr);
+    ui::Text::SetMeasurer(nullptr);
+}
+
+void SceneRenderer::WarmUpPrograms(glm::ivec2 screenSize, const std::vector<int>& sampleCounts) {
+    constexpr int kTargetPixels = 8;
+    _renderer.WarmUp(nullptr, screenSize);
+    for (int samples : sampleCounts) {
+        RenderTarget target({kTargetPixels, kTargetPixels, samples, true, true});
+        _renderer.WarmUp(&target, {kTargetPixels, kTargetPixels});
+        // Resolved and stretched to the screen, as a downsampled scene is presented.
+        target.BlitTo(0, 0, 0, kTargetPixels * 2, kTargetPixels * 2);
+    }
+    // The driver builds what it was handed before this returns, not during the first real frame.
+    glFinish();
+}
 
 SceneRenderer::TargetEntry& SceneRenderer::EntryFor(const std::shared_ptr<RenderTexture>& texture) {
     if (!texture) throw ArgumentNullError("texture");
@@ -381,7 +408,10 @@ void SceneRenderer::DrawCanvases(glm::ivec2 screenSize, RenderTarget* screen) {
             if (!image->sprite().empty())
                 if (const SpriteRegion* sprite = TextureSprites::Find(image->sprite().name)) {
                     auto entry = _targets.find(sprite->texture->id());
-                    if (entry == _targets.end() || !entry->second.drawn) continue;  // not drawn yet
+                    if (entry == _targets.end() || !entry->second.drawn) {
+                        TextureSprites::Wanted().Fire(image->sprite().name);  // not drawn yet
+                        continue;
+                    }
                     if (!entry->second.resolved) {
                         entry->second.target->Resolve();
                         entry->second.resolved = true;
@@ -392,6 +422,16 @@ void SceneRenderer::DrawCanvases(glm::ivec2 screenSize, RenderTarget* screen) {
                     r.uvRect = {sprite->uvRect.x, sprite->uvRect.w, sprite->uvRect.z, sprite->uvRect.y};
                 }
             r.rect = rect;
+            // A turned image draws its own rectangle turned, not the box around its corners.
+            const auto corners = rt->GetWorldCorners();  // bottom-left, top-left, top-right, bottom-right
+            const glm::vec2 across(corners[3] - corners[0]);
+            if (std::abs(across.y) > 1e-3f * std::abs(across.x) + 1e-6f) {
+                const glm::vec2 up(corners[1] - corners[0]);
+                const glm::vec2 centre = glm::vec2(corners[0] + corners[2]) * 0.5f;
+                const glm::vec2 size(glm::length(across), glm::length(up));
+                r.rect = glm::vec4(centre.x - size.x / 2, height - centre.y - size.y / 2, size.x, size.y);
+                r.rotation = -std::atan2(across.y, across.x);
+            }
             r.color = color;
             r.clip = clip;
             r.cornerRadius = image->cornerRadius() * scale;

@@ -14,7 +14,10 @@
 // Render textures are allocated on first use and kept while their RenderTexture lives; one whose
 // description drops its draw buffers keeps only its colour after each camera draw. An image whose
 // sprite is one of TextureSprites shows that region of its texture once a camera has drawn it.
-// While it exists, ui::Text measures with the real font.
+// While it exists, ui::Text measures with the real font, and its programs are the installed
+// ShaderPrograms: their warm-up draws every pass state into the screen's corner and into small
+// targets of the sample counts asked for (clamped to what the driver allows), resolving and
+// scaling them to the screen as the image effects do.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -26,6 +29,7 @@
 #include "platform/gl/Renderer.h"
 
 namespace platform {
+struct ShaderProgramSet;
 class Camera;
 class GameObject;
 class MeshRenderer;
@@ -60,6 +64,9 @@ public:
 
     Renderer& renderer() { return _renderer; }
 
+    // See the top of this file; `screenSize` is the size of framebuffer 0.
+    void WarmUpPrograms(glm::ivec2 screenSize, const std::vector<int>& sampleCounts);
+
 private:
     struct Collected;
     void Collect();
@@ -68,6 +75,7 @@ private:
 
     Renderer& _renderer;
     std::unique_ptr<Collected> _collected;
+    std::shared_ptr<const ShaderProgramSet> _programs;
     struct TargetEntry {
         std::weak_ptr<RenderTexture> owner;
         std::unique_ptr<RenderTarget> target;

@@ -121,10 +121,13 @@ Html5App::Html5App(const CanvasDef& def) : _def(def) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, KeyCallback);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, KeyCallback);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, BlurCallback);
+    _pacer.SetTargetFrameRate(Application::targetFrameRate());
+    _settings.Add(Application::TargetFrameRateChanged().Subscribe([this](int fps) { _pacer.SetTargetFrameRate(fps); }));
     _lastMs = emscripten_get_now();
 }
 
 Html5App::~Html5App() {
+    _settings.Clear();
     emscripten_html5_remove_all_event_listeners();
     Application::SetUrlOpener(nullptr);
     Haptics::SetCurrent(nullptr);
@@ -222,6 +225,8 @@ void Html5App::OnFocusLost() {
     _mouseDown = false;
     _touches.EndAll([&](int pointer) { events.PointerCancel(pointer); });
 }
+
+bool Html5App::FrameDue() { return _pacer.Due(emscripten_get_now() / 1000.0); }
 
 bool Html5App::Frame() {
     const double now = emscripten_get_now();

@@ -11,11 +11,15 @@
 //   window's focus cancels every pointer. Any press also lets the browser start the audio.
 //   Screen: the drawable size is the canvas's CSS size times devicePixelRatio (the canvas's
 //   backing store follows it); the density is 96 dpi times devicePixelRatio.
+//   Pace: animation frames follow the display; FrameDue() skips those that come before
+//   Application::targetFrameRate's next frame (applied whenever it changes), so a target of 30
+//   runs every other frame of a 60 Hz display. Vertical sync cannot be turned off in a page.
 #include <memory>
 #include <string>
 
 #include <glm/glm.hpp>
 
+#include "platform/FramePacer.h"
 #include "platform/Reactive.h"
 #include "platform/gl/Renderer.h"
 #include "platform/gl/SceneRenderer.h"
@@ -38,6 +42,11 @@ public:
     ~Html5App();
     Html5App(const Html5App&) = delete;
     Html5App& operator=(const Html5App&) = delete;
+
+    // Whether the animation frame offered now runs a frame at the target frame rate; the page's
+    // callback calls Frame() only when it does.
+    bool FrameDue();
+    const FramePacer& pacer() const { return _pacer; }
 
     // One frame: the engine's tick by the real time since the last frame (clamped to 0.25 s) and
     // drawing. False once the engine quits.
@@ -80,6 +89,8 @@ private:
     glm::ivec2 _screenSize{0, 0};
     ui::TouchPointers _touches;  // by touch identifier
     std::shared_ptr<WebHaptics> _haptics;
+    FramePacer _pacer;
+    DisposableBag _settings;
 };
 
 }  // namespace platform::html5

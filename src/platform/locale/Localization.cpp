@@ -2,6 +2,8 @@
 
 #include <fribidi.h>
 
+#include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <fstream>
@@ -12,6 +14,16 @@
 #include <sstream>
 
 #include "platform/Log.h"
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+
+// The browser's language tag ("ar-EG") into `out`, or "" when the page cannot tell.
+EM_JS(void, hc_navigator_language, (char* out, int size), {
+    var tag = (typeof navigator === "object" && navigator.language) ? String(navigator.language) : "";
+    stringToUTF8(tag, out, size);
+});
+#endif
 
 namespace platform {
 namespace {
@@ -86,6 +98,13 @@ Table ParseTable(const std::filesystem::path& file, const std::string& text) {
     return table;
 }
 
+// The language of a locale name or language tag: "ar_EG.UTF-8", "ar-EG", "AR" -> "ar".
+std::string LanguageCodeOf(std::string_view name) {
+    std::string code(name.substr(0, name.find_first_of("_-.@:")));
+    for (auto& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return code;
+}
+
 void WarnOnce(const std::string& id, const std::string& message) {
     if (State().warned.insert(id).second) Debug::LogWarning(message);
 }
@@ -147,6 +166,28 @@ std::string Localization::Get(std::string_view key) {
     return std::string(key);
 }
 
+std::string Localization::Format(std::string_view key, const std::vector<std::string>& arguments) {
+    std::string text = Get(key);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '{') {
+            const auto close = text.find('}', i);
+            std::size_t index = 0;
+            const char* first = text.data() + i + 1;
+            const char* last = close == std::string::npos ? first : text.data() + close;
+            auto [end, error] = std::from_chars(first, last, index);
+            if (close != std::string::npos && error == std::errc() && end == last && index < arguments.size()) {
+                out += arguments[index];
+                i = close;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 std::string Localization::GetVisual(std::string_view key) { return ToVisualOrder(Get(key)); }
 
 bool Localization::Has(std::string_view key) {
@@ -185,16 +226,39 @@ std::vector<std::string> Localization::Languages() {
     return out;
 }
 
+std::string Localization::LanguageName(std::string_view language) {
+    EnsureLoaded();
+    auto table = State().tables.find(language);
+    if (table == State().tables.end() || table->second.name.empty()) return std::string(language);
+    return table->second.name;
+}
+
 std::string Localization::SystemLanguage() {
     EnsureLoaded();
-    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+#if defined(__EMSCRIPTEN__)
+    char tag[64] = {};
+    hc_navigator_language(tag, static_cast<int>(sizeof(tag)));
+    const std::string code = LanguageCodeOf(tag);
+    if (State().tables.count(code)) return code;
+#else
+    // LANGUAGE lists languages by preference ("fr:ar"); the others name one locale.
+    if (const char* list = std::getenv("LANGUAGE")) {
+        std::string_view rest(list);
+        while (!rest.empty()) {
+            const auto colon = rest.find(':');
+            const std::string code = LanguageCodeOf(rest.substr(0, colon));
+            if (State().tables.count(code)) return code;
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        }
+    }
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(variable);
         if (!value || !*value) continue;
-        std::string code(value);
-        code = code.substr(0, code.find_first_of("_.@:"));
+        const std::string code = LanguageCodeOf(value);
         if (State().tables.count(code)) return code;
-        if (code != "C" && code != "POSIX") break;  // the user asked for a language we lack
+        if (code != "c" && code != "posix") break;  // the user asked for a language we lack
     }
+#endif
     return kFallbackLanguage;
 }
 

@@ -5,7 +5,9 @@
 //   Localization::Get("STR_LOADING_DEFAULT")  the text in the current language; the English text
 //                                             when the language lacks the key; the key itself when
 //                                             no table has it (each gap is warned about once).
-//   Localization::GetVisual(key)              Get, then ToVisualOrder.
+//   Localization::Format(key, {"3"})          Get with "{0}", "{1}", ... replaced by the arguments.
+//   Localization::GetVisual(key)              Get, then ToVisualOrder (for drawing outside ui::Text,
+//                                             which puts its text in visual order itself).
 //   ToVisualOrder(text)                       the Unicode bidirectional algorithm (with Arabic
 //                                             shaping) applied line by line; plain left-to-right
 //                                             text comes back unchanged.
@@ -32,6 +34,8 @@ public:
     static void LoadFile(const std::filesystem::path& file);
 
     static std::string Get(std::string_view key);
+    // Get(key) with each "{i}" replaced by arguments[i]; other braces stay as written.
+    static std::string Format(std::string_view key, const std::vector<std::string>& arguments);
     static std::string GetVisual(std::string_view key);
     static bool Has(std::string_view key);
 
@@ -41,9 +45,14 @@ public:
     // The current language code; subscribers get it at once and on every change.
     static ObservableValue<std::string>& LanguageChanged();
     static bool IsRightToLeft();
+    // The loaded languages' codes, in code order.
     static std::vector<std::string> Languages();
-    // The language of the user's environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG: "ar_EG.UTF-8" ->
-    // "ar") when a table for it is loaded, else the fallback language.
+    // A language's own name for itself (the table's "name"; the code when it has none).
+    static std::string LanguageName(std::string_view language);
+    // The language of the user's system when a table for it is loaded, else the fallback language.
+    // On the desktop the environment (the first of LANGUAGE's list with a table, then the first of
+    // LC_ALL, LC_MESSAGES, LANG that names a language: "ar_EG.UTF-8" -> "ar"),
+    // in the browser navigator.language ("ar-EG" -> "ar").
     static std::string SystemLanguage();
 
     // Forgets every table and warning and returns to the fallback language (tests).

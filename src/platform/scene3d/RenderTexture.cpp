@@ -65,6 +65,10 @@ const SpriteRegion* Find(const std::string& name) {
     return it == sprites.end() ? nullptr : &it->second;
 }
 void Clear() { SpriteMap().clear(); }
+Signal<std::string>& Wanted() {
+    static Signal<std::string> wanted;
+    return wanted;
+}
 }  // namespace TextureSprites
 
 }  // namespace platform

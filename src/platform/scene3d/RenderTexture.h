@@ -5,13 +5,16 @@
 //   ShaderGlobals  named global textures and vectors ("_InputSampler0", "_InputSampler0Size", ...).
 //   TextureSprites sprite names that show a region of a render texture (pictures the game draws
 //                  itself, such as previews); a ui::Image with such a sprite shows that region once
-//                  a camera has drawn into the texture, and nothing before.
+//                  a camera has drawn into the texture, and nothing before: the renderer fires
+//                  Wanted(name) instead, so the owner can draw the pictures when first needed.
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 
 #include <glm/vec4.hpp>
+
+#include "platform/Reactive.h"
 
 namespace platform {
 
@@ -77,6 +80,9 @@ void Set(const std::string& name, SpriteRegion region);
 // Null when no sprite has that name.
 const SpriteRegion* Find(const std::string& name);
 void Clear();
+// Fired by the renderer, during a frame's drawing, for a sprite an image shows whose texture no
+// camera has drawn yet. Handlers must not change the scene there and then (defer to the next frame).
+Signal<std::string>& Wanted();
 }  // namespace TextureSprites
 
 }  // namespace platform

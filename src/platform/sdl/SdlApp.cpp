@@ -3,7 +3,16 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <charconv>
+#include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#endif
 
 #include "platform/Engine.h"
 #include "platform/Errors.h"
@@ -47,6 +56,22 @@ SDL_Window* CreateWindowWithContext(const WindowDef& def, bool gles, SDL_GLConte
     return window;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker runs at exit and reports the GL driver's own allocations under a wrong library
+// name once the driver has been unloaded with the display; kept loaded, they are named after it
+// and its suppression applies.
+void KeepGlDriversLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so")) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void KeepGlDriversLoaded() {}
+#endif
+
 }  // namespace
 
 std::optional<glm::ivec2> ParseWindowSize(std::string_view text) {
@@ -73,7 +98,10 @@ SdlApp::SdlApp(const WindowDef& def) {
             throw InvalidOperationError(fmt::format("no GL 3.3 core or GLES 3.0 context: {} / {}", coreError, esError));
         }
     }
-    SDL_GL_SetSwapInterval(def.vsync && QualitySettings::vSyncCount() > 0 ? 1 : 0);
+    KeepGlDriversLoaded();
+    _vsyncAllowed = def.vsync;
+    ApplySwapInterval(QualitySettings::vSyncCount());
+    _pacer.SetTargetFrameRate(Application::targetFrameRate());
     try {
         _renderer = std::make_unique<gl::Renderer>(gl::DetectApi(), def.fontPattern);
         _scene = std::make_unique<gl::SceneRenderer>(*_renderer);
@@ -102,11 +130,14 @@ SdlApp::SdlApp(const WindowDef& def) {
         Haptics::SetCurrent(_haptics);
     }
     Application::SetUrlOpener(std::make_shared<SdlUrlOpener>());
+    _settings.Add(QualitySettings::VSyncCountChanged().Subscribe([this](int count) { ApplySwapInterval(count); }));
+    _settings.Add(Application::TargetFrameRateChanged().Subscribe([this](int fps) { _pacer.SetTargetFrameRate(fps); }));
     UpdateScreen();
     _lastCounter = SDL_GetPerformanceCounter();
 }
 
 SdlApp::~SdlApp() {
+    _settings.Clear();
     Application::SetUrlOpener(nullptr);
     if (_haptics) {
         Haptics::SetCurrent(nullptr);
@@ -128,9 +159,29 @@ glm::ivec2 SdlApp::drawableSize() const {
     return {std::max(w, 1), std::max(h, 1)};
 }
 
+void SdlApp::ApplySwapInterval(int vSyncCount) {
+    SDL_GL_MakeCurrent(_window, _context);
+    const int wanted = _vsyncAllowed ? std::max(vSyncCount, 0) : 0;
+    // A driver that cannot synchronise leaves the interval at 0, and the pacer keeps the rate.
+    if (SDL_GL_SetSwapInterval(wanted) != 0 && wanted > 0) SDL_GL_SetSwapInterval(0);
+    _swapInterval = SDL_GL_GetSwapInterval();
+}
+
+void SdlApp::WaitForFrameSlot() {
+    if (_swapInterval > 0) return;  // the display paces
+    const auto seconds = [] {
+        return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    };
+    const double now = seconds();
+    const double start = _pacer.Reserve(now);
+    if (start > now) std::this_thread::sleep_for(std::chrono::duration<double>(start - now));
+}
+
 void SdlApp::UpdateScreen() {
     glm::ivec2 size = drawableSize();
-    if (size == _screenSize) return;
+    // The screen settings go back to their defaults with each engine; a window that outlives one
+    // sets them again.
+    if (size == _screenSize && ui::Screen::width() == size.x && ui::Screen::height() == size.y) return;
     _screenSize = size;
     ui::Screen::SetSize(size.x, size.y);
     Camera::SetScreenSize(size.x, size.y);
@@ -219,6 +270,7 @@ void SdlApp::PumpEvents() {
 }
 
 bool SdlApp::Frame() {
+    WaitForFrameSlot();
     Uint64 now = SDL_GetPerformanceCounter();
     double seconds = static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
     return Frame(static_cast<float>(std::clamp(seconds, 0.0, 0.25)));
@@ -235,6 +287,11 @@ bool SdlApp::Frame(float deltaSeconds) {
     _scene->Render(_screenSize);
     SDL_GL_SwapWindow(_window);
     return !_quit;
+}
+
+void SdlApp::Resize(int width, int height) {
+    SDL_SetWindowSize(_window, std::max(width, 1), std::max(height, 1));
+    UpdateScreen();
 }
 
 void SdlApp::Screenshot(const std::string& path) {

@@ -33,8 +33,15 @@ void CanvasScaler::SetMatchWidthOrHeight(float match) {
     Reapply();
 }
 
+void CanvasScaler::SetScreenMatchMode(ScreenMatchMode mode) {
+    _matchMode = mode;
+    Reapply();
+}
+
 float CanvasScaler::ComputeScaleFactor(float screenWidth, float screenHeight) const {
     if (_mode == ScaleMode::ConstantPixelSize) return _scaleFactor;
+    if (_matchMode == ScreenMatchMode::Expand)
+        return std::min(screenWidth / _referenceResolution.x, screenHeight / _referenceResolution.y);
     const float logWidth = std::log2(screenWidth / _referenceResolution.x);
     const float logHeight = std::log2(screenHeight / _referenceResolution.y);
     return std::exp2(logWidth + (logHeight - logWidth) * _match);

@@ -1,9 +1,11 @@
 #pragma once
 // CanvasScaler: picks the scale factor of the root canvas on the same object.
 //   ConstantPixelSize    the factor is `scaleFactor` (1: one canvas unit is one pixel)
-//   ScaleWithScreenSize  the factor fits `referenceResolution` to the screen, blending between
-//                        matching the width (0) and the height (1) by `matchWidthOrHeight`; the blend
-//                        is logarithmic, so 0.5 treats halving and doubling alike
+//   ScaleWithScreenSize  the factor fits `referenceResolution` to the screen: with the match mode
+//                        MatchWidthOrHeight it blends between matching the width (0) and the height
+//                        (1) by `matchWidthOrHeight` (logarithmically, so 0.5 treats halving and
+//                        doubling alike); with Expand it takes the smaller of the two, so the whole
+//                        reference rectangle always fits on the screen
 // Every change re-lays the canvas out at once.
 #include <glm/glm.hpp>
 
@@ -12,6 +14,7 @@
 namespace platform::ui {
 
 enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1 };
 
 class CanvasScaler : public Component {
 public:
@@ -25,6 +28,8 @@ public:
     void SetReferenceResolution(glm::vec2 resolution);
     float matchWidthOrHeight() const { return _match; }
     void SetMatchWidthOrHeight(float match);
+    ScreenMatchMode screenMatchMode() const { return _matchMode; }
+    void SetScreenMatchMode(ScreenMatchMode mode);
 
     // The factor for a screen of the given size in pixels.
     float ComputeScaleFactor(float screenWidth, float screenHeight) const;
@@ -40,6 +45,7 @@ private:
     float _scaleFactor = 1.0f;
     glm::vec2 _referenceResolution{800.0f, 600.0f};
     float _match = 0.0f;
+    ScreenMatchMode _matchMode = ScreenMatchMode::MatchWidthOrHeight;
 };
 
 }  // namespace platform::ui

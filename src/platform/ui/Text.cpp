@@ -98,6 +98,12 @@ TextMeasurer& Measurer() {
     return measurer;
 }
 
+// Bumped whenever the measurer changes, so fitted sizes measured with the old one are redone.
+std::uint64_t& MeasurerVersion() {
+    static std::uint64_t version = 1;
+    return version;
+}
+
 }  // namespace
 
 std::optional<Color> ParseColor(std::string_view value) {
@@ -200,11 +206,13 @@ void Text::SetText(std::string text) {
     if (text == _text) return;
     _text = std::move(text);
     _runsValid = false;
+    _fit.valid = false;
 }
 
 void Text::SetRichText(bool value) {
     _richText = value;
     _runsValid = false;
+    _fit.valid = false;
 }
 
 void Text::SetAutoSize(bool enabled, float minSize, float maxSize) {
@@ -242,6 +250,16 @@ float Text::effectiveFontSize() const {
     auto* rt = rectTransform();
     if (!rt) return _fontSize;
     const glm::vec2 box = rt->rect().size();
+    // Drawn every frame: measure again only when something the fit depends on has changed.
+    if (_fit.valid && _fit.box == box && _fit.min == _fontSizeMin && _fit.max == _fontSizeMax &&
+        _fit.lineSpacing == _lineSpacing && _fit.style == _fontStyle && _fit.font == _font &&
+        _fit.measurerVersion == MeasurerVersion())
+        return _fit.size;
+    _fit = {true, box, _fontSizeMin, _fontSizeMax, _lineSpacing, _fontStyle, _font, MeasurerVersion(), FitFontSize(box)};
+    return _fit.size;
+}
+
+float Text::FitFontSize(glm::vec2 box) const {
     const std::string plain = plainText();
     auto fits = [&](float size) {
         glm::vec2 measured = Measure(plain, size, _font, _fontStyle);
@@ -261,7 +279,10 @@ float Text::effectiveFontSize() const {
     return static_cast<float>(lo);
 }
 
-void Text::SetMeasurer(TextMeasurer measurer) { Measurer() = measurer ? std::move(measurer) : TextMeasurer(EstimateSize); }
+void Text::SetMeasurer(TextMeasurer measurer) {
+    Measurer() = measurer ? std::move(measurer) : TextMeasurer(EstimateSize);
+    ++MeasurerVersion();
+}
 
 glm::vec2 Text::Measure(std::string_view text, float fontSize, const std::string& font, FontStyle style) {
     return Measurer()(text, fontSize, font, style);

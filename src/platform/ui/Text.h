@@ -7,6 +7,7 @@
 // Auto-size picks the largest whole font size between fontSizeMin and fontSizeMax at which the text
 // fits its rectangle, measured by the installed TextMeasurer (the renderer installs one that knows
 // the fonts; the default estimates 0.55 em per character and 1.2 em per line).
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -92,6 +93,19 @@ private:
     float _fontSizeMax = 72;
     mutable std::vector<TextRun> _runs;
     mutable bool _runsValid = false;
+
+    float FitFontSize(glm::vec2 box) const;
+    // The last auto-size result and what it was measured for.
+    struct Fit {
+        bool valid = false;
+        glm::vec2 box{0.0f};
+        float min = 0, max = 0, lineSpacing = 0;
+        FontStyle style = FontStyle::Normal;
+        std::string font;
+        std::uint64_t measurerVersion = 0;
+        float size = 0;
+    };
+    mutable Fit _fit;
 };
 
 }  // namespace platform::ui

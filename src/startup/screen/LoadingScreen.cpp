@@ -174,7 +174,10 @@ void LoadingScreen::WriteText() {
     std::string key = _queue->LoadingText().value_or(_loadingTextDefaultLocale);
     std::string language = platform::Localization::CurrentLanguage();
     if (key == _shownKey && language == _shownLanguage) return;
-    label->SetText(platform::Localization::GetVisual(key));
+    // The label is drawn in visual order (right-to-left runs reversed and joined) by the renderer.
+    label->SetText(platform::Localization::Get(key));
+    // A right-to-left reader's bar grows from the right.
+    if (auto* bar = _progressValue.Get()) bar->SetFillOrigin(platform::Localization::IsRightToLeft() ? 1 : 0);
     _shownKey = std::move(key);
     _shownLanguage = std::move(language);
 }

@@ -86,6 +86,10 @@ TEST(ConfigSet, ShippedConfigurationAndLevelsLoad) {
     EXPECT_FALSE(set.color.schemes.empty());
     EXPECT_FALSE(set.collectionPages.empty());
     EXPECT_NE(set.vibrations.Find(1), nullptr);
+    // The lobby sells the hit-point upgrade first and the reward upgrade second.
+    ASSERT_EQ(set.upgrades.upgrades.size(), 2u);
+    EXPECT_EQ(set.upgrades.upgrades[0].effect, UpgradeEffect::StartHitPoints);
+    EXPECT_EQ(set.upgrades.upgrades[1].effect, UpgradeEffect::RewardMultiplier);
 }
 
 TEST(ConfigSet, RefusesBrokenFilesNamingFileLineAndKey) {
@@ -104,6 +108,11 @@ TEST(ConfigSet, RefusesBrokenFilesNamingFileLineAndKey) {
          "qualitySettingsDict: the preset \"Ultra\" is missing"},
         {"unknown enum name", "config/quality.json", [](J& j) { j["qualitySettingsDict"]["Low"]["GeneralTargetFps"] = "Fps45"; },
          "qualitySettingsDict.Low.GeneralTargetFps: expected one of \"Fps30\", \"Fps60\""},
+        {"score limits out of order", "config/quality.json", [](J& j) { j["scoreLimits"]["highMaxScores"] = 1; },
+         "scoreLimits.highMaxScores: must not be below mediumMaxScores"},
+        {"score limits missing", "config/quality.json", [](J& j) { j.erase("scoreLimits"); }, "scoreLimits: is missing", "{"},
+        {"unknown upgrade effect", "config/upgrades.json", [](J& j) { j["upgrades"][1]["effect"] = "Speed"; },
+         "upgrades[1].effect: expected one of \"None\", \"StartHitPoints\", \"RewardMultiplier\""},
         {"page without prices", "config/collection.json", [](J& j) { j["collectionConfig"][0]["skinPrices"] = J::array(); },
          "collectionConfig[0].skinPrices: is empty: at least one price is required"},
         {"unknown material", "config/color.json", [](J& j) { j["schemes"][1]["floorColor"] = "Nope"; },
@@ -123,6 +132,17 @@ TEST(ConfigSet, RefusesBrokenFilesNamingFileLineAndKey) {
         {"bad colour", "config/materials.json", [](J& j) { j["materials"]["Food"]["_Color"] = "green"; },
          "materials.Food._Color: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
         {"broken level", "levels/03.json", [](J& j) { j["food"] = J::array(); }, "food: 0 entries for 1 'f' tile"},
+        {"skin without a look", "config/collection.json",
+         [](J& j) { j["collectionConfig"][1]["skinItemConfigs"][2]["preview"] = "skin_nope"; },
+         "collectionConfig[1].skinItemConfigs[2].preview: no look \"skin_nope\" in skins.json"},
+        {"unknown part shape", "config/skins.json", [](J& j) { j["skins"]["skin_robot"]["parts"][1]["shape"] = "star"; },
+         "skins.skin_robot.parts[1].shape: expected one of \"sphere\", \"box\", \"cylinder\", \"cone\", \"torus\""},
+        {"part below the feet", "config/skins.json", [](J& j) { j["skins"]["skin_king"]["parts"][0]["at"] = J::array({-95, 0}); },
+         "skins.skin_king.parts[0].at: latitude -95 lies outside -90 (the feet) to 90 (the crown)"},
+        {"flat part", "config/skins.json", [](J& j) { j["skins"]["skin_ocean"]["parts"][0]["size"] = J::array({1, 0, 1}); },
+         "skins.skin_ocean.parts[0].size: every size must be greater than 0"},
+        {"bad body colour", "config/skins.json", [](J& j) { j["skins"]["skin_panda"]["body"] = "white"; },
+         "skins.skin_panda.body: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,6 +237,35 @@ TEST(UpgradesConfig, ValueGrowsByStepPerLevel) {
     EXPECT_FLOAT_EQ(config.GetUpgradedItemValue(0, 4), 2.0f);
     EXPECT_THROW(config.GetUpgradedItemValue(1, 0), platform::OutOfRangeError);
     EXPECT_THROW(config.GetUpgradedItemValue(-1, 0), platform::OutOfRangeError);
+}
+
+TEST(UpgradesConfig, BoughtLevelsGiveHitPointsAndARewardMultiplier) {
+    UpgradesConfig config;
+    config.upgrades = {{10.0f, 2.5f, {50, 120, 250}, UpgradeEffect::StartHitPoints},
+                       {1.0f, 0.1f, {100, 200}, UpgradeEffect::RewardMultiplier},
+                       {5.0f, 1.0f, {10}, UpgradeEffect::None}};
+    struct Case {
+        std::vector<std::int32_t> levels;
+        int hitPoints;
+        float reward;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 0, 1.0f},
+        {{1, 0, 1}, 3, 1.0f},    // 2.5 rounds away from zero; the effect-less upgrade does nothing
+        {{2, 2, 0}, 5, 1.2f},
+        {{9, 7, 0}, 8, 1.2f},    // beyond the top level counts as the top level
+        {{-3, -1, 0}, 0, 1.0f},  // damaged entries count as level 0
+        {{3}, 8, 1.0f},          // a short list: the missing upgrades are at level 0
+        {{}, 0, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.levels));
+        EXPECT_EQ(config.StartHitPointsBonus(c.levels), c.hitPoints);
+        EXPECT_FLOAT_EQ(config.RewardMultiplier(c.levels), c.reward);
+    }
+    // Two reward upgrades multiply.
+    config.upgrades[2].effect = UpgradeEffect::RewardMultiplier;
+    EXPECT_FLOAT_EQ(config.RewardMultiplier({0, 1, 1}), 1.1f * 6.0f);
 }
 
 TEST(QualityConfig, MissingPresetIsAnError) {

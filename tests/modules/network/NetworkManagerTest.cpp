@@ -89,15 +89,20 @@ TEST_F(NetworkManagerTest, FailuresAreRetriedUntilTheDeadlineThenReCheckedLater)
     struct Case {
         const char* what;
         void (*arrange)(FakeWebBackend&);
-        bool retried;  // a failure restarts the request; a hanging request stays the only one
+        bool retried;        // a failure restarts the request; a hanging request stays the only one
+        const char* reason;  // in the one warning of the check
     };
     const Case cases[] = {
-        {"connection refused", [](FakeWebBackend& w) { w.Fail(kUrl, "refused", 0.2f); }, true},
-        {"page missing", [](FakeWebBackend& w) { w.Respond(kUrl, 404, "gone", 0.2f); }, true},
-        {"no answer", [](FakeWebBackend& w) { w.Hang(kUrl); }, false},
+        {"connection refused", [](FakeWebBackend& w) { w.Fail(kUrl, "refused", 0.2f); }, true, "refused"},
+        {"page missing", [](FakeWebBackend& w) { w.Respond(kUrl, 404, "gone", 0.2f); }, true, "404"},
+        {"no answer", [](FakeWebBackend& w) { w.Hang(kUrl); }, false, "no answer in time"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        std::vector<std::string> warnings;
+        auto sub = platform::Debug::LogMessageReceived().Subscribe([&](const std::string& m, const std::string&, platform::LogType t) {
+            if (t == platform::LogType::Warning) warnings.push_back(m);
+        });
         web->Clear();
         c.arrange(*web);
         Start();
@@ -107,6 +112,9 @@ TEST_F(NetworkManagerTest, FailuresAreRetriedUntilTheDeadlineThenReCheckedLater)
         const auto during = requests() - before;
         EXPECT_EQ(during > 1, c.retried) << during;
         EXPECT_EQ(web->ActiveCount(), 0);  // the last request was released
+        ASSERT_EQ(warnings.size(), 1u) << "one warning a check, whatever the retries";
+        EXPECT_EQ(warnings[0].rfind(std::string("[MNetwork]: ") + kUrl + " is not reachable: ", 0), 0u) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.reason), std::string::npos) << warnings[0];
 
         // The automatic re-check starts 10 s after the failure, not before.
         engine.RunFor(9.9f, kFrame);

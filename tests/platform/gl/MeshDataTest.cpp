@@ -106,3 +106,21 @@ TEST(ProceduralMeshTest, ARegisteredCentreMovesTheGeometryAndNotItsSize) {
     EXPECT_NEAR(mesh.BoundsMin().x, -0.5f, Tolerance());
     EXPECT_NEAR(mesh.BoundsMax().x, 0.5f, Tolerance());
 }
+
+// What sits on the body (skins) is placed with bodyshape::Profile: it must follow the mesh the
+// renderer draws, at any blend of the two shapes, overshoot included.
+TEST(ProceduralMeshTest, BodyProfileFollowsTheDrawnBodyAtEveryBlend) {
+    RoundedBodyDef def;
+    const MeshData body = MakeRoundedBody(def);
+    const int row = def.sectors + 1;
+    for (const glm::vec2 w : {glm::vec2(0, 0), glm::vec2(0, 1), glm::vec2(1, 0), glm::vec2(0.5f, 1.4f)}) {
+        for (int ring = 0; ring <= def.rings; ++ring) {
+            const float theta = -1.5707963f + 3.1415927f * static_cast<float>(ring) / static_cast<float>(def.rings);
+            const glm::vec2 expected = platform::bodyshape::Profile(theta, w.x, w.y, def.width, def.height, def.fatSwell);
+            const MeshVertex& v = body.vertices[static_cast<std::size_t>(ring * row + 3)];
+            const glm::vec3 p = v.position + v.morphPosition[kStretchShapeIndex] * w.x + v.morphPosition[kFatShapeIndex] * w.y;
+            EXPECT_NEAR(glm::length(glm::vec2(p.x, p.z)), expected.x, 0.005f) << "ring " << ring << " weights " << w.x << ", " << w.y;
+            EXPECT_NEAR(p.y, expected.y, 1e-4f) << "ring " << ring;
+        }
+    }
+}

@@ -140,3 +140,47 @@ TEST_F(LocalizationTest, ArabicTextIsShapedAndReversedForDrawing) {
     EXPECT_EQ(visual.substr(0, 3), "\xEF\xBA\x90");
     EXPECT_EQ(visual.substr(visual.size() - 3), "\xEF\xBA\x8D");
 }
+
+TEST_F(LocalizationTest, FormatFillsNumberedPlaceholdersAndLeavesOtherBracesAlone) {
+    Write("en.json", R"({"name": "English", "strings": {"L": "LEVEL {0}", "T": "{1} of {0}", "B": "{x} {} {2} {0"}})");
+    ASSERT_EQ(Localization::LoadFolder(dir), 1);
+    EXPECT_EQ(Localization::Format("L", {"3"}), "LEVEL 3");
+    EXPECT_EQ(Localization::Format("T", {"ten", "two"}), "two of ten");
+    EXPECT_EQ(Localization::Format("B", {"a"}), "{x} {} {2} {0");  // not a placeholder, or no argument for it
+    EXPECT_EQ(Localization::Format("L", {}), "LEVEL {0}");
+    EXPECT_EQ(Localization::LanguageName("en"), "English");
+    EXPECT_EQ(Localization::LanguageName("zz"), "zz");
+}
+
+#if !defined(__EMSCRIPTEN__)  // the browser asks navigator.language (LanguageSettingTest)
+TEST_F(LocalizationTest, TheSystemLanguageIsTheFirstEnvironmentSettingThatNamesOne) {
+    Localization::LoadFolder(ShippedFolder());
+    struct Case {
+        const char* language;
+        const char* lcAll;
+        const char* lang;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", "", "ar_EG.UTF-8", "ar"},
+        {"ar", "", "en_US.UTF-8", "ar"},        // LANGUAGE comes first
+        {"fr:ar_EG:en", "", "en_US.UTF-8", "ar"},  // its first language with a table
+        {"", "C.UTF-8", "ar_EG.UTF-8", "ar"},   // C says nothing: the next one is asked
+        {"", "fr_FR.UTF-8", "ar_EG.UTF-8", "en"},  // a language without a table: the fallback
+        {"", "", "", "en"},
+    };
+    const char* variables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* v : variables)
+        if (const char* value = std::getenv(v)) saved.emplace_back(v, value);
+    for (const auto& c : cases) {
+        setenv("LANGUAGE", c.language, 1);
+        setenv("LC_ALL", c.lcAll, 1);
+        unsetenv("LC_MESSAGES");
+        setenv("LANG", c.lang, 1);
+        EXPECT_EQ(Localization::SystemLanguage(), c.expected) << c.language << "|" << c.lcAll << "|" << c.lang;
+    }
+    for (const char* v : variables) unsetenv(v);
+    for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+}
+#endif

@@ -59,12 +59,16 @@ TEST_F(UiTest, ScalerModesPickTheScaleFactor) {
         float match;
         int width, height;
         float expected;
+        ScreenMatchMode matchMode = ScreenMatchMode::MatchWidthOrHeight;
     };
     const Case cases[] = {
         {ScaleMode::ScaleWithScreenSize, {1080, 1920}, 0, 540, 960, 0.5f},
         {ScaleMode::ScaleWithScreenSize, {1080, 1920}, 1, 1080, 3840, 2.0f},
         {ScaleMode::ScaleWithScreenSize, {1080, 1920}, 0.5f, 2160, 1920, std::sqrt(2.0f)},
         {ScaleMode::ConstantPixelSize, {1080, 1920}, 0, 400, 400, 1.0f},
+        // Expand: the smaller ratio, so the whole reference fits (landscape goes by the height).
+        {ScaleMode::ScaleWithScreenSize, {1080, 1920}, 0, 1920, 1080, 0.5625f, ScreenMatchMode::Expand},
+        {ScaleMode::ScaleWithScreenSize, {1080, 1920}, 1, 540, 2340, 0.5f, ScreenMatchMode::Expand},
     };
     Canvas* canvas = MakeCanvas("canvas");
     auto* scaler = canvas->GetComponent<CanvasScaler>();
@@ -72,6 +76,7 @@ TEST_F(UiTest, ScalerModesPickTheScaleFactor) {
         scaler->SetUiScaleMode(c.mode);
         scaler->SetReferenceResolution(c.reference);
         scaler->SetMatchWidthOrHeight(c.match);
+        scaler->SetScreenMatchMode(c.matchMode);
         Screen::SetSize(c.width, c.height);
         EXPECT_NEAR(canvas->scaleFactor(), c.expected, 1e-4f) << c.width << "x" << c.height;
         // The canvas always covers the whole screen, whatever its scale.

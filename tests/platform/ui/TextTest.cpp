@@ -74,6 +74,20 @@ TEST_F(UiTest, LabelsParseOnDemandAndAutoSizeToTheirRectangle) {
     Text::SetMeasurer([](std::string_view, float size, const std::string&, FontStyle) { return glm::vec2(size, size); });
     EXPECT_EQ(label->effectiveFontSize(), 50);
     Text::SetMeasurer(nullptr);
+
+    // The result is kept, and measured again when the rectangle or the style changes.
+    label->SetText("Hello");
+    EXPECT_EQ(label->effectiveFontSize(), 41);
+    label->rectTransform()->SetSizeDelta({200, 100});
+    EXPECT_EQ(label->effectiveFontSize(), 72);
+    Text::SetMeasurer([](std::string_view text, float size, const std::string&, FontStyle style) {
+        const float em = style == FontStyle::Bold ? 1.0f : 0.5f;
+        return glm::vec2(static_cast<float>(text.size()) * em * size, size);
+    });
+    EXPECT_EQ(label->effectiveFontSize(), 72);  // 5 x 0.5 em: 80 would fit, the maximum is 72
+    label->SetFontStyle(FontStyle::Bold);
+    EXPECT_EQ(label->effectiveFontSize(), 40);  // 5 x 1 em in 200
+    Text::SetMeasurer(nullptr);
 }
 
 }  // namespace

@@ -63,7 +63,10 @@ struct LoadingScreenTest : ::testing::Test {
         engine.scenes().SetBuildList({{"Loading", [this](platform::Scene&) { BuildLoading(); }},
                                       {"Production", [](platform::Scene&) { GameObject::Create("managers"); }}});
     }
-    void TearDown() override { guiBag.Clear(); }
+    void TearDown() override {
+        guiBag.Clear();
+        platform::Localization::SetLanguage("en");
+    }
 
     void PublishGui() {
         guiOwner = GameObject::CreateInScene("GuiManager", engine.scenes().PersistentScene());
@@ -106,6 +109,22 @@ struct LoadingScreenTest : ::testing::Test {
     }
 };
 
+TEST_F(LoadingScreenTest, InARightToLeftLanguageTheLineIsTheTablesOwnTextAndTheBarFillsFromTheRight) {
+    ASSERT_TRUE(platform::Localization::SetLanguage("ar"));
+    PublishGui();
+    Boot();
+    Frame();
+    // The renderer puts a label's text into visual order as it draws it: the label keeps the
+    // logical text, so the line is reordered once, not twice.
+    EXPECT_EQ(text->text(), platform::Localization::Get("STR_LOADING_SCENE"));
+    EXPECT_NE(text->text(), platform::Localization::GetVisual("STR_LOADING_SCENE"));
+    EXPECT_EQ(bar->fillOrigin(), 1);
+    platform::Localization::SetLanguage("en");
+    Frame();
+    EXPECT_EQ(text->text(), "Loading the world...");
+    EXPECT_EQ(bar->fillOrigin(), 0);
+}
+
 TEST_F(LoadingScreenTest, BarRunsThroughTheSceneLoadAndTheContractsToTheFade) {
     PublishGui();
     Boot();
@@ -118,7 +137,7 @@ TEST_F(LoadingScreenTest, BarRunsThroughTheSceneLoadAndTheContractsToTheFade) {
     EXPECT_FLOAT_EQ(screen->ProgressCurrent(), 0.0f);
     EXPECT_FLOAT_EQ(screen->ProgressNext(), 0.5f);
     EXPECT_EQ(screen->MaxTaskWeight(), 2);
-    EXPECT_EQ(text->text(), platform::Localization::GetVisual("STR_LOADING_SCENE"));
+    EXPECT_EQ(text->text(), platform::Localization::Get("STR_LOADING_SCENE"));
 
     // The bar follows the load; it holds at 0.45 while the load waits for activation at 0.9.
     std::vector<float> seen;
@@ -132,7 +151,7 @@ TEST_F(LoadingScreenTest, BarRunsThroughTheSceneLoadAndTheContractsToTheFade) {
 
     Frame();
     EXPECT_FLOAT_EQ(Bar(), 0.5f);
-    EXPECT_EQ(text->text(), platform::Localization::GetVisual("STR_REGISTER_MANAGERS"));
+    EXPECT_EQ(text->text(), platform::Localization::Get("STR_REGISTER_MANAGERS"));
     published = 5;
     Frame();  // the waits see it this frame, the bar the next
     Frame();
@@ -190,7 +209,7 @@ TEST_F(LoadingScreenTest, ATaskWithoutProgressIsCoveredByTheFakeAnimation) {
     ASSERT_TRUE(screen->IsFakeAnimating());
     EXPECT_FLOAT_EQ(screen->ProgressCurrent(), 0.5f);
     EXPECT_FLOAT_EQ(screen->ProgressNext(), 1.0f);
-    EXPECT_EQ(text->text(), platform::Localization::GetVisual("STR_LOADING_DEFAULT"));
+    EXPECT_EQ(text->text(), platform::Localization::Get("STR_LOADING_DEFAULT"));
 
     // 20 s for the remaining half (40 s for the whole bar), linear, undisturbed by later frames.
     engine.RunFor(10.0f, kFrame);
