@@ -214,7 +214,7 @@ TEST(WholeGame, AnUpgradeBoughtInTheLobbyRaisesTheStartingHitPointsOrTheRewardOf
         WriteStore(store.path(), {{"Money", startMoney}, {"CurrentLevelNumber", 4}});
         platform::PrefsStore::OpenFile(store.path())->SetString("upgradeLevels", "[2,0]");
         TempFile script(".txt", c.buy + play);
-        const Played run = Play({"--script", script.path(), "--store", store.path(), "--levels", hc::testing::ScriptsDir() + "/levels/classic"});
+        const Played run = Play({"--script", script.path(), "--store", store.path(), "--levels", hc::testing::ClassicLevelsDir()});
         ASSERT_EQ(run.status, 0) << run.errors;
         const auto starts = run.All("start");
         const auto completed = run.All("completed");

@@ -78,7 +78,8 @@ TEST(Languages, EveryScreenSpeaksTheSystemLanguageAndEveryLabelFitsItsRectangle)
         // Coarse frames in a small window: what is measured is in canvas units either way.
         const int status = RunProgram(exe,
                                       {"--script", script.string(), "--trace", trace.string(), "--store", store.string(),
-                                       "--size", "270x480", "--dt", "0.05", "--seed", "1", "--assets", AssetsDir()},
+                                       "--size", "270x480", "--dt", "0.05", "--seed", "1", "--assets", AssetsDir(),
+                                       "--levels", ClassicLevelsDir()},
                                       {"DISPLAY=" + display.name(), "ASAN_OPTIONS=detect_leaks=0", std::string("LANGUAGE=") + c.language,
                                        std::string("LANG=") + c.locale, "LC_ALL=", "LC_MESSAGES="},
                                       log.string(), 180);

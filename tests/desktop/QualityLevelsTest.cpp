@@ -175,7 +175,8 @@ protected:
 };
 
 std::shared_ptr<const scenes::GameContent> Shipped() {
-    static const auto content = scenes::LoadContent({AssetsDir(), std::nullopt, std::nullopt});
+    // A first level with food and the finish block in view at the start.
+    static const auto content = scenes::LoadContent({AssetsDir(), ClassicLevelsDir() + "/01.json", std::nullopt});
     return content;
 }
 

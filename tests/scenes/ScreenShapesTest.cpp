@@ -38,7 +38,8 @@ using platform::ui::Screen;
 constexpr float kFrame = 1.0f / 60.0f;
 
 std::shared_ptr<const scenes::GameContent> Shipped() {
-    static const auto content = scenes::LoadContent({hc::testing::AssetsDir(), std::nullopt, std::nullopt});
+    // The classic first level: a swipe up from its start runs.
+    static const auto content = scenes::LoadContent({hc::testing::AssetsDir(), std::nullopt, hc::testing::ClassicLevelsDir()});
     return content;
 }
 
