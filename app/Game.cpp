@@ -32,13 +32,13 @@ namespace scenes = kelvane::hypercasual::scenes;
 const char* kDemoScript =
     "1.25 start\n"
     "1.5 swipe left\n"
-    "2.25 swipe up\n"
-    "6.5 click continueBtn\n"
-    "9.0 start\n"
-    "9.25 swipe left\n"
-    "10.5 swipe up\n"
-    "15.5 click continueBtn\n"
-    "18 quit\n";
+    "2.5 swipe up\n"
+    "7.0 click continueBtn\n"
+    "10.0 start\n"
+    "10.25 swipe left\n"
+    "11.25 swipe up\n"
+    "17.0 click continueBtn\n"
+    "20 quit\n";
 
 constexpr const char* kLogFileName = "hypercasual.log";
 constexpr std::size_t kLogFileBytes = 512 * 1024;  // and as much again in the previous file

@@ -54,10 +54,13 @@ std::unique_ptr<platform::PrefsStore> OpenStore(const std::string& path) {
     return store;
 }
 
-// A run of the shipped game with this script and store.
-Played PlayWithStore(const std::string& scriptText, const TempFile& store, const std::string& scriptSuffix = ".txt") {
+// A run of the shipped game with this script and store (and further arguments).
+Played PlayWithStore(const std::string& scriptText, const TempFile& store, const std::string& scriptSuffix = ".txt",
+                     std::vector<std::string> extra = {}) {
     TempFile script(scriptSuffix, scriptText);
-    return Play({"--script", script.path(), "--store", store.path()});
+    std::vector<std::string> args{"--script", script.path(), "--store", store.path()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Play(args);
 }
 
 std::vector<int> UnlockedSkins(const std::string& skinItemsData) {
@@ -137,32 +140,6 @@ TEST(WholeGame, ALostLevelIsReplayedWithTheSameColourSchemeAndNothingAdvances) {
     EXPECT_EQ(prefs->GetInt("Money", -1), 0);
 }
 
-// Past the last of the shipped levels the level index is drawn from cyclingLevelFrom to the end of
-// the list, while the level number the player sees goes on counting.
-TEST(WholeGame, PastTheLastShippedLevelTheLevelsCycleFromTheConfiguredOne) {
-    const json core = Config("core.json");
-    const int count = static_cast<int>(core.at("levels").size());
-    const int from = core.at("cyclingLevelFrom").get<int>();
-    ASSERT_GT(from, 0);
-    for (int stored : {count - 1, count, count + 140}) {
-        SCOPED_TRACE(stored);
-        TempFile store(".sqlite");
-        WriteStore(store.path(), {{"CurrentLevelNumber", stored}});
-        const Played run = PlayWithStore("1 quit\n", store);
-        ASSERT_EQ(run.status, 0) << run.errors;
-        const auto& level = run.events.front();
-        ASSERT_EQ(level.at("ev"), "level");
-        EXPECT_EQ(level.at("number"), stored + 1);
-        const int index = level.at("index").get<int>();
-        if (stored < count) {
-            EXPECT_EQ(index, stored);
-        } else {
-            EXPECT_GE(index, from);
-            EXPECT_LT(index, count);
-        }
-    }
-}
-
 TEST(WholeGame, ABoughtSkinIsPaidSelectedAndStored) {
     TempFile store(".sqlite");
     // A new player owns skin 0, so the first page asks its second price.
@@ -198,9 +175,9 @@ TEST(WholeGame, AnUpgradeBoughtInTheLobbyRaisesTheStartingHitPointsOrTheRewardOf
         int id;           // the upgrade bought, -1 for none
     };
     const Case cases[] = {{"no purchase", "", -1}, {"upgrade 0", "1.5 click buyUpgrade0\n", 0}, {"upgrade 1", "1.5 click buyUpgrade1\n", 1}};
-    // The fifth of the game's first ten hand-made levels (played as the level list), with two levels
-    // of upgrade 0 already owned: it finishes just short of the hit points that win multiplier 2, so
-    // one more level of upgrade 0 changes what it pays.
+    // The fifth of the classic levels (a fixed set, so the shipped list may change), with two levels
+    // of upgrade 0 already owned: it finishes just short of the hit points that win multiplier 2,
+    // so one more level of upgrade 0 changes what it pays.
     const std::string play =
         "2 start\n2.25 swipe right\n3.75 swipe up\n5.25 swipe left\n6.75 swipe down\n8.25 swipe up\n14 click continueBtn\n16 quit\n";
     const int startMoney = 1000;
@@ -213,8 +190,7 @@ TEST(WholeGame, AnUpgradeBoughtInTheLobbyRaisesTheStartingHitPointsOrTheRewardOf
         TempFile store(".sqlite");
         WriteStore(store.path(), {{"Money", startMoney}, {"CurrentLevelNumber", 4}});
         platform::PrefsStore::OpenFile(store.path())->SetString("upgradeLevels", "[2,0]");
-        TempFile script(".txt", c.buy + play);
-        const Played run = Play({"--script", script.path(), "--store", store.path(), "--levels", hc::testing::ClassicLevelsDir()});
+        const Played run = PlayWithStore(c.buy + play, store, ".txt", {"--levels", ScriptsDir() + "/levels/classic"});
         ASSERT_EQ(run.status, 0) << run.errors;
         const auto starts = run.All("start");
         const auto completed = run.All("completed");

@@ -174,9 +174,9 @@ protected:
     Frame frame;
 };
 
+// The shipped configuration on the classic levels, whose first level has food and an enemy to look for.
 std::shared_ptr<const scenes::GameContent> Shipped() {
-    // A first level with food and the finish block in view at the start.
-    static const auto content = scenes::LoadContent({AssetsDir(), ClassicLevelsDir() + "/01.json", std::nullopt});
+    static const auto content = scenes::LoadContent({AssetsDir(), std::nullopt, ClassicLevelsDir()});
     return content;
 }
 

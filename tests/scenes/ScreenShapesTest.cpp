@@ -92,9 +92,11 @@ struct ScreenShapesTest : ::testing::Test {
         engine.Tick(kFrame);
     }
     // A quick drag of a fifth of the screen height upwards from `from`, as a finger swipes.
-    void SwipeUp(glm::vec2 from) {
+    // A drag over a fifth of the screen along `direction` (screen directions, +y up).
+    void Swipe(glm::vec2 from, glm::vec2 direction = {0, 1}) {
         auto& events = platform::ui::EventSystem::Current();
-        const glm::vec2 to = from + glm::vec2(0, static_cast<float>(Screen::height()) * 0.2f);
+        const glm::vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+        const glm::vec2 to = from + direction * screen * 0.2f;
         events.PointerDown(0, from);
         engine.Tick(kFrame);
         for (int i = 1; i <= 6; ++i) {
@@ -199,7 +201,7 @@ TEST_P(LobbySwipeTest, ASwipeInTheLobbyDoesNothingWhereverItStartsAndAfterPlayIt
     // From empty space beside and below the track, from the level strip, from PLAY and SKINS.
     for (float fx : {0.05f, 0.3f, 0.5f, 0.7f, 0.95f})
         for (float fy : {0.02f, 0.12f, 0.2f, 0.5f, 0.75f})
-            SwipeUp({fx * static_cast<float>(s.width), fy * static_cast<float>(s.height)});
+            Swipe({fx * static_cast<float>(s.width), fy * static_cast<float>(s.height)});
     EXPECT_EQ(starts, 0);
     EXPECT_TRUE(directions.empty()) << "the player was steered from the lobby";
     EXPECT_EQ(Top<screens::LobbyScreen>(), lobby);
@@ -207,9 +209,10 @@ TEST_P(LobbySwipeTest, ASwipeInTheLobbyDoesNothingWhereverItStartsAndAfterPlayIt
     Tap(ScreenRectOf(lobby->playBtn.Get()->gameObject()).center());
     EXPECT_EQ(starts, 1);
     // The first swipe of the level counts even while the lobby still fades out.
-    SwipeUp({static_cast<float>(s.width) / 2, static_cast<float>(s.height) * 0.3f});
+    // Left: the first level's way out.
+    Swipe({static_cast<float>(s.width) * 0.7f, static_cast<float>(s.height) * 0.3f}, {-1, 0});
     ASSERT_FALSE(directions.empty()) << "the swipe after PLAY did not steer";
-    EXPECT_EQ(directions.front(), glm::vec3(0, 0, 1));
+    EXPECT_EQ(directions.front(), glm::vec3(-1, 0, 0));
 }
 
 // A phone-shaped browser viewport and a landscape window.

@@ -12,9 +12,9 @@ inline std::string EnvOr(const char* name, const std::string& fallback) {
 }
 inline std::string AssetsDir() { return EnvOr("HC_ASSETS", std::string(HC_SOURCE_DIR) + "/assets"); }
 inline std::string FixturesDir() { return EnvOr("HC_FIXTURES", std::string(HC_SOURCE_DIR) + "/tests/fixtures"); }
-inline std::string BuildDir() { return EnvOr("HC_BUILD_DIR", std::string(HC_BINARY_DIR)); }
-// The game's first ten hand-made levels, kept as fixtures for tests written against them (a food
-// and the block in view at the start of the first, a losing first swipe on the tenth, ...).
+// A fixed set of ten levels with known encounters, for tests that need them whatever the shipped
+// list holds.
 inline std::string ClassicLevelsDir() { return std::string(HC_SOURCE_DIR) + "/tests/scripts/levels/classic"; }
+inline std::string BuildDir() { return EnvOr("HC_BUILD_DIR", std::string(HC_BINARY_DIR)); }
 
 }  // namespace hc::testing

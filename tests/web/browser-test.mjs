@@ -1,12 +1,12 @@
 // Plays the web build in headless Chromium: build/web/index.html from a local server reaches the
-// lobby, the play button starts level 1, a swipe left and one up win it, continuing pays the reward, a
-// reload keeps the money (and completes a store transaction cut off before it), and the frame is
-// not blank; the same game on a phone-shaped viewport played by touch alone (a swipe in the lobby
-// does nothing; tap PLAY, swipe twice, win, continue), then turned to landscape, where PLAY is found in
-// the portrait layout kept whole in the middle; then build/web/hypercasual.html from file:// with
-// every network request refused reaches the lobby too, and its collection shows the rendered skin
-// pictures; a level file dropped on the page plays at once, and a broken one shows where it is
-// wrong on the page.
+// lobby, the play button starts level 1, a swipe left and one up win it, continuing pays the
+// reward, a reload keeps the money (and completes a store transaction cut off before it), and the
+// frame is not blank; the same game on a phone-shaped viewport played by touch alone (a swipe in
+// the lobby does nothing; tap PLAY, swipe, win, continue), then turned to landscape, where PLAY is
+// found in the portrait layout kept whole in the middle; then build/web/hypercasual.html from
+// file:// with every network request refused reaches the lobby too, and its collection shows the
+// rendered skin pictures; a level file dropped on the page plays at once, and a broken one shows
+// where it is wrong on the page.
 // The game's JSON trace lines on the console drive the checks.
 import { existsSync } from 'node:fs';
 import path from 'node:path';
@@ -108,8 +108,7 @@ async function tapContinueUntil(page, input, log, expected, what) {
   return tapUntil(page, input, log, 0, box.height / uiScale(box) / 2 - continueButtonBelowCentre, expected, what);
 }
 
-// A drag over 40% of the canvas from its middle, 60% down (dx, dy: -1, 0 or 1; y down), in about
-// 150 ms.
+// A drag over 40% of the canvas (dx, dy: -1, 0 or 1; y down) from 60% down, in about 150 ms.
 async function swipe(page, input, dx, dy) {
   const box = await canvasBox(page);
   const x0 = box.x + box.width / 2;
@@ -118,14 +117,6 @@ async function swipe(page, input, dx, dy) {
 }
 const swipeUp = (page, input) => swipe(page, input, 0, -1);
 const swipeLeft = (page, input) => swipe(page, input, -1, 0);
-
-// Level 1: left to the wall under the finish, then up into it.
-async function winLevelOne(page, input, log, how) {
-  await swipeLeft(page, input);
-  await log.waitFor((e) => e.ev === 'wall', `the slide left to stop at the wall${how}`, 5000);
-  await swipeUp(page, input);
-  await log.waitFor((e) => e.ev === 'swipe' && e.dir === 'up', `the swipe up${how}`, 5000);
-}
 
 // A PNG screenshot (8-bit RGB or RGBA, non-interlaced, as Chromium writes) as rows of pixels:
 // { width, height, channels, rows }.
@@ -209,8 +200,12 @@ async function playServedPage(browser, baseUrl) {
   await tapUntil(page, mouse, log, 0, playButtonFromBottom, (e) => e.ev === 'start', 'the level to start after taps on the play button');
   await log.waitFor(isScreen('GameScreen'), 'the in-game screen', 10000);
 
+  // Level 1: left to the wall under the finish, then up into it.
   await page.waitForTimeout(300);
-  await winLevelOne(page, mouse, log, '');
+  await swipeLeft(page, mouse);
+  await log.waitFor((e) => e.ev === 'wall', 'the slide left to stop at the wall', 5000);
+  await swipeUp(page, mouse);
+  await log.waitFor((e) => e.ev === 'swipe' && e.dir === 'up', 'the swipe up', 5000);
   await log.waitFor((e) => e.ev === 'win', 'the player to win level 1', 15000);
   const completed = await log.waitFor((e) => e.ev === 'completed', 'the level to complete', 15000);
   check(completed.win === true, `level 1 completed without a win: ${JSON.stringify(completed)}`);
@@ -274,7 +269,10 @@ async function playByTouch(browser, baseUrl) {
   await tapUntil(page, finger, log, 0, playButtonFromBottom, (e) => e.ev === 'start', 'the level to start after touches on the play button');
   await log.waitFor(isScreen('GameScreen'), 'the in-game screen on a phone', 10000);
   await page.waitForTimeout(300);
-  await winLevelOne(page, finger, log, ' by touch');
+  await swipeLeft(page, finger);
+  await log.waitFor((e) => e.ev === 'wall', 'the slide left by touch to stop at the wall', 5000);
+  await swipeUp(page, finger);
+  await log.waitFor((e) => e.ev === 'swipe' && e.dir === 'up', 'the swipe up by touch', 5000);
   await log.waitFor((e) => e.ev === 'win', 'the player to win level 1 on a phone', 15000);
   await log.waitFor(isScreen('WinScreen'), 'the win screen on a phone', 15000);
   await tapContinueUntil(page, finger, log, (e) => e.ev === 'level' && e.number === 2, 'level 2 after touches on continue');
