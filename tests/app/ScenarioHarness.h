@@ -70,6 +70,24 @@ struct Played {
             if (e.at("ev") == ev) out.push_back(e);
         return out;
     }
+    // The events a player sees happen -- swipes, meals, fights, walls, the finish and the end --
+    // without their times.
+    std::vector<nlohmann::json> GameplayEvents() const {
+        static const std::vector<std::string> kinds = {"swipe", "food", "enemy", "wall", "finish", "win", "die", "completed"};
+        std::vector<nlohmann::json> out;
+        for (nlohmann::json e : events) {
+            if (std::find(kinds.begin(), kinds.end(), e.at("ev").get<std::string>()) == kinds.end()) continue;
+            e.erase("t");
+            out.push_back(std::move(e));
+        }
+        return out;
+    }
+    // How the level ended: the summary's result, multiplier, hp, x and z.
+    nlohmann::json EndState() const {
+        nlohmann::json end = events.empty() ? nlohmann::json::object() : summary();
+        for (const char* key : {"t", "ev", "money", "levelNumber"}) end.erase(key);
+        return end;
+    }
     std::string Dump() const {
         std::ostringstream trace;
         for (const auto& e : events) trace << "\n  " << e.dump();

@@ -147,6 +147,16 @@ TEST(LevelModel, TellsWhetherTheOutcomeItselfIsExact) {
     }
 }
 
+TEST(LevelModel, LoadsALevelFileWithTheConfigurationInForce) {
+    const std::string assets = std::string(HC_SOURCE_DIR) + "/assets";
+    const Model model = LoadModel(std::string(HC_SOURCE_DIR) + "/tests/scripts/levels/classic/08.json", assets + "/config");
+    EXPECT_EQ(model.GetRules().pushTiles, 2.0f);
+    EXPECT_EQ(model.Start().hp, 15);
+    EXPECT_THROW(LoadModel(std::string(HC_SOURCE_DIR) + "/tests/fixtures/levels/malformed/three_multipliers.json",
+                           assets + "/config"),
+                 kelvane::hypercasual::DataLoadError);
+}
+
 TEST(LevelModel, RefusesALevelTheRulesDoNotFit) {
     auto level = ParseLevelText(ColumnLevel("P.=", 10), "l.json");
     level.finishLine.push_back({2, level.finishLine.front().row});
