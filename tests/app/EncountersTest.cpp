@@ -143,7 +143,7 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<EncounterCase, do
 INSTANTIATE_TEST_SUITE_P(Cases, Encounters, ::testing::Combine(::testing::ValuesIn(Cases()), ::testing::Values(1.0 / 60.0, 1.0 / 30.0)),
                          CaseName);
 
-// The shipped levels with an enemy under the finish line: at either frame rate the player stops on
+// The classic levels with an enemy under the finish line: at either frame rate the player stops on
 // the tile it won and never runs on past the block.
 TEST(Encounters, ShippedFinishesEndOnTheWonTileAtBothFrameRates) {
     struct Shipped {
@@ -153,7 +153,7 @@ TEST(Encounters, ShippedFinishesEndOnTheWonTileAtBothFrameRates) {
     for (const Shipped s : {Shipped{"04", 2, 10}, Shipped{"08", 2, 10}, Shipped{"10", 1, 11}}) {
         for (double dt : {1.0 / 60.0, 1.0 / 30.0}) {
             SCOPED_TRACE(std::string(s.level) + " at dt " + std::to_string(dt));
-            const Played run = Play({"--level", hc::testing::ShippedLevel(s.level), "--script",
+            const Played run = Play({"--level", hc::testing::ClassicLevel(s.level), "--script",
                                      hc::testing::ScriptsDir() + "/level" + s.level + "_win.txt", "--dt", std::to_string(dt)});
             ASSERT_EQ(run.status, 0) << run.errors;
             const auto names = run.Names();

@@ -38,8 +38,7 @@ using platform::ui::Screen;
 constexpr float kFrame = 1.0f / 60.0f;
 
 std::shared_ptr<const scenes::GameContent> Shipped() {
-    // The classic first level: a swipe up from its start runs.
-    static const auto content = scenes::LoadContent({hc::testing::AssetsDir(), std::nullopt, hc::testing::ClassicLevelsDir()});
+    static const auto content = scenes::LoadContent({hc::testing::AssetsDir(), std::nullopt, std::nullopt});
     return content;
 }
 
