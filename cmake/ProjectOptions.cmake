@@ -20,7 +20,7 @@ target_compile_definitions(hc_options INTERFACE GLM_FORCE_XYZW_ONLY=1 GLM_ENABLE
 
 if(EMSCRIPTEN)
   # Native wasm exceptions: smaller and faster than the JavaScript-based ones; every browser
-  # with WebGL2 that we target runs them, and so does Node 20.
+  # with WebGL2 that we target runs them, and so does Node 18 (Debian bookworm's).
   add_compile_options(-fwasm-exceptions)
   add_link_options(-fwasm-exceptions)
 endif()

@@ -6,7 +6,8 @@
 //                 (start + interval) as long as they take less than one interval.
 //   Due(now)      for a loop the display drives (the browser's animation frames): whether the
 //                 frame offered at `now` runs; the others are skipped, so a 60 Hz display shows
-//                 30 frames a second at a target of 30.
+//                 30 frames a second at a target of 30. An offer runs when its slot is due within
+//                 half the display's own time between offers.
 // A target of 0 or less leaves the pace to the display: every frame runs at once.
 namespace platform {
 
@@ -25,6 +26,8 @@ private:
     double _interval = 0;
     double _next = 0;
     bool _started = false;
+    double _lastOffer = 0;      // when Due was last asked
+    double _offerInterval = 0;  // the display's time between offered frames, smoothed
 };
 
 }  // namespace platform

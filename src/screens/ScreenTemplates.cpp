@@ -96,8 +96,9 @@ UpgradeButton* UpgradeCard(Transform* parent, int id, const Box& box, const Colo
     auto* title = Label(card->transform(), "title", Box::Span({0, 1}, {1, 1}, {-36, 50}, {0, -31}), "STR_UPGRADE", 38);
     widget->title = title->gameObject()->GetComponent<kelvane::gui::LocalizedText>();
     widget->effectLabel = Label(card->transform(), "effect", Box::Span({0, 0}, {1, 0}, {-36, 64}, {0, 110}), "+0", 52);
-    // The upgrade's own level on a badge at the corner, so it is not taken for the level caption.
-    auto* badge = Panel(card->transform(), "LevelBadge", Box::At({1, 1}, {1, 0.5f}, {10, 0}, {120, 52}), palette::Ink, 26);
+    // The upgrade's own level on a badge over its top corner, clear of the title, so it is not taken
+    // for the level caption.
+    auto* badge = Panel(card->transform(), "LevelBadge", Box::At({1, 1}, {1, 0}, {10, -8}, {120, 52}), palette::Ink, 26);
     widget->levelLabel = Label(badge->transform(), "levelLabel", Box::Fill(6), UpgradeLevelCaption(1), 32);
     return widget;
 }

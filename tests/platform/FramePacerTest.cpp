@@ -34,21 +34,24 @@ TEST(FramePacerTest, WithoutATargetEveryFrameRunsAtOnce) {
     }
 }
 
-// Animation frames of displays of several refresh rates, each arriving up to 1 ms early or late:
-// over 20 s the frames that run come to the target (or to the display's rate when it is slower),
-// and no two run closer than one display frame apart.
+// Animation frames of displays of several refresh rates, each arriving early or late by up to the
+// jitter: over 20 s the frames that run come to the target (or to the display's rate when it is
+// slower), and no two run closer than one display frame apart.
 TEST(FramePacerTest, AnimationFramesAreSkippedDownToTheTarget) {
     struct Case {
         double displayHz;
         int target;
         double expectedFps;
+        double jitter = 0.001;  // seconds
     };
-    const Case cases[] = {{60, 30, 30}, {60, 60, 60}, {75, 60, 60}, {120, 30, 30},
-                          {120, 60, 60}, {144, 60, 60}, {144, 30, 30}, {30, 60, 30}};
+    const Case cases[] = {{60, 30, 30}, {60, 60, 60}, {75, 60, 60}, {120, 30, 30}, {120, 60, 60}, {144, 60, 60},
+                          {144, 30, 30}, {30, 60, 30},
+                          // A page under load is offered about as many frames as its target, unevenly.
+                          {31, 30, 30, 0.006}, {33, 30, 30, 0.006}, {27, 30, 27, 0.006}};
     std::mt19937 random(7);
-    std::uniform_real_distribution<double> jitter(-0.001, 0.001);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.displayHz << " Hz at target " << c.target);
+        std::uniform_real_distribution<double> jitter(-c.jitter, c.jitter);
         FramePacer pacer;
         pacer.SetTargetFrameRate(c.target);
         const double seconds = 20;
@@ -63,7 +66,7 @@ TEST(FramePacerTest, AnimationFramesAreSkippedDownToTheTarget) {
             previous = now;
         }
         EXPECT_NEAR(ran / seconds, c.expectedFps, c.expectedFps * 0.02);
-        EXPECT_GT(shortest, 1.0 / c.displayHz - 0.0025);
+        EXPECT_GT(shortest, 1.0 / c.displayHz - 2 * c.jitter - 0.0005);
     }
 }
 

@@ -4,9 +4,10 @@
 // frame is not blank; the same game on a phone-shaped viewport played by touch alone (a swipe in
 // the lobby does nothing; tap PLAY, swipe, win, continue), then turned to landscape, where PLAY is
 // found in the portrait layout kept whole in the middle; then build/web/hypercasual.html from
-// file:// with every network request refused reaches the lobby too, and its collection shows the
-// rendered skin pictures; a level file dropped on the page plays at once, and a broken one shows
-// where it is wrong on the page.
+// file:// with every network request refused reaches the lobby too, in Arabic when the browser's
+// language is Arabic (English before), draws at its quality level's frame rate, and its collection
+// shows the rendered skin pictures; a level file dropped on the page plays at once, and a broken
+// one shows where it is wrong on the page.
 // The game's JSON trace lines on the console drive the checks.
 import { existsSync } from 'node:fs';
 import path from 'node:path';
@@ -186,7 +187,7 @@ function countPixels(png, fromY, toY, test) {
 }
 
 async function playServedPage(browser, baseUrl) {
-  const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 1, locale: 'en-US' });
   const page = await context.newPage();
   const log = watchConsole(page);
   const url = baseUrl + 'index.html';
@@ -194,6 +195,8 @@ async function playServedPage(browser, baseUrl) {
   await page.goto(url);
   const firstFrame = await waitFirstFrame(page);
   const lobby = await log.waitFor(isScreen('LobbyScreen'), 'the lobby (a "screen" event naming LobbyScreen)');
+  const language = await log.waitFor((e) => e.ev === 'language', 'the language the game speaks');
+  check(language.code === 'en' && !language.rtl, `an English browser got ${JSON.stringify(language)}`);
   const startMoney = log.events.filter((e) => e.ev === 'money').map((e) => e.value).pop() ?? 0;
 
   const mouse = mouseInput(page);
@@ -293,7 +296,8 @@ async function playByTouch(browser, baseUrl) {
 
 async function openSingleFile(browser) {
   const file = path.join(webDir, 'hypercasual.html');
-  const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
+  // A browser set to Arabic: the game follows navigator.language.
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 1, locale: 'ar-EG' });
   const refused = [];
   await context.route('**', (route) => {
     const url = route.request().url();
@@ -301,12 +305,16 @@ async function openSingleFile(browser) {
     refused.push(url);
     return route.abort();
   });
+  await context.addInitScript(countFrames);
   const page = await context.newPage();
   const log = watchConsole(page);
   await page.goto(pathToFileURL(file).href);
   const firstFrame = await waitFirstFrame(page);
   await log.waitFor(isScreen('LobbyScreen'), 'the lobby of the single-file page');
+  const language = await log.waitFor((e) => e.ev === 'language', 'the language the game speaks');
+  check(language.code === 'ar' && language.rtl, `an Arabic browser got ${JSON.stringify(language)}`);
   check(refused.length === 0, `the single-file page made network requests: ${refused.join(', ')}`);
+  const pace = await checkFramePace(page);
 
   // The skins: the pictures are rendered in WebGL too, the owned default skin in its yellow and
   // the locked ones as dark silhouettes, in the cells between the title and the buy button.
@@ -318,7 +326,42 @@ async function openSingleFile(browser) {
   check(yellow > 1500, `the owned skin's picture is missing from the collection: ${yellow} yellow pixels`);
   check(silhouette > 3000, `the locked skins' silhouettes are missing from the collection: ${silhouette} pixels`);
   await context.close();
-  return { firstFrame };
+  return { firstFrame, pace };
+}
+
+// Counts the animation frames the browser offers and the frames the game draws: every drawn frame
+// starts with one clear, of the screen or of the effects buffer.
+function countFrames() {
+  window.hcPace = { offered: 0, drawn: 0 };
+  const clear = WebGL2RenderingContext.prototype.clear;
+  WebGL2RenderingContext.prototype.clear = function (...args) {
+    window.hcPace.drawn++;
+    return clear.apply(this, args);
+  };
+  const requestFrame = window.requestAnimationFrame;
+  window.requestAnimationFrame = (callback) => requestFrame.call(window, (time) => {
+    window.hcPace.offered++;
+    callback(time);
+  });
+}
+
+// The game draws at its quality level's target frame rate (30 at Low and Medium, 60 above),
+// skipping the animation frames that come sooner.
+async function checkFramePace(page) {
+  const quality = await page.evaluate(() => localStorage.getItem('hypercasual/qualitySettings'));
+  const level = Number(String(quality).replace(/^i:/, ''));
+  check(level >= 0 && level <= 3, `no quality level stored after the start (got ${quality})`);
+  const target = level <= 1 ? 30 : 60;
+  const sample = () => page.evaluate(() => ({ ...window.hcPace, at: performance.now() }));
+  const before = await sample();
+  await page.waitForTimeout(2000);
+  const after = await sample();
+  const seconds = (after.at - before.at) / 1000;
+  const drawn = (after.drawn - before.drawn) / seconds, offered = (after.offered - before.offered) / seconds;
+  check(drawn <= target * 1.15, `${drawn.toFixed(1)} frames a second drawn at quality ${level}, whose target is ${target}`);
+  if (offered > target * 1.3)
+    check(drawn < offered * 0.8, `${drawn.toFixed(1)} of ${offered.toFixed(1)} animation frames a second drawn: none skipped`);
+  return `${drawn.toFixed(0)} of ${offered.toFixed(0)} frames a second at quality ${level}`;
 }
 
 // Drops a file with this name and text on the page, as a file manager would.
@@ -435,8 +478,8 @@ async function main() {
     await failurePaths(browser, server.url);
     console.log(`browser test: passed (index.html first frame ${served.firstFrame.toFixed(0)} ms, level 1 won, ` +
       `money ${served.money} kept over a reload, ${served.colours} colours; played by touch on a phone and turned to ` +
-      `landscape; hypercasual.html offline first frame ` +
-      `${single.firstFrame.toFixed(0)} ms, skin pictures in its collection; dropped level files played and refused; failure messages and blocked storage checked)`);
+      `landscape; hypercasual.html offline first frame ${single.firstFrame.toFixed(0)} ms, ${single.pace}, skin ` +
+      `pictures in its collection; dropped level files played and refused; failure messages and blocked storage checked)`);
   } finally {
     await browser.close();
     await server.close();
