@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ScenarioHarness.h"
+#include "gameplay/level/LevelParser.h"
 
 namespace {
 
@@ -143,26 +144,26 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<EncounterCase, do
 INSTANTIATE_TEST_SUITE_P(Cases, Encounters, ::testing::Combine(::testing::ValuesIn(Cases()), ::testing::Values(1.0 / 60.0, 1.0 / 30.0)),
                          CaseName);
 
-// The classic levels with an enemy under the finish line: at either frame rate the player stops on
-// the tile it won and never runs on past the block.
-TEST(Encounters, ShippedFinishesEndOnTheWonTileAtBothFrameRates) {
-    struct Shipped {
-        const char* level;
-        int multiplier, z;
-    };
-    for (const Shipped s : {Shipped{"04", 2, 10}, Shipped{"08", 2, 10}, Shipped{"10", 1, 11}}) {
+// The ten classic levels (shipped before) with their winning scripts: at either frame rate the
+// player ends on the tile it won, the same one, and never runs on past the block into the far wall.
+TEST(Encounters, ClassicFinishesEndOnTheWonTileAtBothFrameRates) {
+    for (const std::string name : {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"}) {
+        const auto level = kelvane::hypercasual::ParseLevelFile(hc::testing::ClassicLevel(name));
+        json ends;
         for (double dt : {1.0 / 60.0, 1.0 / 30.0}) {
-            SCOPED_TRACE(std::string(s.level) + " at dt " + std::to_string(dt));
-            const Played run = Play({"--level", hc::testing::ClassicLevel(s.level), "--script",
-                                     hc::testing::ScriptsDir() + "/level" + s.level + "_win.txt", "--dt", std::to_string(dt)});
+            SCOPED_TRACE(name + " at dt " + std::to_string(dt));
+            const Played run = Play({"--level", hc::testing::ClassicLevel(name), "--script",
+                                     hc::testing::ScriptsDir() + "/level" + name + "_win.txt", "--dt", std::to_string(dt)});
             ASSERT_EQ(run.status, 0) << run.errors;
             const auto names = run.Names();
             const auto finish = std::find(names.begin(), names.end(), "finish");
             ASSERT_NE(finish, names.end()) << run.Dump();
             EXPECT_EQ(std::find(finish, names.end(), "wall"), names.end()) << "a wall met past the finish line:" << run.Dump();
             EXPECT_EQ(std::count(names.begin(), names.end(), "completed"), 1);
-            EXPECT_EQ(run.summary().at("multiplier"), s.multiplier);
-            EXPECT_EQ(run.summary().at("z"), s.z);
+            const json end = run.EndState();
+            EXPECT_EQ(end.at("z"), level.block.pos.row + end.at("multiplier").get<int>());
+            if (ends.is_null()) ends = end;
+            EXPECT_EQ(end, ends) << "60 and 30 frames a second end apart";
         }
     }
 }
