@@ -401,8 +401,13 @@ async function dropLevels(browser, baseUrl) {
   await log.waitFor((e) => e.ev === 'start', 'the dropped level to start at once', 10000);
   const shown = await levelMessage(page);
   check(/straight\.json/.test(shown), `the page does not say which level plays: "${shown}"`);
-  await page.waitForTimeout(300);
-  await swipeUp(page, mouseInput(page));
+  // Dropped while the start-up's cover still fades away, the level takes swipes once it is gone.
+  const mouse = mouseInput(page);
+  for (let i = 0; i < 8 && !log.events.some((e) => e.ev === 'swipe'); i++) {
+    await page.waitForTimeout(300);
+    await swipeUp(page, mouse);
+    await log.waitFor((e) => e.ev === 'swipe', 'the swipe up on the dropped level', 1200).catch(() => {});
+  }
   const completed = await log.waitFor((e) => e.ev === 'completed', 'the dropped level to complete', 15000);
   check(completed.win === true && completed.multiplier === 3, `the dropped level ended ${JSON.stringify(completed)}, not won x3`);
 
