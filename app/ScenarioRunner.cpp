@@ -21,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/locale/Localization.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
@@ -115,6 +116,10 @@ void ScenarioRunner::AttachToGame() {
     }));
     // A level that was made before we could listen counts as ready now.
     if (_game->Level()) OnLevelReady();
+    // The language the game speaks: the one it started in, then every change.
+    _gameSubscriptions.Add(platform::Localization::LanguageChanged().Subscribe([this](const std::string& language) {
+        _trace.Write(Now(), "language", ordered_json{{"code", language}, {"rtl", platform::Localization::IsRightToLeft()}});
+    }));
 }
 
 void ScenarioRunner::AttachToGui() {

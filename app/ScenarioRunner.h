@@ -19,7 +19,8 @@
 // Trace events besides the gameplay ones: `screen` (`name`: the window's class) whenever a window is
 // shown, `money` (`value`) whenever CData.Money changes, `message` (`text`) for every message the
 // message overlay shows, `start` (`scheme`: the colour scheme, `hp`: the player's hit points as play
-// starts) at CGame.StartGameplay. The summary carries `result`,
+// starts) at CGame.StartGameplay, `language` (`code`, `rtl`) for the language the game starts in and
+// every change of it. The summary carries `result`,
 // `multiplier`, `hp`, `x`, `z`, `money` and `levelNumber` (CData.CurrentLevelNumber).
 #include <functional>
 #include <memory>

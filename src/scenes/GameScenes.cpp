@@ -239,7 +239,8 @@ namespace {
 struct ReloadTargets {
     MConfig* config = nullptr;
     MGame* game = nullptr;
-    explicit operator bool() const { return config && game && game->Contract(); }
+    // Once the first lobby is up: before it the game flow has not heard CGame's signals yet.
+    explicit operator bool() const { return config && game && game->Contract() && game->LoadingQueueFinished(); }
 };
 ReloadTargets FindReloadTargets() {
     auto& scenes = platform::Engine::Current().scenes();
@@ -307,7 +308,7 @@ void BuildLoadingScene(platform::Scene&) {
     Rect(textObject)->SetLayout({0.1f, 0.14f}, {0.9f, 0.14f}, {0.5f, 0.5f}, {0, 0}, {0, 80});
     auto* text = textObject->AddComponent<platform::ui::Text>();
     text->SetFontSize(52);
-    text->SetAutoSize(true, 30, 52);
+    text->SetAutoSize(true, 30, 52);  // longer words in another language shrink to fit
     text->SetFontStyle(platform::ui::FontStyle::Bold);
     text->SetAlignment(platform::ui::TextAnchor::MiddleCenter);
 

@@ -106,11 +106,13 @@ UpgradeButton* UpgradeCard(Transform* parent, int id, const Box& box, const Colo
 
 // "LANGUAGE" and a button naming the language in use, which switches to the next one.
 void LanguageRow(SettingsMenu& menu, Transform* parent, const Box& box) {
+    constexpr glm::vec2 kButton{200, 96};
+    constexpr float kGap = 36;  // between the caption's end and the button, as in the switch rows
     auto* row = Node(parent, "languageRow", box);
     row->AddComponent<kelvane::gui::RightToLeftMirror>();
-    Label(row->transform(), "Caption", Box::Span({0, 0}, {0.6f, 1}), "STR_LANGUAGE", 52, palette::Ink, true,
-          TextAnchor::MiddleLeft);
-    auto* button = PlainButton(row->transform(), "languageButton", Box::At({1, 0.5f}, {1, 0.5f}, {0, 0}, {200, 96}),
+    Label(row->transform(), "Caption", Box{{0, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {-(kButton.x + kGap), 0}}, "STR_LANGUAGE", 52,
+          palette::Ink, true, TextAnchor::MiddleLeft);
+    auto* button = PlainButton(row->transform(), "languageButton", Box::At({1, 0.5f}, {1, 0.5f}, {0, 0}, kButton),
                                palette::Blue, "");
     auto* name = Label(button->transform(), "languageName", Box::Fill(16), "", 44);
     name->SetAutoSize(true, 22, 44);

@@ -45,7 +45,7 @@ const char* UpgradeTitleKey(UpgradeEffect effect) {
 }
 
 std::string UpgradeLevelCaption(long long shownNumber) {
-    return platform::Localization::Get("STR_UPGRADE_LEVEL") + Decimal(shownNumber);
+    return platform::Localization::Format("STR_UPGRADE_LEVEL", {Decimal(shownNumber)});
 }
 
 namespace {
@@ -159,6 +159,10 @@ platform::Task<> UpgradeButton::InitAsync(int id) {
             });
         }));
     UpdateView();
+    // The level caption is a localised text.
+    _currentDisposable.Add(platform::Localization::LanguageChanged().SubscribeChanges([self](const std::string&) {
+        if (auto* me = self.Get()) me->UpdateView();
+    }));
     _currentDisposable.Add(_data->Money.Subscribe([self](const std::int32_t& money) {
         if (auto* me = self.Get()) me->UpdateInteractable(money);
     }));

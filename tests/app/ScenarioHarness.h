@@ -21,8 +21,8 @@ namespace hc::testing {
 
 inline std::string ScriptsDir() { return std::string(HC_SOURCE_DIR) + "/tests/scripts"; }
 inline std::string ShippedLevel(const std::string& name) { return AssetsDir() + "/levels/" + name + ".json"; }
-// The game's first ten hand-made levels, kept as fixtures of the encounter rules with their scripts.
-inline std::string ClassicLevel(const std::string& name) { return ScriptsDir() + "/levels/classic/" + name + ".json"; }
+// One of the game's first ten hand-made levels (kept with their scripts).
+inline std::string ClassicLevel(const std::string& name) { return ClassicLevelsDir() + "/" + name + ".json"; }
 
 // A file under the system's temporary folder, unique to the running test and process (other test
 // processes, of this checkout or another, may run the same test at once), removed at the end (with
@@ -69,6 +69,24 @@ struct Played {
         for (const auto& e : events)
             if (e.at("ev") == ev) out.push_back(e);
         return out;
+    }
+    // The events a player sees happen -- swipes, meals, fights, walls, the finish and the end --
+    // without their times.
+    std::vector<nlohmann::json> GameplayEvents() const {
+        static const std::vector<std::string> kinds = {"swipe", "food", "enemy", "wall", "finish", "win", "die", "completed"};
+        std::vector<nlohmann::json> out;
+        for (nlohmann::json e : events) {
+            if (std::find(kinds.begin(), kinds.end(), e.at("ev").get<std::string>()) == kinds.end()) continue;
+            e.erase("t");
+            out.push_back(std::move(e));
+        }
+        return out;
+    }
+    // How the level ended: the summary's result, multiplier, hp, x and z.
+    nlohmann::json EndState() const {
+        nlohmann::json end = events.empty() ? nlohmann::json::object() : summary();
+        for (const char* key : {"t", "ev", "money", "levelNumber"}) end.erase(key);
+        return end;
     }
     std::string Dump() const {
         std::ostringstream trace;

@@ -150,10 +150,13 @@ TEST_F(BootTest, HeadlessStartGoesThroughTheLoadingSceneToTheFirstLobby) {
 // The production scene's own character on the first level: sized for its starting hit points as
 // soon as the lobby shows, and its run animation's footsteps reach the player and shake the camera
 // once it is fat enough.
-TEST_F(BootTest, TheFirstLevelsCharacterIsSizedAndItsFootstepsShakeTheCamera) {
+struct AtFrameRate : BootTest, ::testing::WithParamInterface<float> {};
+
+TEST_P(AtFrameRate, TheFirstLevelsCharacterIsSizedAndItsFootstepsShakeTheCamera) {
+    const float frame = GetParam();
     platform::ui::Screen::SetSize(540, 960);
     Boot(Shipped());
-    ASSERT_TRUE(engine.RunUntil([&] { return InLobby(); }, 10.0f, kFrame)) << "the first lobby never showed";
+    ASSERT_TRUE(engine.RunUntil([&] { return InLobby(); }, 10.0f, frame)) << "the first lobby never showed";
     auto game = App::Common().Resolve<CGame>();
     PlayerInfo* player = game->Level()->gameObject()->GetComponentInChildren<PlayerInfo>();
     ASSERT_NE(player, nullptr);
@@ -161,7 +164,7 @@ TEST_F(BootTest, TheFirstLevelsCharacterIsSizedAndItsFootstepsShakeTheCamera) {
     const float hp = static_cast<float>(player->CurrentHP.Value());
     const float scale = core.minScale + (core.maxScale - core.minScale) * (hp - core.minHp) / (core.maxHp - core.minHp);
     EXPECT_NEAR(player->FatScale.Value().x, scale, 1e-4f);
-    engine.RunFor(1.0f, kFrame);
+    engine.RunFor(1.0f, frame);
     EXPECT_NEAR(player->ViewInfo->body->localScale().x, scale, 1e-3f);
 
     game->StartGameplay.Fire();
@@ -174,20 +177,21 @@ TEST_F(BootTest, TheFirstLevelsCharacterIsSizedAndItsFootstepsShakeTheCamera) {
     });
     player->FatScale.Set(glm::vec3(core.camShakeScaleLimit));  // fat enough until the meal on the way
     player->Direction.Set({0.0f, 0.0f, 1.0f});
-    engine.RunFor(0.2f, kFrame);
+    engine.RunFor(0.2f, frame);
     EXPECT_GE(steps, 1);
     EXPECT_GE(shaken, 1);
 }
 
 // Multi-touch is off: a second finger that lands, drags and lifts while the first one swipes is not
 // heard, and the first one's swipe is the one that counts.
-TEST_F(BootTest, OnlyTheFirstFingerDownSteersUntilItIsLifted) {
+TEST_P(AtFrameRate, OnlyTheFirstFingerDownSteersUntilItIsLifted) {
+    const float frame = GetParam();
     platform::ui::Screen::SetSize(540, 960);
     Boot(Shipped());
-    ASSERT_TRUE(engine.RunUntil([&] { return InLobby(); }, 10.0f, kFrame)) << "the first lobby never showed";
+    ASSERT_TRUE(engine.RunUntil([&] { return InLobby(); }, 10.0f, frame)) << "the first lobby never showed";
     auto game = App::Common().Resolve<CGame>();
     game->StartGameplay.Fire();
-    engine.RunFor(0.2f, kFrame);
+    engine.RunFor(0.2f, frame);
     PlayerInfo* player = game->Level()->gameObject()->GetComponentInChildren<PlayerInfo>();
     ASSERT_NE(player, nullptr);
     std::vector<glm::vec3> swipes;
@@ -205,7 +209,7 @@ TEST_F(BootTest, OnlyTheFirstFingerDownSteersUntilItIsLifted) {
     EXPECT_EQ(swipes, (std::vector<glm::vec3>{{0.0f, 0.0f, 1.0f}}));
 
     // Once the first finger is up, the next one steers.
-    engine.RunFor(0.3f, kFrame);
+    engine.RunFor(0.3f, frame);
     events.PointerDown(1, centre);
     events.PointerMove(1, centre + glm::vec2(30.0f, 0.0f));
     events.PointerMove(1, centre + glm::vec2(200.0f, 0.0f));
@@ -213,6 +217,9 @@ TEST_F(BootTest, OnlyTheFirstFingerDownSteersUntilItIsLifted) {
     EXPECT_EQ(swipes.size(), 2u);
     EXPECT_EQ(swipes.back(), glm::vec3(1.0f, 0.0f, 0.0f));
 }
+
+INSTANTIATE_TEST_SUITE_P(Frames, AtFrameRate, ::testing::Values(1.0f / 60.0f, 1.0f / 30.0f),
+                         [](const ::testing::TestParamInfo<float>& info) { return info.param > 0.02f ? "at30fps" : "at60fps"; });
 
 // A first start benchmarks the device and rates it by the score limits of quality.json.
 TEST_F(BootTest, AFirstStartRatesTheDeviceByTheConfiguredScoreLimits) {

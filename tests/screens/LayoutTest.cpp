@@ -1,6 +1,7 @@
 // Every window of the game, as its template builds it, at a phone size, a tall phone and a
 // landscape window: each control lies whole on the screen, the parts a player reads keep clear of
-// each other, and every label's text fits its box (measured as wide as the game's bold font draws).
+// each other, and every label's text fits its box (measured as wide as the game's bold font draws),
+// in every shipped language.
 #include "ScreensFixture.h"
 
 #include <functional>
@@ -102,7 +103,7 @@ TEST_F(LayoutTest, EveryWindowFitsPhoneTallAndLandscapeScreensWithNothingOverlap
              t.Click("settingsButton");
              return lobby;
          },
-         {"settingsButton", "soundToggleRow", "vibroToggleRow", "rateUsButton"}},
+         {"settingsButton", "soundToggleRow", "vibroToggleRow", "languageRow", "rateUsButton"}},
         {"in-game", [](ScreensTest& t) { return t.Show<GameScreen>(); }, {"LevelCaption", "MoneyPanel", "TutorialFinger"}},
         {"win", [](ScreensTest& t) { return t.Show<WinScreen>(); }, {"Title", "RewardCaption", "Coin", "rewardText", "continueBtn"}},
         {"fail", [](ScreensTest& t) { return t.Show<FailScreen>(); }, {"Title", "Face", "continueBtn"}},
@@ -120,15 +121,18 @@ TEST_F(LayoutTest, EveryWindowFitsPhoneTallAndLandscapeScreensWithNothingOverlap
     SetLevel(true, 3);  // a tutorial level: the in-game screen shows its hint and money
     data->Money.Set(12345);
     data->CurrentLevelNumber.Set(99);  // "LEVEL 100": the longest caption a player soon sees
-    for (const auto& size : {glm::ivec2(540, 960), glm::ivec2(1080, 2340), glm::ivec2(960, 540)}) {
-        platform::ui::Screen::SetSize(size.x, size.y);
-        for (const WindowCase& c : windows) {
-            auto* window = c.show(*this);
-            ASSERT_NE(window, nullptr) << c.name;
-            Run(0.5f);
-            ExpectFits(*window, c, std::to_string(size.x) + "x" + std::to_string(size.y));
-            gui().CloseAll();
-            Run(0.5f);
+    for (const char* language : {"en", "ar"}) {
+        ASSERT_TRUE(platform::Localization::SetLanguage(language));
+        for (const auto& size : {glm::ivec2(540, 960), glm::ivec2(1080, 2340), glm::ivec2(960, 540)}) {
+            platform::ui::Screen::SetSize(size.x, size.y);
+            for (const WindowCase& c : windows) {
+                auto* window = c.show(*this);
+                ASSERT_NE(window, nullptr) << c.name;
+                Run(0.5f);
+                ExpectFits(*window, c, std::string(language) + " " + std::to_string(size.x) + "x" + std::to_string(size.y));
+                gui().CloseAll();
+                Run(0.5f);
+            }
         }
     }
 }

@@ -4,9 +4,10 @@
 // frame is not blank; the same game on a phone-shaped viewport played by touch alone (a swipe in
 // the lobby does nothing; tap PLAY, swipe, win, continue), then turned to landscape, where PLAY is
 // found in the portrait layout kept whole in the middle; then build/web/hypercasual.html from
-// file:// with every network request refused reaches the lobby too, draws at its quality level's
-// frame rate, and its collection shows the rendered skin pictures; a level file dropped on the
-// page plays at once, and a broken one shows where it is wrong on the page.
+// file:// with every network request refused reaches the lobby too, in Arabic when the browser's
+// language is Arabic (English before), draws at its quality level's frame rate, and its collection
+// shows the rendered skin pictures; a level file dropped on the page plays at once, and a broken
+// one shows where it is wrong on the page.
 // The game's JSON trace lines on the console drive the checks.
 import { existsSync } from 'node:fs';
 import path from 'node:path';
@@ -200,7 +201,7 @@ function countPixels(png, fromY, toY, test) {
 }
 
 async function playServedPage(browser, baseUrl) {
-  const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 1, locale: 'en-US' });
   const page = await context.newPage();
   const log = watchConsole(page);
   const url = baseUrl + 'index.html';
@@ -208,6 +209,8 @@ async function playServedPage(browser, baseUrl) {
   await page.goto(url);
   const firstFrame = await waitFirstFrame(page);
   const lobby = await log.waitFor(isScreen('LobbyScreen'), 'the lobby (a "screen" event naming LobbyScreen)');
+  const language = await log.waitFor((e) => e.ev === 'language', 'the language the game speaks');
+  check(language.code === 'en' && !language.rtl, `an English browser got ${JSON.stringify(language)}`);
   const startMoney = log.events.filter((e) => e.ev === 'money').map((e) => e.value).pop() ?? 0;
 
   const mouse = mouseInput(page);
@@ -307,7 +310,8 @@ async function playByTouch(browser, baseUrl) {
 
 async function openSingleFile(browser) {
   const file = path.join(webDir, 'hypercasual.html');
-  const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
+  // A browser set to Arabic: the game follows navigator.language.
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 1, locale: 'ar-EG' });
   const refused = [];
   await context.route('**', (route) => {
     const url = route.request().url();
@@ -321,6 +325,8 @@ async function openSingleFile(browser) {
   await page.goto(pathToFileURL(file).href);
   const firstFrame = await waitFirstFrame(page);
   await log.waitFor(isScreen('LobbyScreen'), 'the lobby of the single-file page');
+  const language = await log.waitFor((e) => e.ev === 'language', 'the language the game speaks');
+  check(language.code === 'ar' && language.rtl, `an Arabic browser got ${JSON.stringify(language)}`);
   check(refused.length === 0, `the single-file page made network requests: ${refused.join(', ')}`);
   const pace = await checkFramePace(page);
 

@@ -8,6 +8,9 @@
 
 #include <fmt/format.h>
 
+#include "gameplay/level/LevelParser.h"
+#include "managers/config/ConfigLoader.h"
+
 namespace hc::levelmodel {
 
 namespace {
@@ -334,6 +337,14 @@ Step Model::Apply(const State& state, Swipe swipe) const {
     slide.step.tilesMoved =
         std::abs(slide.step.next.player.column - state.player.column) + std::abs(slide.step.next.player.row - state.player.row);
     return slide.step;
+}
+
+Model LoadModel(const std::filesystem::path& levelFile, const std::filesystem::path& configDir) {
+    using namespace kelvane::hypercasual;
+    std::vector<DataError> errors;
+    const auto core = LoadConfigFile<CoreConfig>(configDir / "core.json", (configDir / "core.json").generic_string(), errors);
+    if (!core) throw DataLoadError(std::move(errors));
+    return Model(ParseLevelFile(levelFile, levelFile.generic_string(), LevelRules::From(*core)), Rules::From(*core));
 }
 
 }  // namespace hc::levelmodel

@@ -4,6 +4,7 @@
 // the game's rule code: the rules below are written out here on their own.
 //
 //   Model model(level, Rules::From(core));     // a checked level and the configuration in force
+//   Model model = LoadModel("my.json", "assets/config");  // the same from files
 //   State s = model.Start();
 //   Step step = model.Apply(s, Swipe::Up);     // the events in order and the next state
 //   if (!step.exact) ...                       // the game's timing may decide (see below)
@@ -50,6 +51,7 @@
 // finish -- are covered exactly on every path.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -137,5 +139,9 @@ private:
     Rules _rules;
     std::vector<int> _foodIndex, _enemyIndex;  // by cell (row * width + column), -1 when none
 };
+
+// Reads core.json of configDir and checks the level file by the game's level rules of that
+// configuration. Throws DataLoadError (file, line, column, key) when either is refused.
+Model LoadModel(const std::filesystem::path& levelFile, const std::filesystem::path& configDir);
 
 }  // namespace hc::levelmodel

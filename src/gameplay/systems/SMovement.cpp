@@ -133,9 +133,12 @@ void SMovement::StopByWall(platform::Transform* objTransform, PlayerInfo* info, 
     SetInfoStopPos(objTransform, info, setStopperPosition);
     if (IsFatEnoughForShake(info)) CamShake(info);
     ResetOnArrived(info);
-    // Stopped by a wall behind the enemy it pushes: the fight goes on, and no run starts before its
-    // push has ended (the player may still lose it).
-    if (info->encounter.InProgress()) isArrived = false;
+    // Stopped by a wall behind the enemy it pushes: the enemy stops with it, the fight goes on, and
+    // no run starts before its push has ended (the player may still lose it).
+    if (info->encounter.InProgress()) {
+        if (EnemyInfo* enemy = info->encounter.Enemy()) enemy->Pushing.Set(false);
+        isArrived = false;
+    }
 }
 
 void SMovement::SetInfoStopPos(platform::Transform* objTransform, PlayerInfo* info, bool setStopperPosition) {

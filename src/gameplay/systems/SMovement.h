@@ -10,8 +10,8 @@
 //   Win stands the player; Die stops it for good (no further run, even after a wall stop).
 //   The push timer belongs to its encounter (PlayerInfo.encounter): the next enemy met settles the
 //   encounter, which cancels the timer and ends that enemy's push, so an old timer never changes
-//   the speed of a later push. A wall met while pushing stops the player, but the next run waits
-//   for the push to end.
+//   the speed of a later push. A wall met while pushing stops the player and the pushed enemy,
+//   and the next run waits for the push to end.
 #include <memory>
 
 #include <glm/vec3.hpp>

@@ -26,10 +26,17 @@ namespace tween = platform::tween;
 
 namespace {
 
-// A linear int tween of hit points in the late phase; it ends silently if `owner` goes away.
+// Hit points run linearly from `from` to `to` in the late phase; it ends silently if `owner` goes
+// away. On the way the count is rounded away from `to`, so it shows the outcome only when the
+// push is over: a loser runs out of hit points as its fight ends, not when its count first rounds
+// to 0 (for 2 hit points that would be half way).
 tween::Tween DrainHp(platform::GameObject* owner, std::int32_t from, std::int32_t to, float duration,
                      std::function<void(const int&)> onValue) {
-    return tween::Value<int>(from, to, duration, std::move(onValue))
+    const bool down = to < from;
+    return tween::Value<float>(static_cast<float>(from), static_cast<float>(to), duration,
+                               [down, onValue = std::move(onValue)](const float& v) {
+                                   onValue(static_cast<int>(down ? std::ceil(v) : std::floor(v)));
+                               })
         .SetEase(tween::Ease::Linear)
         .SetUpdate(tween::UpdatePhase::Late)
         .SetLink(owner);

@@ -130,6 +130,16 @@ TEST(LevelModel, StatesReachedTwiceCompareAndHashAlike) {
     EXPECT_TRUE(seen.insert(model.Apply(start, Swipe::Right).next).second);
 }
 
+TEST(LevelModel, LoadsALevelFileWithTheConfigurationInForce) {
+    const std::string assets = std::string(HC_SOURCE_DIR) + "/assets";
+    const Model model = LoadModel(std::string(HC_SOURCE_DIR) + "/tests/fixtures/levels/gameplay/finish.json", assets + "/config");
+    EXPECT_EQ(model.GetRules().pushTiles, 2.0f);
+    EXPECT_EQ(model.Start().hp, 50);
+    EXPECT_THROW(LoadModel(std::string(HC_SOURCE_DIR) + "/tests/fixtures/levels/malformed/three_multipliers.json",
+                           assets + "/config"),
+                 kelvane::hypercasual::DataLoadError);
+}
+
 // Where only the events may differ (a Wall before the Win of a long finish push) the outcome is
 // still exact; where frames decide a lost fight, it is not.
 TEST(LevelModel, TellsWhetherTheOutcomeItselfIsExact) {

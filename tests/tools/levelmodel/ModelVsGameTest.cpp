@@ -182,17 +182,6 @@ Scenario MakeScenario(std::uint32_t seed) {
     }
 }
 
-std::vector<json> GameplayEvents(const hc::testing::Played& run) {
-    static const std::vector<std::string> kinds = {"swipe", "food", "enemy", "wall", "finish", "win", "die", "completed"};
-    std::vector<json> out;
-    for (json e : run.events) {
-        if (std::find(kinds.begin(), kinds.end(), e.at("ev").get<std::string>()) == kinds.end()) continue;
-        e.erase("t");
-        out.push_back(e);
-    }
-    return out;
-}
-
 std::string Lines(const std::vector<json>& events) {
     std::string out;
     for (const auto& e : events) out += "\n    " + e.dump();
@@ -222,9 +211,8 @@ TEST_P(ModelVsGame, TheGamePlaysEveryRandomLevelAsTheModelSays) {
         hc::testing::TempFile level(".json", sc.level), script(".txt", sc.script);
         const auto run = hc::testing::Play({"--level", level.path(), "--script", script.path(), "--dt", fmt::format("{}", sc.dt)});
         ++played;
-        json summary = run.events.empty() ? json::object() : run.summary();
-        for (const char* key : {"t", "ev", "money", "levelNumber"}) summary.erase(key);
-        const std::vector<json> events = GameplayEvents(run);
+        const json summary = run.EndState();
+        const std::vector<json> events = run.GameplayEvents();
         if (run.status == 0 && events == sc.expected && summary == sc.summary) continue;
         ++failed;
         ADD_FAILURE() << "seed " << sc.seed << " at dt " << sc.dt << " (replay: " << Keep(sc) << ")\nlevel:\n"
