@@ -4,9 +4,14 @@
 //                            every info is handed over.
 //   BM_DropEnableWaits/N     N infos that wait for a system's enable step are disabled first, so
 //                            every wait is dropped.
-//   Both are linear in N: 16,000 costs at most 5x 4,000.
+//   Both are linear in N: 16,000 costs at most 5x 4,000. In the game the waits are placed while a
+//   level is built and released after much other work, so each timed run starts with the caches
+//   cleared (otherwise 4,000 waits stay in a 1 MiB L2 cache and 16,000 do not, and the ratio
+//   measures the cache). The set-up between timed runs dominates the wall time, so each runs a
+//   fixed count.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -59,6 +64,14 @@ void BM_InfoEnableDisable(benchmark::State& state) {
 }
 BENCHMARK(BM_InfoEnableDisable)->Arg(0)->Arg(1)->Arg(10);
 
+// Overwrites more memory than the last-level cache holds.
+void EvictCaches() {
+    static std::vector<char> buffer(std::size_t{64} << 20);
+    static char round = 0;
+    std::memset(buffer.data(), ++round, buffer.size());
+    benchmark::ClobberMemory();
+}
+
 // Its enable step waits for `gate`.
 class SGated : public BaseSystem<BenchInfo> {
 public:
@@ -78,13 +91,14 @@ void BM_ReleaseEnableWaits(benchmark::State& state) {
         state.PauseTiming();
         system->SetEnabled(false);
         system->SetEnabled(true);  // waits again: every registered info waits for it
+        EvictCaches();
         state.ResumeTiming();
         system->gate.Fire();
     }
     benchmark::DoNotOptimize(system->seen);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ReleaseEnableWaits)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReleaseEnableWaits)->Arg(4000)->Arg(16000)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 void BM_DropEnableWaits(benchmark::State& state) {
     platform::Engine engine;
@@ -97,11 +111,12 @@ void BM_DropEnableWaits(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         for (auto* info : infos) info->SetEnabled(true);  // registers, and waits for the system
+        EvictCaches();
         state.ResumeTiming();
         for (auto* info : infos) info->SetEnabled(false);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DropEnableWaits)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DropEnableWaits)->Arg(4000)->Arg(16000)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

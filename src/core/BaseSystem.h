@@ -106,7 +106,8 @@ protected:
     void OnProviderFixedUpdate() final;
     void OnProviderLateUpdate() final;
 
-    // Changes on every enable and disable; waits placed in an earlier period compare it and drop out.
+    // Changes on every enable and disable: a walk or a release of waits begun in an earlier period
+    // compares it and stops.
     std::uint64_t Period() const { return _period; }
     // Runs `action(this)` once Initialized first becomes true, unless `lifetime` is cleared first or
     // the enabled period ends. Waits are released in the order they were placed. An action that

@@ -294,13 +294,17 @@ private:
         explicit DispatchGuard(SignalCore& c) : core(c) { ++core._depth; }
         ~DispatchGuard() {
             if (--core._depth != 0) return;
-            std::vector<Handler> doomed;
-            if (core._dirty || !core._pending.empty()) doomed = core.Settle();
-            // Both may destroy the core (a handler's captures may own the signal): touch nothing after.
-            auto release = std::move(core._parked);
+            if (core._dirty || !core._pending.empty() || core._parked) [[unlikely]]
+                AfterDispatch(core);
         }
         SignalCore& core;
     };
+    // The end of the outermost dispatch that changed the list or destroyed the signal.
+    static void AfterDispatch(SignalCore& core) {
+        std::vector<Handler> doomed = core.Settle();
+        // Both may destroy the core (a handler's captures may own the signal): touch nothing after.
+        auto release = std::move(core._parked);
+    }
 
     std::uint64_t IdOf(std::uint32_t handle) const {
         return (static_cast<std::uint64_t>(_handles[handle].generation) << 32) | (std::uint64_t(handle) + 1);
@@ -352,6 +356,10 @@ private:
     std::vector<Handler> Settle() {
         std::vector<Handler> doomed;
         if (_dirty) Compact(&doomed);  // also counts the dead pending ones out
+        if (_pending.empty()) {
+            _dirty = false;
+            return doomed;
+        }
         for (auto& slot : _pending) {
             if (!slot->alive) {
                 if (slot->fn) doomed.push_back(std::move(slot->fn));

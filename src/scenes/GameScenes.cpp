@@ -239,7 +239,8 @@ namespace {
 struct ReloadTargets {
     MConfig* config = nullptr;
     MGame* game = nullptr;
-    explicit operator bool() const { return config && game && game->Contract(); }
+    // Once the first lobby is up: before it the game flow has not heard CGame's signals yet.
+    explicit operator bool() const { return config && game && game->Contract() && game->LoadingQueueFinished(); }
 };
 ReloadTargets FindReloadTargets() {
     auto& scenes = platform::Engine::Current().scenes();

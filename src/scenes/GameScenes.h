@@ -79,8 +79,8 @@ std::shared_ptr<const GameContent> LoadContent(const GameOptions& options);
 // The same content playing `levels` instead of its list (cyclingLevelFrom clamped as for --level).
 std::shared_ptr<const GameContent> WithLevels(const GameContent& content, std::shared_ptr<const LevelTemplateList> levels);
 
-// See the top of this file. False (and nothing changed) while the game has no configuration manager
-// or game flow running yet, which CanReloadContent() tells beforehand.
+// See the top of this file. False (and nothing changed) until the game flow has shown its first
+// lobby, which CanReloadContent() tells beforehand.
 bool ReloadContent(const GameContent& content, bool play);
 bool CanReloadContent();
 

@@ -14,7 +14,6 @@ using tarnwick::common::App;
 
 void LobbyScreen::Init() {
     GuiController::Init();
-    if (auto* catcher = touchCatcher.Get()) catcher->SetRaycastTarget(true);
     LifetimeDisposables().Add(platform::StartRoutine(InitAsync()));
 }
 
@@ -39,11 +38,6 @@ platform::Task<> LobbyScreen::InitAsync() {
     }));
     LifetimeDisposables().Add(RefreshNextFrame(moneyProcImage.Get()));
     LifetimeDisposables().Add(platform::StartRoutine(ShowUpgrades()));
-}
-
-void LobbyScreen::AnimateClose() {
-    if (auto* catcher = touchCatcher.Get()) catcher->SetRaycastTarget(false);
-    GuiController::AnimateClose();
 }
 
 void LobbyScreen::LayoutLevelStrip(int n) {

@@ -8,9 +8,9 @@
 // The lobby is also the player's way to the skins and the upgrades: collectionButton opens the
 // collection screen above the hidden lobby (closing it brings the lobby back), and each of
 // upgradeButtons offers the configured upgrade of its index (hidden when there is none).
-// The lobby takes every touch its controls leave (touchCatcher): nothing reaches the level until
-// PLAY. From the moment it starts closing it lets them through, so the first swipe of the level
-// is not lost to its fade.
+// The lobby takes every touch its controls leave: nothing reaches the level until PLAY. Like every
+// closing window it lets them through from the moment it starts closing, so the first swipe of the
+// level is not lost to its fade.
 #include <memory>
 #include <vector>
 
@@ -36,12 +36,9 @@ public:
     platform::Weak<platform::ui::RoundedImage> moneyProcImage;
     platform::Weak<platform::ui::Button> collectionButton;
     std::vector<platform::Weak<UpgradeButton>> upgradeButtons;  // by upgrade id
-    platform::Weak<platform::ui::Graphic> touchCatcher;
 
     // The strip for level number n (0-based) over the toggles.
     void LayoutLevelStrip(int levelNumber);
-
-    void AnimateClose() override;
 
 protected:
     void Init() override;

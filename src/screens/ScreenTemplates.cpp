@@ -83,19 +83,20 @@ UpgradeButton* UpgradeCard(Transform* parent, int id, const Box& box, const Colo
     std::vector<platform::ui::RoundedImage*> faces;  // the pointer target, shadow and face of the button
     buy->gameObject()->GetComponentsInChildren(faces, true);
     for (auto* image : faces) image->SetCornerRadius(kCorner);
-    auto* pill = Panel(buy->transform(), "PricePill", Box::At({0.5f, 0}, {0.5f, 0}, {0, 16}, {236, 58}), palette::Shade, 29);
+    // From the top: the title, the effect, the price; the level badge sits on the top edge, above.
+    auto* pill = Panel(buy->transform(), "PricePill", Box::At({0.5f, 0}, {0.5f, 0}, {0, 14}, {236, 58}), palette::Shade, 29);
     auto* coin = Panel(pill->transform(), "Coin", Box::At({0, 0.5f}, {0, 0.5f}, {8, 0}, {44, 44}), palette::Gold, 22);
     Panel(coin->transform(), "Shine", Box::Fill(10), {1, 0.9f, 0.5f, 1}, 12);
     widget->price = Label(pill->transform(), "price", Box::Span({0, 0}, {1, 1}, {-60, 0}, {26, 0}), "0", 40);
     widget->buyButton = buy;
     auto* max = Panel(card->transform(), "maxButton", Box::Fill(), palette::Grey, kCorner);
-    Label(max->transform(), "Caption", Box::At({0.5f, 0}, {0.5f, 0}, {0, 16}, {236, 58}), "STR_MAX", 44);
+    Label(max->transform(), "Caption", Box::At({0.5f, 0}, {0.5f, 0}, {0, 14}, {236, 58}), "STR_MAX", 44);
     max->gameObject()->SetActive(false);
     widget->maxButton = max->gameObject();
     // Above both faces, so they stay in sight at the top level too.
-    auto* title = Label(card->transform(), "title", Box::Span({0, 1}, {1, 1}, {-36, 50}, {0, -31}), "STR_UPGRADE", 38);
+    auto* title = Label(card->transform(), "title", Box::Span({0, 1}, {1, 1}, {-36, 44}, {0, -32}), "STR_UPGRADE", 36);
     widget->title = title->gameObject()->GetComponent<kelvane::gui::LocalizedText>();
-    widget->effectLabel = Label(card->transform(), "effect", Box::Span({0, 0}, {1, 0}, {-36, 64}, {0, 110}), "+0", 52);
+    widget->effectLabel = Label(card->transform(), "effect", Box::Span({0, 0}, {1, 0}, {-36, 56}, {0, 104}), "+0", 46);
     // The upgrade's own level on a badge over its top corner, clear of the title, so it is not taken
     // for the level caption.
     auto* badge = Panel(card->transform(), "LevelBadge", Box::At({1, 1}, {1, 0}, {10, -8}, {120, 52}), palette::Ink, 26);
@@ -105,11 +106,13 @@ UpgradeButton* UpgradeCard(Transform* parent, int id, const Box& box, const Colo
 
 // "LANGUAGE" and a button naming the language in use, which switches to the next one.
 void LanguageRow(SettingsMenu& menu, Transform* parent, const Box& box) {
+    constexpr glm::vec2 kButton{200, 96};
+    constexpr float kGap = 36;  // between the caption's end and the button, as in the switch rows
     auto* row = Node(parent, "languageRow", box);
     row->AddComponent<kelvane::gui::RightToLeftMirror>();
-    Label(row->transform(), "Caption", Box::Span({0, 0}, {0.6f, 1}), "STR_LANGUAGE", 52, palette::Ink, true,
-          TextAnchor::MiddleLeft);
-    auto* button = PlainButton(row->transform(), "languageButton", Box::At({1, 0.5f}, {1, 0.5f}, {0, 0}, {200, 96}),
+    Label(row->transform(), "Caption", Box{{0, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {-(kButton.x + kGap), 0}}, "STR_LANGUAGE", 52,
+          palette::Ink, true, TextAnchor::MiddleLeft);
+    auto* button = PlainButton(row->transform(), "languageButton", Box::At({1, 0.5f}, {1, 0.5f}, {0, 0}, kButton),
                                palette::Blue, "");
     auto* name = Label(button->transform(), "languageName", Box::Fill(16), "", 44);
     name->SetAutoSize(true, 22, 44);
@@ -153,9 +156,7 @@ SettingsMenu* Settings(Transform* windowRoot) {
 
 // A full-screen layer that takes every touch the window's controls leave, so nothing reaches the
 // level's input surface beneath.
-platform::ui::Graphic* TouchCatcher(Transform* windowRoot) {
-    return Rounded(Node(windowRoot, "TouchCatcher", Box::Fill()), palette::Clear, 0, true);
-}
+void TouchCatcher(Transform* windowRoot) { Rounded(Node(windowRoot, "TouchCatcher", Box::Fill()), palette::Clear, 0, true); }
 
 // A full-screen dim layer that also keeps taps from reaching the game below.
 void Backdrop(Transform* parent, const Color& color) {
@@ -168,7 +169,7 @@ void Backdrop(Transform* parent, const Color& color) {
 void BuildLobby(LobbyScreen& w, GameObject& root, int toggles) {
     w._animationType = gui::GuiController::AnimationType::CrossFade;
     // The lobby takes every touch: a swipe over it does nothing until PLAY starts the level.
-    w.touchCatcher = TouchCatcher(root.transform());
+    TouchCatcher(root.transform());
     auto* top = SafePanel(root.transform())->transform();
 
     w.moneyProcImage = MoneyPanel(top, Box::At({1, 1}, {1, 0.5f}, {-40, kTopRow}, {300, 110}));
@@ -224,7 +225,7 @@ void BuildGame(GameScreen& w, GameObject& root) {
 }
 
 void BuildResultCard(Transform* top, const std::string& title, const Color& titleColor) {
-    auto* card = Panel(top, "Card", Box::At({0.5f, 0.5f}, {0, 120}, {860, 760}), palette::White, 64);
+    auto* card = Panel(top, "Card", Box::At({0.5f, 0.5f}, {0, 100}, {860, 800}), palette::White, 64);
     Panel(card->transform(), "Ribbon", Box::At({0.5f, 1}, {0, -10}, {940, 190}), titleColor, 95);
     Label(card->transform(), "Title", Box::At({0.5f, 1}, {0, -10}, {900, 190}), title, 80);
 }

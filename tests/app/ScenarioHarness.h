@@ -21,8 +21,8 @@ namespace hc::testing {
 
 inline std::string ScriptsDir() { return std::string(HC_SOURCE_DIR) + "/tests/scripts"; }
 inline std::string ShippedLevel(const std::string& name) { return AssetsDir() + "/levels/" + name + ".json"; }
-// The game's first ten hand-made levels, kept as fixtures of the encounter rules with their scripts.
-inline std::string ClassicLevel(const std::string& name) { return ScriptsDir() + "/levels/classic/" + name + ".json"; }
+// One of the game's first ten hand-made levels (kept with their scripts).
+inline std::string ClassicLevel(const std::string& name) { return ClassicLevelsDir() + "/" + name + ".json"; }
 
 // A file under the system's temporary folder, unique to the running test and process (other test
 // processes, of this checkout or another, may run the same test at once), removed at the end (with

@@ -56,7 +56,7 @@ struct Scene {
 };
 
 // The level shot, played with --level: its player, first food and the finish block stand in view.
-std::string ShotLevelFile() { return std::string(HC_SOURCE_DIR) + "/tests/scripts/levels/classic/01.json"; }
+std::string ShotLevelFile() { return ClassicLevelsDir() + "/01.json"; }
 
 // The level as its file and the configuration place it: the camera has caught up with the player,
 // at the follow offset, looking at it.

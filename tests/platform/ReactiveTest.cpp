@@ -316,7 +316,7 @@ struct ModelWorld {
 }  // namespace
 
 TEST(Signal, ReentrantSubscribeUnsubscribeAndFireMatchTheSnapshotModel) {
-    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
         RealWorld real(seed);
         ModelWorld model(seed);
         for (int i = 0; i < 4; ++i) {

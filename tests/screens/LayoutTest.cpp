@@ -96,6 +96,7 @@ TEST_F(LayoutTest, EveryWindowFitsPhoneTallAndLandscapeScreensWithNothingOverlap
     const WindowCase windows[] = {
         {"lobby", [](ScreensTest& t) { return t.Show<LobbyScreen>(); },
          {"settingsButton", "MoneyPanel", "LevelCaption", "LevelStrip", "collectionButton", "buyUpgrade0", "playBtn"}},
+        {"upgrade card", [](ScreensTest& t) { return t.Show<LobbyScreen>(); }, {"title", "LevelBadge", "effect", "PricePill"}},
         {"settings panel",
          [](ScreensTest& t) {
              auto* lobby = t.Show<LobbyScreen>();

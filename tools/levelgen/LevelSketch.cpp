@@ -205,9 +205,8 @@ std::optional<LevelSketch> SketchLevel(Rng& rng, const SketchParams& p) {
     Route route;
     if (!LayMainRoute(rng, grid, p, finishColumn, route)) return std::nullopt;
 
-    // Items on the main route, each on a tile of its own with a free tile between any two, in the
-    // order the route reaches them. The tiles right under '=' stay clear: a fight there would carry
-    // on over the line.
+    // The places for items: the main route's tiles in the order it first reaches them, but the
+    // start and the tiles right under '=' (a fight there would carry on over the line).
     const Cell start = route.stops.front();
     std::vector<Cell> places;
     std::set<Cell> seen{start};
@@ -276,11 +275,11 @@ std::optional<LevelSketch> SketchLevel(Rng& rng, const SketchParams& p) {
     std::map<std::pair<int, int>, int> health;
     int hp = p.playerHp;
     int highest = hp;
+    int meal = 0;  // the last food's hit points
     for (int i = 0; i < items; ++i) {
         const Cell c = places[slots[static_cast<std::size_t>(i)]];
         const std::pair<int, int> at{c.x, c.y};
         if (enemy[static_cast<std::size_t>(i)]) {
-            const int meal = health[{places[slots[static_cast<std::size_t>(i - 1)]].x, places[slots[static_cast<std::size_t>(i - 1)]].y}];
             const int e = hp - meal + 5 * rng.Int(1, meal / 5 - 1);
             symbols[at] = 'e';
             health[at] = e;
@@ -293,6 +292,7 @@ std::optional<LevelSketch> SketchLevel(Rng& rng, const SketchParams& p) {
             symbols[at] = 'f';
             health[at] = f;
             hp += f;
+            meal = f;
         }
         highest = std::max(highest, hp);
     }
