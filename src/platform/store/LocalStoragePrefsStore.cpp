@@ -147,17 +147,27 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view default
     return value && value->kind == prefs::StoredValue::Kind::String ? value->text : std::string(defaultValue);
 }
 
-void PrefsStore::SetInt(std::string_view key, int value) { _impl->Write(key, prefs::EncodeInt(value)); }
+void PrefsStore::SetInt(std::string_view key, int value) {
+    ++_writes;
+    _impl->Write(key, prefs::EncodeInt(value));
+}
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
+    ++_writes;
     _impl->Write(key, prefs::EncodeString(value));
 }
 
 bool PrefsStore::HasKey(std::string_view key) const { return _impl->Get(key).has_value(); }
 
-void PrefsStore::DeleteKey(std::string_view key) { _impl->storage->Remove(key); }
+void PrefsStore::DeleteKey(std::string_view key) {
+    ++_writes;
+    _impl->storage->Remove(key);
+}
 
-void PrefsStore::DeleteAll() { _impl->storage->RemoveAll(); }
+void PrefsStore::DeleteAll() {
+    ++_writes;
+    _impl->storage->RemoveAll();
+}
 
 // Every write is already stored.
 void PrefsStore::Save() {}

@@ -11,9 +11,16 @@
 //   PrefsStore   one open store (a file or memory). Reads of a missing key, or of a key that holds
 //                the other type, return the caller's default.
 //   PlayerPrefs  the process-wide store the game uses (see the bottom of this file).
-// A file that is not a database, or a damaged one, is renamed aside with a ".damaged-<n>" suffix,
-// a warning is logged and a fresh store is created; if no file can be opened at all the store runs
-// in memory and logs an error. Write failures are logged, never thrown. Main thread only.
+// Opening checks the file's integrity and its table. A file that is not a database, a damaged one
+// or one whose table has another shape is renamed aside with a ".damaged-<n>" suffix and every row
+// that can still be read goes into a fresh store (the later of two rows with one key wins), with a
+// warning. A file that can be read but not written (file mode, read-only folder) is copied into
+// memory with a warning that progress will not be saved. If no file can be read at all the store
+// runs in memory and logs an error.
+// A write the file refuses (disk full, quota, another process holding it) never throws: the store
+// warns once, keeps the value (reads see it) and lands it with the next write or Save(); the file
+// keeps its last committed state meanwhile. A second process on the same file waits for it briefly.
+// Main thread only.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -68,6 +75,8 @@ public:
     bool inMemory() const { return _path.empty(); }
     // Where a damaged file was moved on opening, if that happened.
     const std::optional<std::filesystem::path>& movedAsideTo() const { return _movedAside; }
+    // How many writes (sets and deletes) callers have asked of the store since it was opened.
+    std::uint64_t writeCount() const { return _writes; }
 
 private:
     // The storage behind the store: an SQLite database on the desktop (SqlitePrefsStore.cpp),
@@ -82,6 +91,7 @@ private:
     std::filesystem::path _path;
     std::optional<std::filesystem::path> _movedAside;
     int _openTransactions = 0;
+    std::uint64_t _writes = 0;
     bool _transactionDropped = false;
 };
 
