@@ -476,6 +476,33 @@ async function failurePaths(browser, baseUrl) {
   const notice = await page.evaluate(() => document.getElementById('hc-notice').textContent);
   check(/Storage is blocked/.test(notice), `blocked storage: no notice (got "${notice}")`);
   await context.close();
+
+  // A full storage quota: the game plays on with the stored progress, warns once for all the
+  // writes it refuses, and the stored values stay as they were.
+  const full = await browser.newContext({ viewport });
+  await full.addInitScript(() => {
+    localStorage.setItem('hypercasual/Money', 'i:77');
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key, value) {
+      if (String(key).startsWith('hypercasual')) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      return setItem.call(this, key, value);
+    };
+  });
+  const fullPage = await full.newPage();
+  const fullLog = watchConsole(fullPage);
+  const refusals = [];
+  fullPage.on('console', (msg) => {
+    if (/refused to store progress/.test(msg.text())) refusals.push(msg.text());
+  });
+  await fullPage.goto(baseUrl + 'index.html');
+  await waitFirstFrame(fullPage);
+  await fullLog.waitFor(isScreen('LobbyScreen'), 'the lobby with the storage quota full');
+  await fullPage.waitForTimeout(500);
+  const kept = await fullPage.evaluate(() => [localStorage.getItem('hypercasual/Money'), localStorage.getItem('hypercasual/Sound')]);
+  check(kept[0] === 'i:77' && kept[1] === null, `full storage: the stored values changed: ${JSON.stringify(kept)}`);
+  check(refusals.length === 1, `full storage: ${refusals.length} warnings about refused writes, not one: ${refusals.join(' | ')}`);
+  check(!fullLog.errors.some((e) => /hcFatal|Aborted/.test(e)), `full storage: the page failed: ${fullLog.errors.join('; ')}`);
+  await full.close();
 }
 
 async function main() {
@@ -493,7 +520,7 @@ async function main() {
     console.log(`browser test: passed (index.html first frame ${served.firstFrame.toFixed(0)} ms, level 1 won, ` +
       `money ${served.money} kept over a reload, ${served.colours} colours; played by touch on a phone and turned to ` +
       `landscape; hypercasual.html offline first frame ${single.firstFrame.toFixed(0)} ms, ${single.pace}, skin ` +
-      `pictures in its collection; dropped level files played and refused; failure messages and blocked storage checked)`);
+      `pictures in its collection; dropped level files played and refused; failure messages, blocked and full storage checked)`);
   } finally {
     await browser.close();
     await server.close();
