@@ -105,9 +105,10 @@ std::optional<std::string> WhyNotWritable(const std::filesystem::path& file) {
 // A "file:" URI for a read-only open; `extra` adds query parameters.
 std::string ReadOnlyUri(const std::filesystem::path& file, std::string_view extra) {
     std::string uri = "file:";
-    for (unsigned char c : std::filesystem::absolute(file).string()) {
+    for (char ch : std::filesystem::absolute(file).string()) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c == '%' || c == '?' || c == '#' || c <= ' ' || c >= 0x7f) uri += fmt::format("%{:02X}", c);
-        else uri += static_cast<char>(c);
+        else uri += ch;
     }
     uri += "?mode=ro";
     uri += extra;
