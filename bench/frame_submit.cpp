@@ -34,7 +34,7 @@
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
 #include "app/Trace.h"
-#include "managers/game/CGame.h"
+#include "contracts/CGame.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Random.h"

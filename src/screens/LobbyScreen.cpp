@@ -2,9 +2,9 @@
 
 #include "core/Container.h"
 #include "gui/GuiManager.h"
-#include "managers/configmgr/CConfig.h"
-#include "managers/data/CData.h"
-#include "managers/game/CGame.h"
+#include "contracts/CConfig.h"
+#include "contracts/CData.h"
+#include "contracts/CGame.h"
 #include "screens/CollectionScreen.h"
 #include "screens/ScreenKit.h"
 
