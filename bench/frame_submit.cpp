@@ -35,6 +35,7 @@
 #include "app/ScenarioScript.h"
 #include "app/Trace.h"
 #include "contracts/CGame.h"
+#include "gameplay/infos/LevelInfo.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Random.h"

@@ -3,7 +3,7 @@
 #include "core/Container.h"
 #include "core/TypeName.h"
 #include "contracts/IQualityManager.h"
-#include "graphics/ShadersWarmUp.h"
+#include "contracts/CShadersWarmUpHelper.h"
 #include "contracts/CGUI.h"
 #include "contracts/CInput.h"
 #include "contracts/CCollection.h"

@@ -6,6 +6,7 @@
 #include "contracts/CInput.h"
 #include "contracts/CConfig.h"
 #include "contracts/CGame.h"
+#include "gameplay/infos/LevelInfo.h"
 #include "platform/Engine.h"
 #include "screens/ScreenWidgets.h"
 

@@ -5,6 +5,7 @@
 #include "contracts/CConfig.h"
 #include "contracts/CData.h"
 #include "contracts/CGame.h"
+#include "gameplay/infos/LevelInfo.h"
 #include "screens/CollectionScreen.h"
 #include "screens/ScreenKit.h"
 

@@ -6,6 +6,7 @@
 #include "contracts/CConfig.h"
 #include "contracts/CData.h"
 #include "contracts/CGame.h"
+#include "gameplay/infos/LevelInfo.h"
 #include "managers/game/LevelReward.h"
 #include "contracts/CSound.h"
 #include "platform/Async.h"

@@ -20,6 +20,7 @@
 #include "contracts/CGUI.h"
 #include "gui/GuiManager.h"
 #include "contracts/CGame.h"
+#include "gameplay/infos/LevelInfo.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"

@@ -20,6 +20,7 @@
 #include "contracts/CConfig.h"
 #include "contracts/CData.h"
 #include "contracts/CGame.h"
+#include "gameplay/infos/LevelInfo.h"
 #include "managers/game/MGame.h"
 #include "contracts/CRateUs.h"
 #include "contracts/CSound.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Container.h"
+#include "gameplay/infos/LevelInfo.h"
 #include "gui/GuiManager.h"
 #include "gui/GuiTemplates.h"
 #include "contracts/CInput.h"

@@ -7,6 +7,7 @@
 #include "contracts/CConfig.h"
 #include "contracts/CData.h"
 #include "contracts/CGame.h"
+#include "gameplay/infos/LevelInfo.h"
 #include "platform/Errors.h"
 
 namespace kelvane::hypercasual {

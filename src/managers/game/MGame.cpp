@@ -7,6 +7,7 @@
 
 #include "core/Container.h"
 #include "gameplay/build/LevelTemplates.h"
+#include "gameplay/infos/LevelInfo.h"
 #include "contracts/IQualityManager.h"
 #include "contracts/CGUI.h"
 #include "gui/GuiManager.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "contracts/CGame.h"
+#include "gameplay/infos/LevelInfo.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gameplay/build/LevelTemplates.h"
+#include "gameplay/infos/LevelInfo.h"
 #include "gameplay/infos/PlayerInfo.h"
 #include "gamedata/level/LevelParser.h"
 #include "contracts/IQualityManager.h"

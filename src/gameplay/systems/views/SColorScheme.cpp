@@ -7,6 +7,7 @@
 #include "gameplay/systems/views/ViewSupport.h"
 #include "contracts/CConfig.h"
 #include "contracts/CGame.h"
+#include "gameplay/infos/LevelInfo.h"
 #include "platform/Random.h"
 
 namespace kelvane::hypercasual {
