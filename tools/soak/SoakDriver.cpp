@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 
 #include "core/Container.h"
-#include "gui/CGUI.h"
+#include "contracts/CGUI.h"
 #include "gui/GuiManager.h"
-#include "managers/game/CGame.h"
+#include "contracts/CGame.h"
 #include "platform/GameObject.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/EventSystem.h"
