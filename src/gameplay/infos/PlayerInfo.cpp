@@ -4,6 +4,7 @@
 #include "gameplay/infos/EnemyInfo.h"
 #include "gameplay/infos/PlayerViewInfo.h"
 #include "managers/configmgr/CConfig.h"
+#include "managers/config/Limits.h"
 #include "managers/data/CData.h"
 
 namespace kelvane::hypercasual {
@@ -11,7 +12,8 @@ namespace kelvane::hypercasual {
 std::int32_t PlayerInfo::StartHP() const {
     // The bought hit-point upgrades come on top of the level's authored start.
     const auto& upgrades = _config ? _config->Upgrades() : nullptr;
-    return health + (upgrades && _data ? upgrades->StartHitPointsBonus(_data->UpgradeLevels) : 0);
+    return limits::AddUpTo(health, upgrades && _data ? upgrades->StartHitPointsBonus(_data->UpgradeLevels) : 0,
+                           limits::kMaxHitPoints);
 }
 
 platform::Task<> PlayerInfo::OnInfoEnable() {

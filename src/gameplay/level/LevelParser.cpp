@@ -10,6 +10,7 @@
 
 #include "gameplay/level/LevelReachability.h"
 #include "managers/config/JsonDocument.h"
+#include "managers/config/Limits.h"
 #include "managers/config/ObjectReader.h"
 
 namespace kelvane::hypercasual {
@@ -69,8 +70,17 @@ public:
             GridError("is empty");
             return false;
         }
+        std::size_t width = 0;
+        for (const auto& row : rows) width = std::max(width, row.size());
+        // Checked before anything is sized by it: the game builds a tile per cell that has one.
+        if (rows.size() > static_cast<std::size_t>(limits::kMaxGridCells) ||
+            width > static_cast<std::size_t>(limits::kMaxGridCells) / rows.size()) {
+            GridError(fmt::format("is {} x {} cells: a grid may have at most {} (the longest row times the rows)", width,
+                                  rows.size(), limits::kMaxGridCells));
+            return false;
+        }
         _level.height = static_cast<int>(rows.size());
-        for (const auto& row : rows) _level.width = std::max(_level.width, static_cast<int>(row.size()));
+        _level.width = static_cast<int>(width);
         if (_level.width == 0) {
             GridError("holds no tiles");
             return false;
@@ -298,11 +308,13 @@ void CheckCount(ObjectReader& root, std::string_view key, std::size_t entries, s
                                 Plural(tiles, fmt::format("'{}' tile", symbol), fmt::format("'{}' tiles", symbol))));
 }
 
-void CheckNotNegative(ObjectReader& root, std::string_view key, const std::vector<std::int32_t>& values) {
+void CheckHitPoints(ObjectReader& root, std::string_view key, const std::vector<std::int32_t>& values) {
     for (std::size_t i = 0; i < values.size(); ++i)
-        if (values[i] < 0)
+        if (values[i] < 0 || values[i] > limits::kMaxHitPoints)
             root.ErrorAtPointer(JsonDocument::Child(root.PointerOf(key), i), ObjectReader::IndexPath(key, i),
-                                "hit points must not be negative", true);
+                                values[i] < 0 ? std::string("hit points must not be negative")
+                                              : fmt::format("hit points must be at most {}", limits::kMaxHitPoints),
+                                true);
 }
 
 }  // namespace
@@ -310,7 +322,9 @@ void CheckNotNegative(ObjectReader& root, std::string_view key, const std::vecto
 LevelRules LevelRules::From(const CoreConfig& core) {
     LevelRules rules;
     rules.maxMult = core.maxMult;
-    rules.multiplierTiles = std::max(1, static_cast<int>(std::floor(core.maxMult)));
+    // maxMult is checked on load, but an unchecked value must not overflow the cast either.
+    const float tiles = std::floor(std::clamp(core.maxMult, 1.0f, limits::kMultiplierCeiling - 1.0f));
+    rules.multiplierTiles = std::isnan(tiles) ? 1 : static_cast<int>(tiles);
     return rules;
 }
 
@@ -339,9 +353,13 @@ std::optional<LevelData> TryParseLevelText(std::string text, std::string file, s
     root.Finish();
 
     if (playerRead && level.playerHealth < 1) root.Error("player", "the player's health must be at least 1");
+    if (level.playerHealth > limits::kMaxHitPoints)
+        root.Error("player", fmt::format("the player's health must be at most {}", limits::kMaxHitPoints));
     if (level.blockHealth < 1) root.Error("block", "the block's health must be at least 1");
-    CheckNotNegative(root, "food", food);
-    CheckNotNegative(root, "enemies", enemies);
+    if (level.blockHealth > limits::kMaxHitPoints)
+        root.Error("block", fmt::format("the block's health must be at most {}", limits::kMaxHitPoints));
+    CheckHitPoints(root, "food", food);
+    CheckHitPoints(root, "enemies", enemies);
 
     if (root.Peek("grid") && root.Peek("grid")->is_array()) {
         GridChecker grid(*doc, errors, level, rules);

@@ -111,6 +111,15 @@ TEST(LevelParser, RefusesMalformedLevelsNamingLineColumnAndKey) {
          {"l.json:14:3: block: the block's health must be at least 1"}},
         {"negative food", {"###", "#1#", "#B#", "#=#", "#f#", "#P#", "###"},
          {R"("player": 5)", R"("food": [-2])", R"("enemies": [])"}, {"l.json:12:12: food[0]: hit points must not be negative"}},
+        {"player past the hit-point ceiling", kCorridor, {R"("player": 1000000001)", R"("food": [])", R"("enemies": [])"},
+         {"l.json:11:3: player: the player's health must be at most 1000000000"}},
+        {"block past the hit-point ceiling", kCorridor,
+         {R"("player": 5)", R"("food": [])", R"("enemies": [])", R"("block": { "health": 1000000001 })"},
+         {"l.json:14:3: block: the block's health must be at most 1000000000"}},
+        {"food and enemy past the hit-point ceiling", {"###", "#1#", "#B#", "#=#", "#f#", "#e#", "#P#", "###"},
+         {R"("player": 5)", R"("food": [1000000001])", R"("enemies": [2000000000])"},
+         {"l.json:13:12: food[0]: hit points must be at most 1000000000",
+          "l.json:14:15: enemies[0]: hit points must be at most 1000000000"}},
         {"misspelt optional key", kCorridor, {R"("player": 5)", R"("food": [])", R"("enemies": [])", R"("showTutorail": true)"},
          {"l.json:14:3: showTutorail: unknown key"}},
         {"duplicate key", kCorridor, {R"("player": 5)", R"("food": [])", R"("enemies": [])", R"("food": [])"},
@@ -135,6 +144,22 @@ TEST(LevelParser, TheConfigurationsTopMultiplierNeedsItsTile) {
                                     "must run to '5'");
     EXPECT_NO_THROW(ParseLevelText(LevelText({"###", "#5#", "#4#", "#3#", "#2#", "#1#", "#B#", "#=#", "#P#", "###"}),
                                    "l.json", rules));
+}
+
+TEST(LevelParser, AGridPastTheCellCeilingIsRefusedBeforeItIsRead) {
+    struct Case {
+        std::size_t rows, width;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1001, 1000, "l.json:2:3: grid: is 1000 x 1001 cells: a grid may have at most 1000000 (the longest row times the rows)"},
+        {3, 400000, "l.json:2:3: grid: is 400000 x 3 cells: a grid may have at most 1000000 (the longest row times the rows)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> grid(c.rows, "#");
+        grid[1] = std::string(c.width, '#');
+        EXPECT_EQ(ErrorsOf(LevelText(grid)), std::vector<std::string>{c.expected});
+    }
 }
 
 TEST(LevelParser, SyntaxErrorNamesItsLineAndColumn) {
