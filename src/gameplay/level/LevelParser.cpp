@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -34,17 +34,23 @@ public:
         : _doc(doc), _errors(errors), _level(level), _rules(rules) {}
 
     // Where the character at column k of grid row i (top = 0) stands in the file. Grid strings
-    // rarely hold escapes, but each escape counts as one character.
+    // rarely hold escapes, but each escape counts as one character. Each row's offsets are worked
+    // out once, on its first error, so a row full of errors costs no more than the row.
     SourcePosition CharPosition(std::size_t rowIndex, std::size_t k) const {
-        std::size_t offset = _doc.ValueOffset(JsonDocument::Child("/grid", rowIndex)) + 1;
-        const std::string& text = _doc.Text();
-        for (std::size_t n = 0; n < k && offset < text.size() && text[offset] != '"'; ++n) {
-            if (text[offset] == '\\')
-                offset += (offset + 1 < text.size() && text[offset + 1] == 'u') ? 6 : 2;
-            else
-                ++offset;
+        std::vector<std::size_t>& offsets = _charOffsets[rowIndex];
+        if (offsets.empty()) {
+            std::size_t offset = _doc.ValueOffset(JsonDocument::Child("/grid", rowIndex)) + 1;
+            const std::string& text = _doc.Text();
+            while (offset < text.size() && text[offset] != '"') {
+                offsets.push_back(offset);
+                if (text[offset] == '\\')
+                    offset += (offset + 1 < text.size() && text[offset + 1] == 'u') ? 6 : 2;
+                else
+                    ++offset;
+            }
+            offsets.push_back(std::min(offset, text.size()));  // the closing quote: padding past the row's end
         }
-        return _doc.PositionOf(offset);
+        return _doc.PositionOf(offsets[std::min(k, offsets.size() - 1)]);
     }
 
     SourcePosition CellPosition(GridPos pos) const {
@@ -232,35 +238,22 @@ public:
         return ok;
     }
 
-    // Every floor tile must meet a wall in each direction before the grid (or its tiles) ends.
-    // One error per tile at the edge, so an open side is reported where it is open.
+    // Every floor tile must meet a wall in each direction before the grid (or its tiles) ends. A
+    // slide leaves the grid exactly where a tile that is no wall has no tile beyond it, so one
+    // error per such tile and direction reports an open side where it is open. Tiles are in
+    // reading order, so the errors are too.
     bool CheckSlidesStayOnGrid() {
-        std::set<std::pair<std::pair<int, int>, int>> reported;
-        std::vector<std::pair<GridPos, SlideDirection>> leaks;
+        bool ok = true;
         for (const auto& tile : _level.tiles) {
             if (tile.isBlock) continue;
-            for (SlideDirection direction : kSlideDirections) {
-                GridPos at = tile.pos;
-                while (true) {
-                    char next = _level.At(Step(at, direction));
-                    if (next == '#') break;
-                    if (next == ' ') {
-                        auto key = std::make_pair(std::make_pair(at.column, at.row), static_cast<int>(direction));
-                        if (reported.insert(key).second) leaks.emplace_back(at, direction);
-                        break;
-                    }
-                    at = Step(at, direction);
+            for (SlideDirection direction : kSlideDirections)
+                if (_level.At(Step(tile.pos, direction)) == ' ') {
+                    CellError(tile.pos, fmt::format("a slide towards {} leaves the grid here without meeting a wall '#'",
+                                                    NameOf(direction)));
+                    ok = false;
                 }
-            }
         }
-        std::sort(leaks.begin(), leaks.end(), [](const auto& a, const auto& b) {
-            if (a.first.row != b.first.row) return a.first.row > b.first.row;
-            if (a.first.column != b.first.column) return a.first.column < b.first.column;
-            return a.second < b.second;
-        });
-        for (const auto& [pos, direction] : leaks)
-            CellError(pos, fmt::format("a slide towards {} leaves the grid here without meeting a wall '#'", NameOf(direction)));
-        return leaks.empty();
+        return ok;
     }
 
     void CheckReachable() {
@@ -280,6 +273,7 @@ private:
     const LevelRules& _rules;
     std::vector<GridPos> _players, _foodTiles, _enemyTiles, _blocks;
     std::vector<std::pair<int, GridPos>> _multipliers;
+    mutable std::map<std::size_t, std::vector<std::size_t>> _charOffsets;  // by grid row, see CharPosition
 };
 
 // "player" and "block": { "health": n }, or the bare number.
