@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/level/LevelParser.h"
+#include "gamedata/level/LevelParser.h"
 
 using namespace kelvane::hypercasual;
 

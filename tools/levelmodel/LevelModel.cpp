@@ -8,9 +8,9 @@
 
 #include <fmt/format.h>
 
-#include "gameplay/level/LevelParser.h"
-#include "managers/config/ConfigLoader.h"
-#include "managers/config/Limits.h"
+#include "gamedata/config/ConfigLoader.h"
+#include "gamedata/config/Limits.h"
+#include "gamedata/level/LevelParser.h"
 
 namespace hc::levelmodel {
 

@@ -3,9 +3,9 @@
 #include "core/Container.h"
 #include "gameplay/infos/EnemyInfo.h"
 #include "gameplay/infos/PlayerViewInfo.h"
-#include "managers/configmgr/CConfig.h"
-#include "managers/config/Limits.h"
-#include "managers/data/CData.h"
+#include "contracts/CConfig.h"
+#include "contracts/CData.h"
+#include "gamedata/config/Limits.h"
 
 namespace kelvane::hypercasual {
 

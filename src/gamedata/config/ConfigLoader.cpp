@@ -1,4 +1,4 @@
-#include "managers/config/ConfigLoader.h"
+#include "gamedata/config/ConfigLoader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "gameplay/level/LevelParser.h"
-#include "managers/config/Limits.h"
+#include "gamedata/config/Limits.h"
+#include "gamedata/level/LevelParser.h"
 
 namespace kelvane::hypercasual {
 namespace {

@@ -15,9 +15,9 @@
 //   MaterialsConfig     the colours behind each material name          (materials.json)
 //   SkinLooksConfig     how each skin dresses the character            (skins.json, see SkinLooks.h)
 //
-// The loader refuses values past the ceilings of managers/config/Limits.h (levelRewards, the
+// The loader refuses values past the ceilings of gamedata/config/Limits.h (levelRewards, the
 // multiplier and blend-shape ranges); docs/levels.md lists them for designers.
-#include "graphics/QualityTypes.h"
+#include "gamedata/config/QualityTypes.h"
 #include <cstdint>
 #include <map>
 #include <string>
@@ -26,8 +26,8 @@
 
 #include <glm/vec3.hpp>
 
-#include "managers/config/ObjectReader.h"
-#include "managers/config/SkinLooks.h"
+#include "gamedata/config/ObjectReader.h"
+#include "gamedata/config/SkinLooks.h"
 
 namespace kelvane::hypercasual {
 

@@ -1,11 +1,11 @@
-#include "managers/config/ConfigTypes.h"
+#include "gamedata/config/ConfigTypes.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
 
-#include "managers/config/Limits.h"
+#include "gamedata/config/Limits.h"
 #include "platform/Errors.h"
 
 namespace kelvane::hypercasual {
