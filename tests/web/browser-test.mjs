@@ -119,6 +119,20 @@ async function swipe(page, input, dx, dy) {
 const swipeUp = (page, input) => swipe(page, input, 0, -1);
 const swipeLeft = (page, input) => swipe(page, input, -1, 0);
 
+// Swipes up until `expected` arrives: just after the first lobby the loading screen may still
+// cover the game for a while of real time, and takes the swipe.
+async function swipeUntil(page, input, log, expected, what, attempts = 6) {
+  for (let i = 0; i < attempts; i++) {
+    await swipeUp(page, input);
+    try {
+      return await log.waitFor(expected, what, 1500);
+    } catch {
+      // not yet: swipe again
+    }
+  }
+  return log.waitFor(expected, what, 1);
+}
+
 // A PNG screenshot (8-bit RGB or RGBA, non-interlaced, as Chromium writes) as rows of pixels:
 // { width, height, channels, rows }.
 function decodePng(png) {
@@ -402,7 +416,7 @@ async function dropLevels(browser, baseUrl) {
   const shown = await levelMessage(page);
   check(/straight\.json/.test(shown), `the page does not say which level plays: "${shown}"`);
   await page.waitForTimeout(300);
-  await swipeUp(page, mouseInput(page));
+  await swipeUntil(page, mouseInput(page), log, (e) => e.ev === 'swipe', 'the swipe up in the dropped level');
   const completed = await log.waitFor((e) => e.ev === 'completed', 'the dropped level to complete', 15000);
   check(completed.win === true && completed.multiplier === 3, `the dropped level ended ${JSON.stringify(completed)}, not won x3`);
 

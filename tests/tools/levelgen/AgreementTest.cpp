@@ -122,17 +122,21 @@ INSTANTIATE_TEST_SUITE_P(All, ShippedLevel, ::testing::ValuesIn(ShippedLevelName
     return name;
 });
 
-// Eight batches of generated levels, from the simplest to large grids with traps and detours.
+// Eight batches of generated levels, from the simplest to large grids with traps and detours:
+// about two hundred levels in all, fewer of the large ones, which take longest to make.
 struct Batch {
     int width, height;
     double difficulty;
+    int levels;
 };
-constexpr Batch kBatches[] = {{5, 12, 1}, {7, 13, 3}, {9, 15, 5}, {9, 15, 7}, {11, 17, 9}, {13, 19, 11}, {15, 21, 14}, {19, 25, 17}};
+constexpr Batch kBatches[] = {{5, 12, 1, 30},   {7, 13, 3, 30},    {9, 15, 5, 30},    {9, 15, 7, 30},
+                              {11, 17, 9, 30}, {13, 19, 11, 30}, {15, 21, 14, 20}, {19, 25, 17, 6}};
 
-int LevelsPerBatch() {
+// HC_AGREEMENT_LEVELS=N plays N levels in every batch instead (scripts/level-agreement).
+int LevelsPerBatch(const Batch& b) {
     const char* env = std::getenv("HC_AGREEMENT_LEVELS");
     const int n = env ? std::atoi(env) : 0;
-    return n > 0 ? n : 3;
+    return n > 0 ? n : b.levels;
 }
 
 class GeneratedLevels : public ::testing::TestWithParam<int> {};
@@ -144,7 +148,7 @@ TEST_P(GeneratedLevels, AreProvenAndTheirBestRoutesWinInTheGameAsPredicted) {
     request.width = b.width;
     request.height = b.height;
     request.difficulty = b.difficulty;
-    request.count = LevelsPerBatch();
+    request.count = LevelsPerBatch(b);
     for (const auto& g : hc::levelgen::Generate(request, Shipped().core)) {
         SCOPED_TRACE(g.name);
         TempFile file(".json", g.text);
