@@ -330,8 +330,18 @@ void ReadConfig(ObjectReader& in, SkinLooksConfig& out) {
 
 template <class T>
 std::optional<T> LoadConfigFile(const std::filesystem::path& path, std::string file, std::vector<DataError>& errors) {
+    auto text = JsonDocument::ReadFile(path);
+    if (!text) {
+        errors.push_back({std::move(file), 0, 0, "", "cannot be read"});
+        return std::nullopt;
+    }
+    return ParseConfigText<T>(std::move(*text), std::move(file), errors);
+}
+
+template <class T>
+std::optional<T> ParseConfigText(std::string text, std::string file, std::vector<DataError>& errors) {
     std::size_t before = errors.size();
-    auto doc = JsonDocument::Load(path, std::move(file), errors);
+    auto doc = JsonDocument::Parse(std::move(text), std::move(file), errors);
     if (!doc) return std::nullopt;
     doc->PointAtKeys();  // every message names its column, the designer's loop shows them as they are
     T value{};
@@ -356,6 +366,18 @@ template std::optional<VibrationsConfig> LoadConfigFile<VibrationsConfig>(const 
 template std::optional<OfflineBonusConfig> LoadConfigFile<OfflineBonusConfig>(const std::filesystem::path&, std::string, std::vector<DataError>&);
 template std::optional<MaterialsConfig> LoadConfigFile<MaterialsConfig>(const std::filesystem::path&, std::string, std::vector<DataError>&);
 template std::optional<SkinLooksConfig> LoadConfigFile<SkinLooksConfig>(const std::filesystem::path&, std::string, std::vector<DataError>&);
+
+template std::optional<CoreConfig> ParseConfigText<CoreConfig>(std::string, std::string, std::vector<DataError>&);
+template std::optional<CameraConfig> ParseConfigText<CameraConfig>(std::string, std::string, std::vector<DataError>&);
+template std::optional<ColorConfig> ParseConfigText<ColorConfig>(std::string, std::string, std::vector<DataError>&);
+template std::optional<std::vector<CollectionConfig>> ParseConfigText<std::vector<CollectionConfig>>(std::string, std::string, std::vector<DataError>&);
+template std::optional<UpgradesConfig> ParseConfigText<UpgradesConfig>(std::string, std::string, std::vector<DataError>&);
+template std::optional<QualityConfig> ParseConfigText<QualityConfig>(std::string, std::string, std::vector<DataError>&);
+template std::optional<SoundConfig> ParseConfigText<SoundConfig>(std::string, std::string, std::vector<DataError>&);
+template std::optional<VibrationsConfig> ParseConfigText<VibrationsConfig>(std::string, std::string, std::vector<DataError>&);
+template std::optional<OfflineBonusConfig> ParseConfigText<OfflineBonusConfig>(std::string, std::string, std::vector<DataError>&);
+template std::optional<MaterialsConfig> ParseConfigText<MaterialsConfig>(std::string, std::string, std::vector<DataError>&);
+template std::optional<SkinLooksConfig> ParseConfigText<SkinLooksConfig>(std::string, std::string, std::vector<DataError>&);
 
 namespace {
 
