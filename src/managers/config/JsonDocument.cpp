@@ -33,7 +33,10 @@ public:
     void Run() {
         SkipSpace();
         BeginValue();
-        while (!_frames.empty() && !tooDeep) {
+        // Text past a number out of range was never checked by nlohmann-json: the walk ends there,
+        // and wherever it would make no progress.
+        for (std::size_t last = std::string::npos; !_frames.empty() && !tooDeep && !overflow && _pos != last;) {
+            last = _pos;
             SkipSpace();
             if (_pos >= _text.size()) return;
             Frame& frame = _frames.back();
@@ -115,13 +118,15 @@ private:
             return false;
         }
         const std::size_t start = _pos;
-        while (_pos < _text.size() && std::string_view(",]}: \t\r\n").find(_text[_pos]) == std::string_view::npos) ++_pos;
-        if (!overflow && (c == '-' || (c >= '0' && c <= '9'))) {
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            while (_pos < _text.size() && std::string_view("0123456789+-.eE").find(_text[_pos]) != std::string_view::npos) ++_pos;
             const std::string number = _text.substr(start, _pos - start);
             errno = 0;
             const double value = std::strtod(number.c_str(), nullptr);
             if (errno == ERANGE && std::isinf(value)) overflow = Finding{start, _path, number};
+            return false;
         }
+        while (_pos < _text.size() && std::string_view(",]}: \t\r\n").find(_text[_pos]) == std::string_view::npos) ++_pos;
         return false;
     }
 

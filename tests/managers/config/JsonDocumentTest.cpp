@@ -51,6 +51,8 @@ TEST(JsonDocument, HostileTextIsRefusedAtItsLineColumnAndKey) {
         {"a long one is shortened", "[" + Repeat("9", 400) + "]",
          {"d.json:1:2: [0]: 999999999999999999999... is beyond the range of numbers (about -1.8e308 to 1.8e308)"}},
         {"a number too small to hold is zero, not an error", "[1e-400]", {}},
+        {"text past a number out of range is not walked", "[[214741e3098{\"IsUnlocked\":true}6",
+         {"d.json:1:3: [0][0]: 214741e3098 is beyond the range of numbers (about -1.8e308 to 1.8e308)"}},
         {"a duplicate written with an escape", "{\"player\": 1,\n \"pl\\u0061yer\": 2}",
          {"d.json:2:2: player: duplicate key (only one is allowed)"}},
         {"a duplicate inside a list's object", "[{}, {\"a\": 1, \"\\u0061\": 2}]",
