@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "managers/config/ConfigLoader.h"
+#include "gamedata/config/ConfigLoader.h"
 #include "modules/network/NetworkSettings.h"
 #include "screens/StoreSettings.h"
 #include "fuzz/FuzzTarget.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/level/LevelParser.h"
+#include "gamedata/level/LevelParser.h"
 #include "fuzz/FuzzTarget.h"
 
 using namespace kelvane::hypercasual;

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "managers/config/JsonDocument.h"
+#include "gamedata/config/JsonDocument.h"
 
 namespace kelvane::hypercasual {
 
