@@ -178,11 +178,15 @@ bool JournaledStorage::End(bool commit) {
     _overlay.clear();
     _clearedInTransaction = false;
     if (!commit || writes.empty()) return true;
+    // Landed with the writes still waiting; refused, it lands nothing and only those wait on.
+    auto waitingBefore = _waiting;
     for (auto& write : writes) {
         if (write.kind == PendingWrite::Kind::RemoveAll) _waiting.clear();
         _waiting.push_back(std::move(write));
     }
-    return Retry();
+    if (Retry()) return true;
+    _waiting = std::move(waitingBefore);
+    return false;
 }
 
 bool JournaledStorage::Retry() {

@@ -73,7 +73,7 @@ public:
 
     void Begin();
     // Lands the transaction's writes together (commit) or drops them. False when the storage
-    // refused them: none of them landed and they wait, whole, for the next try.
+    // refused them: none of them landed, and they do not wait (the caller undoes the change).
     bool End(bool commit);
     bool InTransaction() const { return _inTransaction; }
     // Tries the waiting writes again; true when none is left.

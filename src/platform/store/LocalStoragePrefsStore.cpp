@@ -187,6 +187,14 @@ void PrefsStore::Save() {
 
 void PrefsStore::BeginTransaction() { _impl->storage->Begin(); }
 
-void PrefsStore::FinishTransaction(bool commit) { _impl->Landed(_impl->storage->End(commit)); }
+bool PrefsStore::FinishTransaction(bool commit) {
+    // A commit the browser refuses lands nothing and says so (its caller undoes what it changed).
+    const bool landed = _impl->storage->End(commit);
+    if (commit && !landed)
+        Debug::LogError(fmt::format("{} a transaction failed: the browser refused to store it; nothing of it was "
+                                    "written",
+                                    kLogPrefix));
+    return landed && commit;
+}
 
 }  // namespace platform

@@ -229,6 +229,7 @@ struct PrefsStore::Impl {
     bool Apply(const PendingWrite& write);
     // Lands the waiting writes in one transaction; true when none is left.
     bool Flush();
+    void Wait(PendingWrite write);
     void Refused(std::vector<PendingWrite> writes, std::string_view error);
     // A waiting write for `key`: the write, nothing when none waits. `cleared` says whether a
     // DeleteAll waits (so every key without its own waiting write reads as absent).
@@ -241,9 +242,12 @@ struct PrefsStore::Impl {
     sqlite3_stmt* _delete = nullptr;
     sqlite3_stmt* _deleteAll = nullptr;
     bool _inTransaction = false;
-    bool _transactionFailed = false;  // a write inside failed: the whole transaction is dropped
-    std::vector<PendingWrite> _transactionWrites;
-    std::vector<PendingWrite> _waiting;  // refused by the file, oldest first
+    // A write failed since the last transaction began: the whole transaction is dropped.
+    bool _transactionFailed = false;
+    std::vector<PendingWrite> _waiting;  // refused by the file, the latest per key
+    // What the open transaction wrote: those keys no longer read from (nor land) their waiting writes.
+    std::vector<std::string> _transactionKeys;
+    bool _transactionClearedAll = false;
     bool _warnedRefused = false;
     std::string _prepareError;
 };
@@ -457,8 +461,10 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::filesystem::path& fi
 
 const PendingWrite* PrefsStore::Impl::Waiting(std::string_view key, bool& cleared) const {
     cleared = false;
-    // Inside a transaction the waiting writes are already part of it (BeginTransaction).
-    if (_inTransaction) return nullptr;
+    // Inside a transaction, what it wrote (in the file already) is newer than what waits.
+    if (_inTransaction && (_transactionClearedAll ||
+                           std::find(_transactionKeys.begin(), _transactionKeys.end(), key) != _transactionKeys.end()))
+        return nullptr;
     for (auto it = _waiting.rbegin(); it != _waiting.rend(); ++it) {
         if (it->kind == PendingWrite::Kind::DeleteAll) {
             cleared = true;
@@ -536,11 +542,18 @@ bool PrefsStore::Impl::Apply(const PendingWrite& write) {
     return sqlite3_step(statement) == SQLITE_DONE;
 }
 
+void PrefsStore::Impl::Wait(PendingWrite write) {
+    // Only the latest write of a key matters; one that removes everything ends all before it.
+    if (write.kind == PendingWrite::Kind::DeleteAll) _waiting.clear();
+    else
+        std::erase_if(_waiting, [&](const PendingWrite& w) {
+            return w.kind != PendingWrite::Kind::DeleteAll && w.key == write.key;
+        });
+    _waiting.push_back(std::move(write));
+}
+
 void PrefsStore::Impl::Refused(std::vector<PendingWrite> writes, std::string_view error) {
-    for (auto& write : writes) {
-        if (write.kind == PendingWrite::Kind::DeleteAll) _waiting.clear();
-        _waiting.push_back(std::move(write));
-    }
+    for (auto& write : writes) Wait(std::move(write));
     if (_warnedRefused) return;
     _warnedRefused = true;
     Debug::LogWarning(fmt::format("{} cannot save to '{}' ({}); the game goes on and saves again when it can",
@@ -549,14 +562,17 @@ void PrefsStore::Impl::Refused(std::vector<PendingWrite> writes, std::string_vie
 
 bool PrefsStore::Impl::Flush() {
     if (_waiting.empty()) return true;
-    bool ok = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    for (const auto& write : _waiting) ok = ok && Apply(write);
-    ok = ok && sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!ok) {
+    if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    // A write the file refuses for good (one key) must not hold up the others: it alone waits on.
+    std::vector<PendingWrite> refused;
+    for (const auto& write : _waiting)
+        if (!Apply(write)) refused.push_back(write);
+    if (sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
-    _waiting.clear();
+    _waiting = std::move(refused);
+    if (!_waiting.empty()) return false;
     _warnedRefused = false;
     Debug::Log(fmt::format("{} saved to '{}' again", kLogPrefix, _file));
     return true;
@@ -564,18 +580,22 @@ bool PrefsStore::Impl::Flush() {
 
 void PrefsStore::Impl::Write(const PendingWrite& write) {
     if (_inTransaction) {
-        _transactionWrites.push_back(write);
+        if (write.kind == PendingWrite::Kind::DeleteAll) _transactionClearedAll = true;
+        else _transactionKeys.push_back(write.key);
         // Some failures end the transaction by themselves; a later write must not then commit alone.
         if (_transactionFailed || sqlite3_get_autocommit(_db)) {
             _transactionFailed = true;
             return;
         }
-        if (!Apply(write)) _transactionFailed = true;
+        if (!Apply(write)) {
+            Debug::LogError(fmt::format("{} writing '{}' failed: {}", kLogPrefix, write.key, sqlite3_errmsg(_db)));
+            _transactionFailed = true;
+        }
         return;
     }
     if (!_waiting.empty()) {
-        // After the writes still waiting, so that none of them lands over a newer value.
-        _waiting.push_back(write);
+        // With the writes still waiting, in one transaction.
+        Wait(write);
         Flush();
         return;
     }
@@ -583,35 +603,44 @@ void PrefsStore::Impl::Write(const PendingWrite& write) {
 }
 
 void PrefsStore::BeginTransaction() {
+    _impl->_transactionFailed = false;
     if (!_impl->_db) return;
+    // Writes still waiting land first, on their own: one the file refuses for good must not take
+    // every later transaction down with it.
+    _impl->Flush();
+    _impl->_transactionKeys.clear();
+    _impl->_transactionClearedAll = false;
+    _impl->_inTransaction = true;
     if (sqlite3_exec(_impl->_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Debug::LogError(fmt::format("{} cannot begin a transaction ({}); its writes land one by one", kLogPrefix,
+        Debug::LogError(fmt::format("{} cannot begin a transaction ({}); none of its writes will be stored", kLogPrefix,
                                     sqlite3_errmsg(_impl->_db)));
+        _impl->_transactionFailed = true;
         return;
     }
-    _impl->_inTransaction = true;
-    _impl->_transactionFailed = false;
-    _impl->_transactionWrites.clear();
-    // Writes still waiting go first, so the transaction lands them with its own.
-    for (const auto& write : _impl->_waiting) _impl->_transactionFailed = _impl->_transactionFailed || !_impl->Apply(write);
 }
 
-void PrefsStore::FinishTransaction(bool commit) {
-    if (!_impl->_inTransaction) return;
+bool PrefsStore::FinishTransaction(bool commit) {
+    // Without a transaction the writes went one by one: the commit landed if every one of them did.
+    if (!_impl->_inTransaction) return commit;  // no database: nothing to land
     _impl->_inTransaction = false;
-    auto writes = std::move(_impl->_transactionWrites);
-    _impl->_transactionWrites.clear();
     if (commit && !_impl->_transactionFailed && sqlite3_exec(_impl->_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
-        if (!_impl->_waiting.empty()) {
-            _impl->_waiting.clear();
-            _impl->_warnedRefused = false;
-        }
-        return;
+        // What it wrote is newer than anything still waiting for the same keys.
+        if (_impl->_transactionClearedAll) _impl->_waiting.clear();
+        for (const auto& key : _impl->_transactionKeys)
+            std::erase_if(_impl->_waiting, [&](const PendingWrite& w) {
+                return w.kind != PendingWrite::Kind::DeleteAll && w.key == key;
+            });
+        if (_impl->_waiting.empty()) _impl->_warnedRefused = false;
+        return true;
     }
-    std::string error = sqlite3_errmsg(_impl->_db);
+    // A transaction lands whole or not at all, and says so: its caller undoes what it changed.
+    if (commit && _impl->_transactionFailed)
+        Debug::LogError(fmt::format("{} a write of a transaction failed; none of its writes was stored", kLogPrefix));
+    else if (commit)
+        Debug::LogError(fmt::format("{} committing a transaction failed ({}); none of its writes was stored", kLogPrefix,
+                                    sqlite3_errmsg(_impl->_db)));
     if (!sqlite3_get_autocommit(_impl->_db)) sqlite3_exec(_impl->_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    // A commit the file refused lands later, whole; a dropped transaction is forgotten.
-    if (commit) _impl->Refused(std::move(writes), error);
+    return false;
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {

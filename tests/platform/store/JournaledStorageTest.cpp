@@ -159,20 +159,20 @@ TEST(JournaledStorage, WritesTheFullStorageRefusedWaitInOrderAndLandWhenSpaceRet
     storage.Begin();
     storage.Set("Money", "i:250");
     storage.Set("SkinItemsData", "s:[true]");
-    EXPECT_FALSE(storage.End(true));
+    EXPECT_FALSE(storage.End(true));  // a refused transaction lands nothing and does not wait
     EXPECT_FALSE(storage.Retry());
     // Reads see what the game wrote; the storage keeps the last state it took.
-    EXPECT_EQ(storage.Get("Money"), "i:250");
+    EXPECT_EQ(storage.Get("Money"), "i:450");
     EXPECT_EQ(storage.Get("Sound"), std::nullopt);
-    EXPECT_EQ(storage.Get("SkinItemsData"), "s:[true]");
+    EXPECT_EQ(storage.Get("SkinItemsData"), std::nullopt);
     EXPECT_EQ(map->values, (std::map<std::string, std::string, std::less<>>{{"hc/Money", "i:500"}, {"hc/Sound", "i:1"}}));
     EXPECT_TRUE(storage.HasWaitingWrites());
 
     raw.full = false;
     EXPECT_TRUE(storage.Set("SelectedSkinId", "i:1"));
     EXPECT_FALSE(storage.HasWaitingWrites());
-    EXPECT_EQ(map->values, (std::map<std::string, std::string, std::less<>>{
-                               {"hc/Money", "i:250"}, {"hc/SkinItemsData", "s:[true]"}, {"hc/SelectedSkinId", "i:1"}}));
+    EXPECT_EQ(map->values, (std::map<std::string, std::string, std::less<>>{{"hc/Money", "i:450"},
+                                                                            {"hc/SelectedSkinId", "i:1"}}));
 
     // Removing everything while full drops what waited before it.
     raw.full = true;

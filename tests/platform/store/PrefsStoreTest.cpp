@@ -14,6 +14,7 @@
 
 #include "platform/Log.h"
 #include "platform/store/PrefsStore.h"
+#include "support/RefusingStore.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -351,25 +352,25 @@ TEST_F(PrefsStoreTest, AFullDiskKeepsTheLastCommittedStateAndSavesWhenSpaceRetur
         store->SetInt("Money", 150);
         store->SetString("SkinItemsData", std::string(20000, 'x'));
         {
+            // A purchase lands whole or not at all, and says so: its caller undoes it.
             PrefsStore::Transaction purchase(*store);
             store->SetInt("Money", 50);
             store->SetInt("SelectedSkinId", 2);
-            purchase.Commit();
+            EXPECT_FALSE(purchase.Commit());
         }
         store->DeleteKey("Sound");
         store->Save();
         // The game reads what it wrote; the file still holds what was last committed.
-        EXPECT_EQ(store->GetInt("Money"), 50);
-        EXPECT_EQ(store->GetInt("SelectedSkinId"), 2);
+        EXPECT_EQ(store->GetInt("Money"), 150);
+        EXPECT_FALSE(store->HasKey("SelectedSkinId"));
         EXPECT_EQ(store->GetString("SkinItemsData").size(), 20000u);
         EXPECT_EQ(QueryText(file, "SELECT value FROM prefs WHERE key = ?1", "Money"), "100");
         EXPECT_EQ(QueryText(file, "PRAGMA integrity_check"), "ok");
     }
     EXPECT_EQ(CountLogs(LogType::Warning), 1);
-    EXPECT_EQ(CountLogs(LogType::Error), 0);
     store->Save();  // space is back
-    EXPECT_EQ(QueryText(file, "SELECT value FROM prefs WHERE key = ?1", "Money"), "50");
-    EXPECT_EQ(QueryText(file, "SELECT value FROM prefs WHERE key = ?1", "SelectedSkinId"), "2");
+    EXPECT_EQ(QueryText(file, "SELECT value FROM prefs WHERE key = ?1", "Money"), "150");
+    EXPECT_EQ(QueryText(file, "SELECT count(*) FROM prefs WHERE key = ?1", "Sound"), "0");
     EXPECT_EQ(QueryText(file, "SELECT length(value) FROM prefs WHERE key = ?1", "SkinItemsData"), "20000");
 
     // A second outage warns again, and the next ordinary write lands what waited.
@@ -448,10 +449,10 @@ TEST_F(PrefsStoreTest, ATransactionLandsWholeOrNotAtAll) {
         {
             PrefsStore::Transaction inner(*store);  // joins the outer one
             store->SetInt("SelectedSkinId", 3);
-            inner.Commit();
+            EXPECT_TRUE(inner.Commit());  // as far as it goes: its writes wait for the outer one
         }
         EXPECT_EQ(QueryText(file, "SELECT count(*) FROM prefs"), "1");
-        purchase.Commit();
+        EXPECT_TRUE(purchase.Commit());
     }
     EXPECT_EQ(QueryText(file, "SELECT value FROM prefs WHERE key = ?1", "Money"), "250");
     EXPECT_EQ(QueryText(file, "SELECT value FROM prefs WHERE key = ?1", "SelectedSkinId"), "3");
@@ -464,7 +465,9 @@ TEST_F(PrefsStoreTest, ATransactionLandsWholeOrNotAtAll) {
             PrefsStore::Transaction inner(*store);
             store->SetString("SkinItemsData", "[false]");
             if (innerCommits) inner.Commit();
-            if (!innerCommits) outer.Commit();
+            if (!innerCommits) {
+                EXPECT_FALSE(outer.Commit());  // the inner part was dropped
+            }
         }
         EXPECT_FALSE(store->InTransaction());
         EXPECT_EQ(store->GetInt("Money"), 250) << innerCommits;
@@ -473,6 +476,27 @@ TEST_F(PrefsStoreTest, ATransactionLandsWholeOrNotAtAll) {
     // Writes after it commit on their own again.
     store->SetInt("Money", 7);
     EXPECT_EQ(QueryText(file, "SELECT value FROM prefs WHERE key = ?1", "Money"), "7");
+}
+
+TEST_F(PrefsStoreTest, ATransactionWithARefusedWriteLandsNothingAndSaysSo) {
+    hc_test::RefusingStoreFile refusing("transaction");
+    auto store = PrefsStore::OpenFile(refusing.path);
+    store->SetInt("Money", 500);
+    refusing.Refuse("SkinItemsData");
+    {
+        PrefsStore::Transaction purchase(*store);
+        store->SetInt("Money", 250);
+        store->SetString("SkinItemsData", "[true]");
+        EXPECT_FALSE(purchase.Commit());
+    }
+    EXPECT_EQ(store->GetInt("Money"), 500);
+    EXPECT_FALSE(store->HasKey("SkinItemsData"));
+    EXPECT_GE(CountLogs(LogType::Error), 2);  // the write, then the transaction
+    // The store goes on: the next transaction without the refused key lands.
+    PrefsStore::Transaction next(*store);
+    store->SetInt("Money", 100);
+    EXPECT_TRUE(next.Commit());
+    EXPECT_EQ(QueryText(refusing.path, "SELECT value FROM prefs WHERE key = ?1", "Money"), "100");
 }
 
 TEST_F(PrefsStoreTest, AProcessKilledInsideATransactionLeavesNoneOfItsWrites) {
