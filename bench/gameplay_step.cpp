@@ -1,6 +1,8 @@
-// One fixed step of the whole gameplay (look-ahead, movement, hit points, death, pushed enemies,
-// tweens) while the player slides: on the largest shipped level, and on a generated 100 x 100 level
-// with 200 enemies and 200 foods. Target: under 20 microseconds per step in Release.
+// One fixed step of the whole gameplay as the production scene wires it (every gameplay system and
+// the game's managers, GameplayWorld: look-ahead, movement, hit points, death, pushed enemies, the
+// views, the camera follow, tweens) while the player slides: on the largest shipped level, and on
+// a generated 100 x 100 level with 200 enemies and 200 foods. Each iteration is one frame of one
+// fixed step. Target: under 20 microseconds per step in Release.
 #include <benchmark/benchmark.h>
 
 #include <string>
