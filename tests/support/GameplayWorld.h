@@ -9,13 +9,14 @@
 //   world.Swipe({0, 0, 1});                 // sets the player's Direction, as swipe handling does
 //   world.RunFor(2.0f);                     // frames of 1/60 s
 //
-// Start() adds what the production scene adds, in its order, and enables it as a scene is enabled
-// once built: the managers of scenes::AddManagers (configuration, storage, collection, sound, rate-us, camera, in
-// the authored order), then the game, then every gameplay system of AddGameplaySystems. Faked are
-// only what would need the whole GUI: the game flow (StandInManagers publishes CGame, which Load()
-// drives as MGame does, and records every OnLevelCompleted), the modules (a bare CInput, and a
-// CVibrationsManager that records every vibration id fired) and the collection's screen opener. Start() returns once every system is
-// ready. Everything is withdrawn from the containers when the world's engine goes away.
+// Start() builds what the production scene builds, in its order, and enables it as a built scene
+// is enabled: the modules, the managers of scenes::AddManagers (configuration, storage,
+// collection, sound, rate-us, camera, in the authored order), then every gameplay system of
+// AddGameplaySystems. Faked is only what would need the whole GUI: the game flow and the modules
+// (StandInManagers: a CGame that Load() drives as MGame does and that records every
+// OnLevelCompleted, a bare CInput, a CVibrationsManager that records every vibration id fired) and
+// the collection's screen opener. Start() returns once every system is ready. Everything is
+// withdrawn from the containers when the world's engine goes away.
 // Header-only on purpose: several test executables and the scenario runner include it.
 #include <cstdlib>
 #include <filesystem>
