@@ -2,9 +2,10 @@
 
 #include "core/Container.h"
 #include "gui/GuiManager.h"
-#include "managers/configmgr/CConfig.h"
-#include "managers/data/CData.h"
-#include "managers/game/CGame.h"
+#include "contracts/CConfig.h"
+#include "contracts/CData.h"
+#include "contracts/CGame.h"
+#include "gameplay/infos/LevelInfo.h"
 #include "screens/CollectionScreen.h"
 #include "screens/ScreenKit.h"
 
@@ -48,7 +49,7 @@ void LobbyScreen::LayoutLevelStrip(int n) {
         auto* toggle = levelToggles[static_cast<std::size_t>(i)].Get();
         if (!toggle) continue;
         const int state = i < k ? LevelToggle::Passed : (i == k ? LevelToggle::Current : LevelToggle::Ahead);
-        toggle->Init(n - k + i + 1, state);
+        toggle->Init(static_cast<long long>(n) - k + i + 1, state);  // in 64 bits: n may be at either end of int
     }
 }
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "managers/config/ConfigTypes.h"
+#include "gamedata/config/ConfigTypes.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Object.h"
@@ -65,7 +65,7 @@ public:
     std::vector<platform::Weak<platform::GameObject>> states;
     std::vector<platform::Weak<platform::ui::Text>> levelNum;
 
-    void Init(int lvlNum, int state);
+    void Init(long long lvlNum, int state);
 };
 
 class LevelLabel : public platform::Component {

@@ -7,14 +7,16 @@
 
 #include "core/Container.h"
 #include "gameplay/build/LevelTemplates.h"
-#include "graphics/IQualityManager.h"
-#include "gui/CGUI.h"
+#include "gameplay/infos/LevelInfo.h"
+#include "contracts/IQualityManager.h"
+#include "contracts/CGUI.h"
 #include "gui/GuiManager.h"
-#include "managers/camera/CCamera.h"
-#include "managers/configmgr/CConfig.h"
-#include "managers/data/CData.h"
+#include "contracts/CCamera.h"
+#include "contracts/CConfig.h"
+#include "contracts/CData.h"
+#include "gamedata/config/Limits.h"
 #include "managers/game/LevelReward.h"
-#include "managers/rateus/CRateUs.h"
+#include "contracts/CRateUs.h"
 #include "modules/analytics/AnalyticsHelper.h"
 #include "platform/Async.h"
 #include "platform/Errors.h"
@@ -209,8 +211,9 @@ void MGame::StartGameplay() {
 
 void MGame::LoadNextLevel() {
     _game->LastColorSchemeIndex.Set(-1);
-    _data->Money.Set(_data->Money.Value() + CurrentLevelReward(*_config, *_data, *_game));
-    _data->CurrentLevelNumber.Set(_data->CurrentLevelNumber.Value() + 1);
+    // Both stop at their ceilings rather than overflow, however long the player plays.
+    _data->Money.Set(limits::AddUpTo(_data->Money.Value(), CurrentLevelReward(*_config, *_data, *_game), limits::kMaxMoney));
+    _data->CurrentLevelNumber.Set(limits::AddUpTo(_data->CurrentLevelNumber.Value(), 1, limits::kMaxLevelNumber));
     _needCheckRateUs = true;
     AnalyticsHelper::Track::PlayerLevel(_data->CurrentLevelNumber.Value());
     LoadLevel(true);

@@ -26,7 +26,7 @@
 
 #include "app/Game.h"
 #include "app/ScenarioHarness.h"
-#include "managers/config/ConfigLoader.h"
+#include "gamedata/config/ConfigLoader.h"
 #include "tools/levelgen/Generator.h"
 #include "tools/levelsolve/LevelSolver.h"
 
