@@ -205,6 +205,48 @@ TEST(ConfigSet, ReportsEveryProblemOfEveryFileAtOnce) {
     }
 }
 
+TEST(ConfigSet, ABadLevelListEntryIsNamedAtItsLineInCoreJson) {
+    struct Case {
+        const char* name;
+        std::string entry;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"climbing out", "../../../etc/passwd",
+         "\"../../../etc/passwd\" climbs out with '..': level paths stay inside the assets folder"},
+        {"climbing out from inside", "levels/../../config/core.json",
+         "\"levels/../../config/core.json\" climbs out with '..': level paths stay inside the assets folder"},
+        {"absolute", "/etc/passwd", "\"/etc/passwd\" is absolute: level paths are relative to the assets folder"},
+        {"a NUL inside", std::string("levels/01.json\0/../../x", 23), "\"levels/01.json\\x00/../../x\" holds a control character"},
+        {"empty", "", "\"\" is empty: a path such as \"levels/01.json\" is needed"},
+        {"missing file", "levels/nope.json", "\"levels/nope.json\" cannot be read"},
+        {"a link leading out", "levels/outside.json",
+         "\"levels/outside.json\" resolves outside the assets folder (through a link): level paths stay inside it"},
+        {"a broken level", "levels/broken.json",
+         "the level \"levels/broken.json\" is refused (its errors are listed with its name)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssetCopy copy;
+        fs::create_symlink(Assets() / "levels" / "01.json", copy.Path("levels/outside.json"));
+        copy.Write("levels/broken.json", "{}");
+        copy.Edit("config/core.json", [&](nlohmann::json& j) { j["levels"][1] = c.entry; });
+        const auto errors = LoadErrors(copy);
+        auto it = std::find_if(errors.begin(), errors.end(),
+                               [](const DataError& e) { return e.file == "config/core.json" && e.key == "levels[1]"; });
+        ASSERT_NE(it, errors.end()) << FormatErrors(errors);
+        EXPECT_EQ(it->message, c.message);
+        // At the entry's own line and column.
+        const std::string text = ReadText(copy.Path("config/core.json"));
+        const std::size_t at = text.find(nlohmann::json(c.entry).dump());
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t lineStart = text.rfind('\n', at) + 1;
+        EXPECT_EQ(it->line, 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        EXPECT_EQ(it->column, static_cast<int>(at - lineStart) + 1);
+        EXPECT_EQ(FormatErrors(errors).find('\0'), std::string::npos);
+    }
+}
+
 TEST(ConfigSet, OptionalCoreValuesTakeTheirDefaults) {
     AssetCopy copy;
     copy.Edit("config/core.json", [](nlohmann::json& j) {

@@ -125,6 +125,11 @@ TEST(LevelParser, RefusesMalformedLevelsNamingLineColumnAndKey) {
          {"l.json:14:3: showTutorail: unknown key"}},
         {"duplicate key", kCorridor, {R"("player": 5)", R"("food": [])", R"("enemies": [])", R"("food": [])"},
          {"l.json:14:3: food: duplicate key (only one is allowed)"}},
+        {"duplicate key written with an escape", kCorridor,
+         {R"("player": 5)", R"("food": [])", R"("enemies": [])", R"("pl\u0061yer": 5)"},
+         {"l.json:14:3: player: duplicate key (only one is allowed)"}},
+        {"number beyond double", kCorridor, {R"("player": 1e309)", R"("food": [])", R"("enemies": [])"},
+         {"l.json:11:13: player: 1e309 is beyond the range of numbers (about -1.8e308 to 1.8e308)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,6 +172,12 @@ TEST(LevelParser, SyntaxErrorNamesItsLineAndColumn) {
     auto errors = ErrorsOf("{\n  \"grid\": [\"###\",]\n}\n");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("l.json:2:18: syntax error", 0), 0u) << errors[0];
+}
+
+TEST(LevelParser, AByteOrderMarkLeavesTheLinesAsTheyAre) {
+    const std::string text = LevelText({"###", "#1#", "#B#", "#=#", "#P.", "###"});
+    EXPECT_EQ(ErrorsOf("\xEF\xBB\xBF" + text), ErrorsOf(text));
+    EXPECT_EQ(ErrorsOf(text).size(), 1u);
 }
 
 TEST(LevelParser, UnreadableFileIsRefused) {
