@@ -67,9 +67,9 @@ platform::Stream<std::shared_ptr<Contract<>>> Container::NewContractsOf(const st
     return platform::Stream<std::shared_ptr<Contract<>>>(
         [weak](platform::Stream<std::shared_ptr<Contract<>>>::OnNext next,
                platform::Stream<std::shared_ptr<Contract<>>>::OnCompleted) {
-            auto core = weak.lock();
-            if (!core) return platform::Subscription();
-            return core->newContract.Subscribe(std::move(next));
+            auto alive = weak.lock();
+            if (!alive) return platform::Subscription();
+            return alive->newContract.Subscribe(std::move(next));
         });
 }
 

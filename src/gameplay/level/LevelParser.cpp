@@ -39,7 +39,7 @@ public:
         const std::string& text = _doc.Text();
         for (std::size_t n = 0; n < k && offset < text.size() && text[offset] != '"'; ++n) {
             if (text[offset] == '\\')
-                offset += (offset + 1 < text.size() && text[offset + 1] == 'u') ? 6 : 2;
+                offset += (offset + 1 < text.size() && text[offset + 1] == 'u') ? 6u : 2u;
             else
                 ++offset;
         }

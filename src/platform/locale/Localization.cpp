@@ -273,7 +273,7 @@ void Localization::Reset() {
 
 std::string ToVisualOrder(std::string_view utf8) {
     bool ascii = true;
-    for (unsigned char c : utf8) ascii = ascii && c < 0x80;
+    for (char c : utf8) ascii = ascii && (static_cast<unsigned char>(c) & 0x80u) == 0;
     if (ascii) return std::string(utf8);  // no right-to-left characters possible
 
     std::string out;
