@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/Container.h"
-#include "gui/CGUI.h"
+#include "contracts/CGUI.h"
 #include "gui/GuiManager.h"
-#include "managers/config/DataError.h"
+#include "gamedata/config/DataError.h"
 
 namespace hc::app {
 

@@ -27,7 +27,7 @@
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
 #include "app/Trace.h"
-#include "graphics/QualityTypes.h"
+#include "gamedata/config/QualityTypes.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Random.h"

@@ -8,10 +8,10 @@
 
 #include <stdexcept>
 
-#include "managers/config/ConfigLoader.h"
+#include "gamedata/config/ConfigLoader.h"
 #include "support/TestPaths.h"
 #include "tools/levelgen/LevelSketch.h"
-#include "gameplay/level/LevelParser.h"
+#include "gamedata/level/LevelParser.h"
 #include "tools/levelsolve/LevelSolver.h"
 
 namespace {

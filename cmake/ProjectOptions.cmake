@@ -78,11 +78,11 @@ function(hc_link_every_executable library dir)
 endfunction()
 
 # hc_add_library(NAME [FLAT] DIRS... DEPS ...): a static library from every .cpp under the dirs
-# (FLAT: only the dirs themselves, not their subfolders; EXCLUDE: subfolders built elsewhere;
+# (FLAT: only the dirs themselves, not their subfolders;
 # NATIVE_ONLY / WEB_ONLY: files, relative to src/, built only for the desktop or only for the web;
 # WEB_DEPS / NATIVE_DEPS: dependencies of one build only).
 function(hc_add_library name)
-  cmake_parse_arguments(ARG "FLAT" "" "DIRS;DEPS;EXCLUDE;NATIVE_ONLY;WEB_ONLY;NATIVE_DEPS;WEB_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "FLAT" "" "DIRS;DEPS;NATIVE_ONLY;WEB_ONLY;NATIVE_DEPS;WEB_DEPS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     if(ARG_FLAT)
@@ -91,9 +91,6 @@ function(hc_add_library name)
       file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
     endif()
     list(APPEND sources ${found})
-  endforeach()
-  foreach(dir IN LISTS ARG_EXCLUDE)
-    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
   endforeach()
   if(EMSCRIPTEN)
     set(other_build ${ARG_NATIVE_ONLY})
@@ -112,6 +109,31 @@ function(hc_add_library name)
     list(APPEND sources "${stub}")
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  hc_publish_headers(${name} ${ARG_FLAT} ${ARG_DIRS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE hc_options)
+endfunction()
+
+# The include root of library `name`: a tree under the build folder that links each of its folders
+# (FLAT: each file of them) at its path below src/. A library and its users see the roots of the
+# library and of its dependencies only, never src/ as a whole, so an include of a folder that is not
+# a dependency does not compile: the layering holds by construction.
+function(hc_publish_headers name flat)
+  set(root "${PROJECT_BINARY_DIR}/include/${name}")
+  file(REMOVE_RECURSE "${root}")
+  foreach(dir IN LISTS ARGN)
+    set(from "${PROJECT_SOURCE_DIR}/src/${dir}")
+    if(flat)
+      file(MAKE_DIRECTORY "${root}/${dir}")
+      file(GLOB files CONFIGURE_DEPENDS LIST_DIRECTORIES false "${from}/*.h")
+      foreach(file IN LISTS files)
+        get_filename_component(file_name "${file}" NAME)
+        file(CREATE_LINK "${file}" "${root}/${dir}/${file_name}" COPY_ON_ERROR SYMBOLIC)
+      endforeach()
+    else()
+      get_filename_component(parent "${root}/${dir}" DIRECTORY)
+      file(MAKE_DIRECTORY "${parent}")
+      file(CREATE_LINK "${from}" "${root}/${dir}" COPY_ON_ERROR SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${name} PUBLIC "${root}")
 endfunction()

@@ -15,7 +15,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "graphics/IQualityManager.h"
+#include "contracts/IQualityManager.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Reactive.h"

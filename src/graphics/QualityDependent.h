@@ -4,7 +4,7 @@
 // OnQualityChanged of the quality manager, which it resolves through CQM each time it is enabled.
 #include <vector>
 
-#include "graphics/IQualityManager.h"
+#include "contracts/IQualityManager.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Object.h"

@@ -18,7 +18,7 @@
 #include <functional>
 #include <optional>
 
-#include "graphics/IQualityManager.h"
+#include "contracts/IQualityManager.h"
 #include "platform/GameObject.h"
 
 namespace kelvane::gamegraphics {

@@ -2,14 +2,13 @@
 // Shader warm-up during start-up.
 //   ShaderVariantCollection  authored shaders and variants to prepare before the first frame that
 //                            needs them; `warmUp` is the renderer's preparation (may be empty).
-//   CShadersWarmUpHelper     the contract in Modules::All(): WarmUp warms the collection again (a no-op
-//                            once it is warm).
+//   CShadersWarmUpHelper     the contract in Modules::All() (contracts/CShadersWarmUpHelper.h).
 //   MShadersWarmUpHelper     warms the collection when enabled, then publishes the contract.
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "core/Contract.h"
+#include "contracts/CShadersWarmUpHelper.h"
 #include "platform/Component.h"
 #include "platform/Reactive.h"
 
@@ -31,11 +30,6 @@ struct ShaderVariantCollection {
 
 private:
     bool _warmedUp = false;
-};
-
-class CShadersWarmUpHelper : public tarnwick::common::Contract<CShadersWarmUpHelper> {
-public:
-    platform::Signal<> WarmUp;
 };
 
 class MShadersWarmUpHelper final : public platform::Component {

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "gui/BackButtonListener.h"
-#include "gui/CGUI.h"
+#include "contracts/CGUI.h"
 #include "gui/GuiFactory.h"
 #include "gui/IGuiManager.h"
 #include "platform/Component.h"

@@ -15,7 +15,7 @@
 #include <glm/vec2.hpp>
 #include <memory>
 
-#include "input/CInput.h"
+#include "contracts/CInput.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Reactive.h"

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "gameplay/build/LevelTemplates.h"
-#include "managers/config/ConfigLoader.h"
+#include "gamedata/config/ConfigLoader.h"
 #include "modules/network/NetworkSettings.h"
 #include "screens/StoreSettings.h"
 #include "platform/Scene.h"

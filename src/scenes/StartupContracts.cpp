@@ -2,17 +2,17 @@
 
 #include "core/Container.h"
 #include "core/TypeName.h"
-#include "graphics/IQualityManager.h"
-#include "graphics/ShadersWarmUp.h"
-#include "gui/CGUI.h"
-#include "input/CInput.h"
-#include "managers/collection/CCollection.h"
-#include "managers/configmgr/CConfig.h"
-#include "managers/data/CData.h"
-#include "managers/game/CGame.h"
-#include "managers/rateus/CRateUs.h"
-#include "managers/sound/CSound.h"
-#include "modules/vibrations/CVibrationsManager.h"
+#include "contracts/IQualityManager.h"
+#include "contracts/CShadersWarmUpHelper.h"
+#include "contracts/CGUI.h"
+#include "contracts/CInput.h"
+#include "contracts/CCollection.h"
+#include "contracts/CConfig.h"
+#include "contracts/CData.h"
+#include "contracts/CGame.h"
+#include "contracts/CRateUs.h"
+#include "contracts/CSound.h"
+#include "contracts/CVibrationsManager.h"
 
 namespace kelvane::hypercasual::scenes {
 

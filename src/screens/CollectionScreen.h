@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "gui/GuiController.h"
-#include "managers/collection/CCollection.h"
+#include "contracts/CCollection.h"
 #include "platform/Object.h"
 #include "platform/Reactive.h"
 #include "platform/Task.h"

@@ -3,9 +3,10 @@
 #include <cmath>
 
 #include "core/Container.h"
-#include "input/CInput.h"
-#include "managers/configmgr/CConfig.h"
-#include "managers/game/CGame.h"
+#include "contracts/CInput.h"
+#include "contracts/CConfig.h"
+#include "contracts/CGame.h"
+#include "gameplay/infos/LevelInfo.h"
 #include "platform/Engine.h"
 #include "screens/ScreenWidgets.h"
 

@@ -2,9 +2,10 @@
 
 #include "core/Container.h"
 #include "gui/GuiManager.h"
-#include "managers/configmgr/CConfig.h"
-#include "managers/data/CData.h"
-#include "managers/game/CGame.h"
+#include "contracts/CConfig.h"
+#include "contracts/CData.h"
+#include "contracts/CGame.h"
+#include "gameplay/infos/LevelInfo.h"
 #include "screens/CollectionScreen.h"
 #include "screens/ScreenKit.h"
 

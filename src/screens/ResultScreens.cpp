@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "core/Container.h"
-#include "managers/configmgr/CConfig.h"
-#include "managers/data/CData.h"
-#include "managers/game/CGame.h"
+#include "contracts/CConfig.h"
+#include "contracts/CData.h"
+#include "contracts/CGame.h"
+#include "gameplay/infos/LevelInfo.h"
 #include "managers/game/LevelReward.h"
-#include "managers/sound/CSound.h"
+#include "contracts/CSound.h"
 #include "platform/Async.h"
 #include "platform/locale/Localization.h"
 #include "screens/ScreenWidgets.h"

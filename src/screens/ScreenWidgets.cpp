@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "core/Container.h"
-#include "managers/configmgr/CConfig.h"
-#include "managers/data/CData.h"
+#include "contracts/CConfig.h"
+#include "contracts/CData.h"
 #include "platform/Async.h"
 #include "gui/localization/LocalizedText.h"
 #include "platform/Errors.h"

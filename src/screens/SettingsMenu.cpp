@@ -1,10 +1,10 @@
 #include "screens/SettingsMenu.h"
 
 #include "core/Container.h"
-#include "managers/data/CData.h"
-#include "managers/rateus/CRateUs.h"
-#include "managers/sound/CSound.h"
-#include "modules/vibrations/CVibrationsManager.h"
+#include "contracts/CData.h"
+#include "contracts/CRateUs.h"
+#include "contracts/CSound.h"
+#include "contracts/CVibrationsManager.h"
 #include "platform/locale/LanguageSetting.h"
 #include "platform/locale/Localization.h"
 

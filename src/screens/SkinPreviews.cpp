@@ -6,7 +6,7 @@
 
 #include "core/Container.h"
 #include "gameplay/build/CharacterSkin.h"
-#include "managers/configmgr/CConfig.h"
+#include "contracts/CConfig.h"
 #include "platform/Async.h"
 #include "platform/Errors.h"
 #include "platform/physics/LayerMask.h"

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "managers/config/DataError.h"
-#include "managers/config/JsonDocument.h"
-#include "managers/config/ObjectReader.h"
+#include "gamedata/config/DataError.h"
+#include "gamedata/config/JsonDocument.h"
+#include "gamedata/config/ObjectReader.h"
 
 namespace kelvane::hypercasual::screens {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/Container.h"
-#include "managers/data/CData.h"
+#include "contracts/CData.h"
 #include "platform/Async.h"
 #include "platform/Engine.h"
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ScenarioHarness.h"
-#include "gameplay/level/LevelParser.h"
+#include "gamedata/level/LevelParser.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Container.h"
-#include "gui/CGUI.h"
+#include "contracts/CGUI.h"
 #include "gui/GuiManager.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"

@@ -20,8 +20,8 @@
 #include "desktop/Display.h"
 #include "desktop/LevelLooks.h"
 #include "desktop/PngDecode.h"
-#include "gameplay/level/LevelParser.h"
-#include "managers/config/ConfigLoader.h"
+#include "gamedata/level/LevelParser.h"
+#include "gamedata/config/ConfigLoader.h"
 #include "support/TestPaths.h"
 
 namespace hc::testing {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/QualityTypes.h"
+#include "gamedata/config/QualityTypes.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/device/Application.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/Container.h"
-#include "managers/config/ConfigTypes.h"
+#include "gamedata/config/ConfigTypes.h"
 #include "managers/configmgr/MConfig.h"
-#include "managers/game/CGame.h"
-#include "modules/vibrations/CVibrationsManager.h"
+#include "contracts/CGame.h"
+#include "contracts/CVibrationsManager.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"

@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Container.h"
-#include "gui/CGUI.h"
+#include "contracts/CGUI.h"
 #include "gui/GuiManager.h"
-#include "managers/data/CData.h"
-#include "managers/game/CGame.h"
+#include "contracts/CData.h"
+#include "contracts/CGame.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"

@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "core/Container.h"
+#include "gameplay/infos/LevelInfo.h"
 #include "gui/GuiManager.h"
 #include "gui/GuiTemplates.h"
-#include "input/CInput.h"
+#include "contracts/CInput.h"
 #include "managers/ManagerTestKit.h"
 #include "managers/collection/MCollection.h"
 #include "managers/data/MData.h"
 #include "managers/rateus/MRateUs.h"
-#include "managers/sound/CSound.h"
+#include "contracts/CSound.h"
 #include "platform/device/Application.h"
 #include "platform/locale/Localization.h"
 #include "platform/ui/EventSystem.h"

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "managers/config/DataError.h"
+#include "gamedata/config/DataError.h"
 #include "screens/GameScreen.h"
 #include "screens/LobbyScreen.h"
 #include "screens/RateUsScreen.h"

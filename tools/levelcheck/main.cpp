@@ -17,9 +17,9 @@
 
 #include <fmt/format.h>
 
-#include "gameplay/level/LevelParser.h"
-#include "gameplay/level/LevelReachability.h"
-#include "managers/config/ConfigLoader.h"
+#include "gamedata/level/LevelParser.h"
+#include "gamedata/level/LevelReachability.h"
+#include "gamedata/config/ConfigLoader.h"
 
 namespace fs = std::filesystem;
 using namespace kelvane::hypercasual;

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "gameplay/level/LevelParser.h"
+#include "gamedata/level/LevelParser.h"
 
 namespace hc::levelgen {
 

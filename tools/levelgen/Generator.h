@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/level/LevelData.h"
-#include "managers/config/ConfigTypes.h"
+#include "gamedata/level/LevelData.h"
+#include "gamedata/config/ConfigTypes.h"
 #include "tools/levelgen/LevelSketch.h"
 #include "tools/levelsolve/LevelSolver.h"
 

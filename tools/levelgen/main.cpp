@@ -18,7 +18,7 @@
 
 #include <fmt/format.h>
 
-#include "managers/config/ConfigLoader.h"
+#include "gamedata/config/ConfigLoader.h"
 #include "tools/levelgen/Generator.h"
 
 namespace fs = std::filesystem;

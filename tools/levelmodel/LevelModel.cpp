@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 
-#include "gameplay/level/LevelParser.h"
-#include "managers/config/ConfigLoader.h"
+#include "gamedata/level/LevelParser.h"
+#include "gamedata/config/ConfigLoader.h"
 
 namespace hc::levelmodel {
 

@@ -55,8 +55,8 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/level/LevelData.h"
-#include "managers/config/ConfigTypes.h"
+#include "gamedata/level/LevelData.h"
+#include "gamedata/config/ConfigTypes.h"
 
 namespace hc::levelmodel {
 

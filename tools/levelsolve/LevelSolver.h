@@ -13,9 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "gameplay/level/LevelData.h"
+#include "gamedata/level/LevelData.h"
 #include "levelmodel/LevelModel.h"
-#include "managers/config/ConfigTypes.h"
+#include "gamedata/config/ConfigTypes.h"
 #include "tools/levelsolve/Search.h"
 
 namespace hc::levelsolve {

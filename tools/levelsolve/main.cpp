@@ -17,8 +17,8 @@
 
 #include <fmt/format.h>
 
-#include "gameplay/level/LevelParser.h"
-#include "managers/config/ConfigLoader.h"
+#include "gamedata/level/LevelParser.h"
+#include "gamedata/config/ConfigLoader.h"
 #include "tools/levelsolve/LevelSolver.h"
 
 namespace fs = std::filesystem;

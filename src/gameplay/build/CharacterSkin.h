@@ -14,7 +14,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "managers/config/SkinLooks.h"
+#include "gamedata/config/SkinLooks.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Object.h"

@@ -2,7 +2,7 @@
 // The effect templates the gameplay spawns from the "SpawnPool", registered under the names the
 // core configuration gives them (confetti, foodEat, enemyDie): one particle system each, with the
 // built-in look of that effect. A name already registered is left as it is.
-#include "managers/config/ConfigTypes.h"
+#include "gamedata/config/ConfigTypes.h"
 
 namespace kelvane::hypercasual {
 

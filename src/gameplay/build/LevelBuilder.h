@@ -24,8 +24,8 @@
 #include <memory>
 #include <string>
 
-#include "gameplay/level/LevelData.h"
-#include "managers/config/ConfigTypes.h"
+#include "gamedata/level/LevelData.h"
+#include "gamedata/config/ConfigTypes.h"
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
 

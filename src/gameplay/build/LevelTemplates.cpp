@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "gameplay/level/LevelParser.h"
-#include "managers/config/DataError.h"
+#include "gamedata/level/LevelParser.h"
+#include "gamedata/config/DataError.h"
 #include "gameplay/infos/LevelInfo.h"
 #include "platform/Errors.h"
 #include "platform/GameObject.h"

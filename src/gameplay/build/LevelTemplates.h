@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "gameplay/build/LevelBuilder.h"
-#include "gameplay/level/LevelData.h"
-#include "gameplay/level/LevelParser.h"
+#include "gamedata/level/LevelData.h"
+#include "gamedata/level/LevelParser.h"
 #include "platform/pool/Template.h"
 
 namespace kelvane::hypercasual {

@@ -5,7 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "core/Container.h"
-#include "input/CInput.h"
+#include "contracts/CInput.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/scene3d/Camera.h"

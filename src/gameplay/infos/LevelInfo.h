@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/Infos.h"
-#include "managers/config/ConfigTypes.h"
+#include "gamedata/config/ConfigTypes.h"
 #include "platform/Object.h"
 #include "platform/Reactive.h"
 #include "platform/Transform.h"

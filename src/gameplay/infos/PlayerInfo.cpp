@@ -3,8 +3,8 @@
 #include "core/Container.h"
 #include "gameplay/infos/EnemyInfo.h"
 #include "gameplay/infos/PlayerViewInfo.h"
-#include "managers/configmgr/CConfig.h"
-#include "managers/data/CData.h"
+#include "contracts/CConfig.h"
+#include "contracts/CData.h"
 
 namespace kelvane::hypercasual {
 

@@ -22,8 +22,8 @@
 #include <glm/glm.hpp>
 
 #include "gui/guipool/Pool.h"
-#include "managers/sound/CSound.h"
-#include "modules/vibrations/CVibrationsManager.h"
+#include "contracts/CSound.h"
+#include "contracts/CVibrationsManager.h"
 #include "platform/Object.h"
 #include "platform/Reactive.h"
 #include "platform/Task.h"

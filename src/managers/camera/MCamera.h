@@ -11,7 +11,7 @@
 #include <glm/vec3.hpp>
 #include <memory>
 
-#include "managers/camera/CCamera.h"
+#include "contracts/CCamera.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Reactive.h"

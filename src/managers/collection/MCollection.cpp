@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/Container.h"
-#include "managers/configmgr/CConfig.h"
-#include "managers/data/CData.h"
-#include "managers/game/CGame.h"
+#include "contracts/CConfig.h"
+#include "contracts/CData.h"
+#include "contracts/CGame.h"
 #include "platform/Errors.h"
 #include "platform/Random.h"
 #include "util/KelvaneLog.h"

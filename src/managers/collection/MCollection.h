@@ -11,7 +11,7 @@
 // Start-up order: CConfig, CData, the GUI (through screenOpener), publish, then CGame.
 #include <memory>
 
-#include "managers/collection/CCollection.h"
+#include "contracts/CCollection.h"
 #include "managers/collection/CollectionScreenOpener.h"
 #include "platform/Component.h"
 #include "platform/Reactive.h"

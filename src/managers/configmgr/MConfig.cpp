@@ -3,7 +3,7 @@
 #include "core/Container.h"
 #include "gameplay/build/EffectTemplates.h"
 #include "gameplay/build/LevelTemplates.h"
-#include "managers/configmgr/MaterialLibrary.h"
+#include "contracts/MaterialLibrary.h"
 
 namespace kelvane::hypercasual {
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "core/Container.h"
-#include "managers/collection/CCollection.h"
-#include "managers/configmgr/CConfig.h"
+#include "contracts/CCollection.h"
+#include "contracts/CConfig.h"
 #include "managers/data/ProgressJson.h"
-#include "modules/vibrations/CVibrationsManager.h"
+#include "contracts/CVibrationsManager.h"
 #include "platform/store/PrefsStore.h"
 #include "util/KelvaneLog.h"
 

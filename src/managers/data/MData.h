@@ -15,7 +15,7 @@
 #include <memory>
 #include <string_view>
 
-#include "managers/data/CData.h"
+#include "contracts/CData.h"
 #include "platform/Component.h"
 #include "platform/Reactive.h"
 #include "platform/Task.h"

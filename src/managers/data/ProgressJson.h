@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "managers/data/CData.h"
+#include "contracts/CData.h"
 
 namespace kelvane::hypercasual {
 

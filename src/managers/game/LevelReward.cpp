@@ -4,9 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "managers/configmgr/CConfig.h"
-#include "managers/data/CData.h"
-#include "managers/game/CGame.h"
+#include "contracts/CConfig.h"
+#include "contracts/CData.h"
+#include "contracts/CGame.h"
+#include "gameplay/infos/LevelInfo.h"
 #include "platform/Errors.h"
 
 namespace kelvane::hypercasual {

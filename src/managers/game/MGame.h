@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "gui/GuiType.h"
-#include "managers/game/CGame.h"
+#include "contracts/CGame.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Reactive.h"

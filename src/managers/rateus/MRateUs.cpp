@@ -1,8 +1,8 @@
 #include "managers/rateus/MRateUs.h"
 
 #include "core/Container.h"
-#include "managers/configmgr/CConfig.h"
-#include "managers/data/CData.h"
+#include "contracts/CConfig.h"
+#include "contracts/CData.h"
 #include "util/KelvaneLog.h"
 
 namespace kelvane::hypercasual {

@@ -5,7 +5,7 @@
 // dialogOpener), subscribe, publish.
 #include <memory>
 
-#include "managers/rateus/CRateUs.h"
+#include "contracts/CRateUs.h"
 #include "managers/rateus/RateUsDialogOpener.h"
 #include "platform/Component.h"
 #include "platform/Reactive.h"

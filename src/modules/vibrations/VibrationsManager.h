@@ -12,8 +12,8 @@
 #include <limits>
 #include <memory>
 
-#include "managers/config/ConfigTypes.h"
-#include "modules/vibrations/CVibrationsManager.h"
+#include "gamedata/config/ConfigTypes.h"
+#include "contracts/CVibrationsManager.h"
 #include "platform/Component.h"
 #include "platform/Reactive.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/Container.h"
 #include "core/TypeName.h"
-#include "gui/CGUI.h"
+#include "contracts/CGUI.h"
 #include "platform/Async.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"

@@ -4,7 +4,7 @@
 
 #include "core/Container.h"
 #include "gameplay/components/ControlledCharacterMovement3D.h"
-#include "input/CInput.h"
+#include "contracts/CInput.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/physics/Collider.h"

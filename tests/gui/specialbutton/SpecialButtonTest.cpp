@@ -6,8 +6,8 @@
 
 #include "core/Container.h"
 #include "gui/specialbutton/SpecialButton.h"
-#include "managers/sound/CSound.h"
-#include "modules/vibrations/CVibrationsManager.h"
+#include "contracts/CSound.h"
+#include "contracts/CVibrationsManager.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/device/Application.h"

@@ -5,7 +5,7 @@
 #include "core/Container.h"
 #include "gameplay/infos/PlayerInfo.h"
 #include "managers/camera/MCamera.h"
-#include "managers/configmgr/CConfig.h"
+#include "contracts/CConfig.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 

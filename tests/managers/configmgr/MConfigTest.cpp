@@ -4,7 +4,7 @@
 #include "core/Container.h"
 #include "gameplay/build/LevelTemplates.h"
 #include "managers/configmgr/MConfig.h"
-#include "managers/configmgr/MaterialLibrary.h"
+#include "contracts/MaterialLibrary.h"
 #include "platform/Async.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"

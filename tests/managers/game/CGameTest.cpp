@@ -1,7 +1,8 @@
 // The game contract: late subscribers see the current level; completion is not remembered.
 #include <gtest/gtest.h>
 
-#include "managers/game/CGame.h"
+#include "contracts/CGame.h"
+#include "gameplay/infos/LevelInfo.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 

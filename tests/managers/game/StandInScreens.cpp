@@ -4,7 +4,7 @@
 
 #include "core/Container.h"
 #include "gui/GuiTemplates.h"
-#include "managers/game/CGame.h"
+#include "contracts/CGame.h"
 #include "platform/pool/SpawnPool.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/Container.h"
-#include "gui/CGUI.h"
+#include "contracts/CGUI.h"
 #include "platform/Async.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"

@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ScenarioHarness.h"
-#include "managers/config/ConfigLoader.h"
+#include "gamedata/config/ConfigLoader.h"
 #include "tools/levelgen/Generator.h"
 #include "tools/levelsolve/LevelSolver.h"
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "gameplay/level/LevelParser.h"
-#include "managers/config/ConfigLoader.h"
+#include "gamedata/level/LevelParser.h"
+#include "gamedata/config/ConfigLoader.h"
 #include "support/TestPaths.h"
 #include "tools/levelgen/Generator.h"
 

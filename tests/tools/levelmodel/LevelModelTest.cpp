@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "gameplay/level/LevelParser.h"
+#include "gamedata/level/LevelParser.h"
 #include "levelmodel/LevelModel.h"
 
 namespace {

@@ -22,10 +22,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ScenarioHarness.h"
-#include "gameplay/level/LevelParser.h"
+#include "gamedata/level/LevelParser.h"
 #include "levelmodel/LevelModel.h"
 #include "levelmodel/RandomLevels.h"
-#include "managers/config/ConfigLoader.h"
+#include "gamedata/config/ConfigLoader.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <glm/geometric.hpp>
 
 #include "core/Container.h"
-#include "input/CInput.h"
-#include "managers/camera/CCamera.h"
-#include "managers/game/CGame.h"
+#include "contracts/CInput.h"
+#include "contracts/CCamera.h"
+#include "contracts/CGame.h"
 #include "platform/Engine.h"
 #include "platform/scene3d/Camera.h"
 

@@ -5,8 +5,9 @@
 
 #include "core/Container.h"
 #include "gameplay/systems/views/ViewSupport.h"
-#include "managers/configmgr/CConfig.h"
-#include "managers/game/CGame.h"
+#include "contracts/CConfig.h"
+#include "contracts/CGame.h"
+#include "gameplay/infos/LevelInfo.h"
 #include "platform/Random.h"
 
 namespace kelvane::hypercasual {

@@ -3,7 +3,7 @@
 #include "core/Container.h"
 #include "gameplay/infos/EnemyInfo.h"
 #include "gameplay/systems/views/ViewSupport.h"
-#include "managers/configmgr/CConfig.h"
+#include "contracts/CConfig.h"
 
 namespace kelvane::hypercasual {
 

@@ -1,8 +1,8 @@
 #include "gameplay/systems/views/SFinishCamera.h"
 
 #include "core/Container.h"
-#include "managers/camera/CCamera.h"
-#include "managers/game/CGame.h"
+#include "contracts/CCamera.h"
+#include "contracts/CGame.h"
 
 namespace kelvane::hypercasual {
 

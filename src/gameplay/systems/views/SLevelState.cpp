@@ -1,7 +1,7 @@
 #include "gameplay/systems/views/SLevelState.h"
 
 #include "core/Container.h"
-#include "managers/game/CGame.h"
+#include "contracts/CGame.h"
 
 namespace kelvane::hypercasual {
 

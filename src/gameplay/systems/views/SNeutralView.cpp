@@ -5,8 +5,8 @@
 #include "core/Container.h"
 #include "gameplay/infos/FoodInfo.h"
 #include "gameplay/systems/views/ViewSupport.h"
-#include "managers/configmgr/CConfig.h"
-#include "managers/game/CGame.h"
+#include "contracts/CConfig.h"
+#include "contracts/CGame.h"
 
 namespace kelvane::hypercasual {
 

@@ -3,7 +3,7 @@
 #include "core/Container.h"
 #include "gameplay/build/CharacterSkin.h"
 #include "gameplay/systems/views/ViewSupport.h"
-#include "managers/configmgr/CConfig.h"
+#include "contracts/CConfig.h"
 #include "util/KelvaneLog.h"
 
 namespace kelvane::hypercasual {

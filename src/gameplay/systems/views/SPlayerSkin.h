@@ -9,7 +9,7 @@
 
 #include "core/BaseSystem.h"
 #include "gameplay/infos/PlayerViewInfo.h"
-#include "managers/collection/CCollection.h"
+#include "contracts/CCollection.h"
 
 namespace kelvane::hypercasual {
 

@@ -9,8 +9,8 @@
 #include <exception>
 #include <string>
 
-#include "managers/configmgr/CConfig.h"
-#include "managers/configmgr/MaterialLibrary.h"
+#include "contracts/CConfig.h"
+#include "contracts/MaterialLibrary.h"
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "platform/Object.h"

@@ -1,4 +1,4 @@
-#include "managers/config/JsonDocument.h"
+#include "gamedata/config/JsonDocument.h"
 
 #include <algorithm>
 #include <fstream>

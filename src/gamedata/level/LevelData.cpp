@@ -1,4 +1,4 @@
-#include "gameplay/level/LevelData.h"
+#include "gamedata/level/LevelData.h"
 
 namespace kelvane::hypercasual {
 

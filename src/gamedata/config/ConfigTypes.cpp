@@ -1,4 +1,4 @@
-#include "managers/config/ConfigTypes.h"
+#include "gamedata/config/ConfigTypes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "managers/config/ConfigLoader.h"
+#include "gamedata/config/ConfigLoader.h"
 #include "platform/Errors.h"
 
 using namespace kelvane::hypercasual;

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/level/LevelData.h"
-#include "managers/config/ConfigTypes.h"
-#include "managers/config/DataError.h"
-#include "managers/config/ObjectReader.h"
+#include "gamedata/level/LevelData.h"
+#include "gamedata/config/ConfigTypes.h"
+#include "gamedata/config/DataError.h"
+#include "gamedata/config/ObjectReader.h"
 
 namespace kelvane::hypercasual {
 

@@ -1,4 +1,4 @@
-#include "managers/data/CData.h"
+#include "contracts/CData.h"
 
 #include "platform/store/PrefsStore.h"
 

@@ -1,4 +1,4 @@
-#include "managers/config/ObjectReader.h"
+#include "gamedata/config/ObjectReader.h"
 
 #include <algorithm>
 #include <limits>

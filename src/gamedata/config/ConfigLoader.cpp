@@ -1,4 +1,4 @@
-#include "managers/config/ConfigLoader.h"
+#include "gamedata/config/ConfigLoader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "gameplay/level/LevelParser.h"
+#include "gamedata/level/LevelParser.h"
 
 namespace kelvane::hypercasual {
 namespace {

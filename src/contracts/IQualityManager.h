@@ -8,7 +8,7 @@
 //   OnQualityChanged()    raised after the level has been read or changed.
 // The interface is a component so that users can hold it through a weak handle.
 #include "core/Contract.h"
-#include "graphics/QualityTypes.h"
+#include "gamedata/config/QualityTypes.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Reactive.h"

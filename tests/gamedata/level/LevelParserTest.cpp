@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/level/LevelParser.h"
-#include "gameplay/level/LevelReachability.h"
+#include "gamedata/level/LevelParser.h"
+#include "gamedata/level/LevelReachability.h"
 
 using namespace kelvane::hypercasual;
 

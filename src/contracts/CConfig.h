@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/Contract.h"
-#include "managers/config/ConfigTypes.h"
+#include "gamedata/config/ConfigTypes.h"
 #include "platform/Reactive.h"
 
 namespace kelvane::hypercasual {

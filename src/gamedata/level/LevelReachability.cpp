@@ -1,4 +1,4 @@
-#include "gameplay/level/LevelReachability.h"
+#include "gamedata/level/LevelReachability.h"
 
 #include <algorithm>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "managers/configmgr/MaterialLibrary.h"
+#include "contracts/MaterialLibrary.h"
 
 #include "platform/scene3d/Color.h"
 #include "util/KelvaneLog.h"

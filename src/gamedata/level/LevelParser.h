@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/level/LevelData.h"
-#include "managers/config/ConfigTypes.h"
-#include "managers/config/DataError.h"
+#include "gamedata/level/LevelData.h"
+#include "gamedata/config/ConfigTypes.h"
+#include "gamedata/config/DataError.h"
 
 namespace kelvane::hypercasual {
 

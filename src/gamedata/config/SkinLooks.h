@@ -21,7 +21,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "managers/config/ObjectReader.h"
+#include "gamedata/config/ObjectReader.h"
 
 namespace kelvane::hypercasual {
 

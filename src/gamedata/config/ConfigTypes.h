@@ -14,7 +14,7 @@
 //   OfflineBonusConfig  offline earnings                               (offline_bonus.json)
 //   MaterialsConfig     the colours behind each material name          (materials.json)
 //   SkinLooksConfig     how each skin dresses the character            (skins.json, see SkinLooks.h)
-#include "graphics/QualityTypes.h"
+#include "gamedata/config/QualityTypes.h"
 #include <cstdint>
 #include <map>
 #include <string>
@@ -23,8 +23,8 @@
 
 #include <glm/vec3.hpp>
 
-#include "managers/config/ObjectReader.h"
-#include "managers/config/SkinLooks.h"
+#include "gamedata/config/ObjectReader.h"
+#include "gamedata/config/SkinLooks.h"
 
 namespace kelvane::hypercasual {
 

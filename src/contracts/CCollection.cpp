@@ -1,4 +1,4 @@
-#include "managers/collection/CCollection.h"
+#include "contracts/CCollection.h"
 
 namespace kelvane::hypercasual {
 

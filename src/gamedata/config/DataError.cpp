@@ -1,4 +1,4 @@
-#include "managers/config/DataError.h"
+#include "gamedata/config/DataError.h"
 
 #include <fmt/format.h>
 

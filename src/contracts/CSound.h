@@ -4,7 +4,7 @@
 // from its beginning), StopLoopedSound to stop it. Nothing is played while sound is switched off
 // (CData::SoundEnabled). SoundType and MusicType live with the sound configuration.
 #include "core/Contract.h"
-#include "managers/config/ConfigTypes.h"
+#include "gamedata/config/ConfigTypes.h"
 #include "platform/Reactive.h"
 
 namespace kelvane::hypercasual {

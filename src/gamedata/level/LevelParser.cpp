@@ -1,4 +1,4 @@
-#include "gameplay/level/LevelParser.h"
+#include "gamedata/level/LevelParser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 
 #include <fmt/format.h>
 
-#include "gameplay/level/LevelReachability.h"
-#include "managers/config/JsonDocument.h"
-#include "managers/config/ObjectReader.h"
+#include "gamedata/level/LevelReachability.h"
+#include "gamedata/config/JsonDocument.h"
+#include "gamedata/config/ObjectReader.h"
 
 namespace kelvane::hypercasual {
 namespace {

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "managers/config/DataError.h"
+#include "gamedata/config/DataError.h"
 
 namespace kelvane::hypercasual {
 

@@ -13,7 +13,7 @@
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
-#include "managers/config/JsonDocument.h"
+#include "gamedata/config/JsonDocument.h"
 
 namespace kelvane::hypercasual {
 

@@ -8,7 +8,7 @@
 // tile under the block into the block.
 #include <vector>
 
-#include "gameplay/level/LevelData.h"
+#include "gamedata/level/LevelData.h"
 
 namespace kelvane::hypercasual {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "managers/config/ConfigTypes.h"
+#include "gamedata/config/ConfigTypes.h"
 #include "platform/scene3d/Material.h"
 
 namespace kelvane::hypercasual {

@@ -17,11 +17,13 @@
 #include <cstdint>
 
 #include "core/Contract.h"
-#include "gameplay/infos/LevelInfo.h"
 #include "platform/Object.h"
 #include "platform/Reactive.h"
 
 namespace kelvane::hypercasual {
+
+// A level copy's root info (gameplay/infos/LevelInfo.h): the gameplay layer sits above the contracts.
+class LevelInfo;
 
 class CGame : public tarnwick::common::Contract<CGame> {
 public:
@@ -36,7 +38,7 @@ public:
     platform::Signal<bool> ReloadLevel;
     platform::ObservableValue<bool> BlockInput{false};
 
-    // The running level copy, or null.
+    // The running level copy, or null. Reading its members needs LevelInfo.h.
     LevelInfo* Level() const { return CurrentLevel.Value().Get(); }
 };
 
