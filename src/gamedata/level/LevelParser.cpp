@@ -314,7 +314,7 @@ LevelRules LevelRules::From(const CoreConfig& core) {
     return rules;
 }
 
-std::optional<LevelData> TryParseLevelText(std::string text, std::string file, std::vector<DataError>& errors,
+std::optional<LevelData> TryParseLevelText(std::string text, const std::string& file, std::vector<DataError>& errors,
                                            const LevelRules& rules) {
     std::size_t before = errors.size();
     auto doc = JsonDocument::Parse(std::move(text), file, errors);
@@ -373,12 +373,12 @@ std::optional<LevelData> TryParseLevelFile(const std::filesystem::path& path, st
         errors.push_back({std::move(file), 0, 0, "", "cannot be read"});
         return std::nullopt;
     }
-    return TryParseLevelText(std::move(*text), std::move(file), errors, rules);
+    return TryParseLevelText(std::move(*text), file, errors, rules);
 }
 
-LevelData ParseLevelText(std::string text, std::string file, const LevelRules& rules) {
+LevelData ParseLevelText(std::string text, const std::string& file, const LevelRules& rules) {
     std::vector<DataError> errors;
-    auto level = TryParseLevelText(std::move(text), std::move(file), errors, rules);
+    auto level = TryParseLevelText(std::move(text), file, errors, rules);
     if (!level) throw DataLoadError(std::move(errors));
     return std::move(*level);
 }

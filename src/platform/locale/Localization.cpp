@@ -246,7 +246,7 @@ std::string Localization::SystemLanguage() {
         std::string_view rest(list);
         while (!rest.empty()) {
             const auto colon = rest.find(':');
-            const std::string code = LanguageCodeOf(rest.substr(0, colon));
+            std::string code = LanguageCodeOf(rest.substr(0, colon));
             if (State().tables.count(code)) return code;
             rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
         }
@@ -254,7 +254,7 @@ std::string Localization::SystemLanguage() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(variable);
         if (!value || !*value) continue;
-        const std::string code = LanguageCodeOf(value);
+        std::string code = LanguageCodeOf(value);
         if (State().tables.count(code)) return code;
         if (code != "c" && code != "posix") break;  // the user asked for a language we lack
     }

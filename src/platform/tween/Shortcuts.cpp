@@ -84,7 +84,7 @@ Tween RotationTween(Transform* transform, const glm::vec3& endEuler, float durat
 
 class ShakeCore final : public detail::TweenCore {
 public:
-    ShakeCore(Weak<Transform> transform, const ShakeDef& def) : _transform(std::move(transform)), _def(def) {
+    ShakeCore(Weak<Transform> transform, const ShakeDef& def) : _transform(transform), _def(def) {
         ease = Ease::Linear;
     }
     double LoopDuration() const override { return _def.duration; }
