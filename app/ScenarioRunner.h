@@ -20,7 +20,8 @@
 // shown, `money` (`value`) whenever CData.Money changes, `message` (`text`) for every message the
 // message overlay shows, `start` (`scheme`: the colour scheme, `hp`: the player's hit points as play
 // starts) at CGame.StartGameplay, `language` (`code`, `rtl`) for the language the game starts in and
-// every change of it. The summary carries `result`,
+// every change of it, `loaded` once the loading screen has gone (its scene unloaded; until then it
+// takes every touch, even with the first lobby shown beneath it). The summary carries `result`,
 // `multiplier`, `hp`, `x`, `z`, `money` and `levelNumber` (CData.CurrentLevelNumber).
 #include <functional>
 #include <memory>
@@ -73,6 +74,10 @@ public:
     void WriteSummary();
     // Writes an event of someone else's (the content watch) on the runner's clock.
     void Note(const std::string& ev, nlohmann::ordered_json fields) { Write(ev, std::move(fields)); }
+    // Where a tap on the button or toggle NAME lands as `click NAME` would make it (screen pixels,
+    // origin bottom-left); empty, with the reason in `why`, when there is no such active,
+    // interactable control in a visible window or something else is drawn over it.
+    std::optional<glm::vec2> FindButton(const std::string& name, std::string& why) const;
 
     // "win", "fail" or "none".
     const std::string& result() const { return _result; }
@@ -96,6 +101,7 @@ private:
     void WriteLabels();
     // The tap point of the click's button, or empty after Fail().
     std::optional<glm::vec2> FindClickTarget(const ScriptCommand& command);
+    void TraceLoadingScreen();
     void AttachToLevel();
     void TraceOverlayMessages();
     void OnLevelReady();
@@ -125,11 +131,12 @@ private:
     std::vector<Gesture> _gestures;
     std::function<void(int, int)> _resize;
     std::set<std::int64_t> _messagesSeen;  // overlay messages already written, by instance id
+    enum class LoadingScreen { NotSeen, Up, Gone } _loadingScreen = LoadingScreen::NotSeen;
     bool _finished = false;
     std::string _result = "none";
     int _multiplier = 0;
     struct PlayedLevel {
-        int number = 0;
+        std::int64_t number = 0;  // levels completed plus one: one past int32 for the last level
         std::string result;  // "won", "lost", empty while it runs
         int multiplier = 0;
         int moneyAtEnd = 0;

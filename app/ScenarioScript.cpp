@@ -1,6 +1,8 @@
 #include "app/ScenarioScript.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -9,14 +11,28 @@
 namespace hc::app {
 namespace {
 
+// Script numbers are plain decimals ("1.5", "-20", "2e3"): no "nan", "inf" or hex, whose values
+// would stop every later command or overflow the conversions that follow.
 double ParseNumber(const std::string& token, const std::string& where, const char* what) {
-    try {
-        std::size_t used = 0;
-        const double value = std::stod(token, &used);
-        if (used == token.size()) return value;
-    } catch (const std::exception&) {
+    const bool plain = !token.empty() && token.find_first_not_of("0123456789.eE+-") == std::string::npos &&
+                       std::isdigit(static_cast<unsigned char>(token[token[0] == '-' || token[0] == '+' ? 1 : 0])) != 0;
+    if (plain) {
+        try {
+            std::size_t used = 0;
+            const double value = std::stod(token, &used);
+            if (used == token.size() && std::isfinite(value)) return value;
+        } catch (const std::exception&) {
+        }
     }
     throw ScriptError(fmt::format("{0}: {1} is not a number: \"{2}\"", where, what, token));
+}
+
+// A screen position in pixels, well inside what a float holds.
+float Coordinate(const std::string& token, const std::string& where, const char* what) {
+    const double value = ParseNumber(token, where, what);
+    if (std::fabs(value) > kMaxScriptPixels)
+        throw ScriptError(fmt::format("{0}: {1} {2} lies outside -{3} to {3} pixels", where, what, token, kMaxScriptPixels));
+    return static_cast<float>(value);
 }
 
 }  // namespace
@@ -41,6 +57,8 @@ std::vector<ScriptCommand> ParseScript(const std::string& text, const std::strin
         command.where = where;
         command.at = ParseNumber(tokens[0], where, "time");
         if (command.at < 0) throw ScriptError(where + ": time must not be negative");
+        if (command.at > kMaxScriptSeconds)
+            throw ScriptError(fmt::format("{0}: time {1} is beyond {2} seconds", where, tokens[0], kMaxScriptSeconds));
         const std::string& verb = tokens[1];
         auto expectArgs = [&](std::size_t n, const char* usage) {
             if (tokens.size() != n + 2) throw ScriptError(fmt::format("{0}: usage: {1}", where, usage));
@@ -74,14 +92,16 @@ std::vector<ScriptCommand> ParseScript(const std::string& text, const std::strin
         } else if (verb == "drag") {
             expectArgs(5, "SECONDS drag X0 Y0 X1 Y1 SECONDS");
             command.kind = ScriptCommand::Kind::Drag;
-            command.from = {ParseNumber(tokens[2], where, "X0"), ParseNumber(tokens[3], where, "Y0")};
-            command.to = {ParseNumber(tokens[4], where, "X1"), ParseNumber(tokens[5], where, "Y1")};
+            command.from = {Coordinate(tokens[2], where, "X0"), Coordinate(tokens[3], where, "Y0")};
+            command.to = {Coordinate(tokens[4], where, "X1"), Coordinate(tokens[5], where, "Y1")};
             command.duration = ParseNumber(tokens[6], where, "duration");
             if (command.duration < 0) throw ScriptError(where + ": duration must not be negative");
+            if (command.duration > kMaxScriptSeconds)
+                throw ScriptError(fmt::format("{0}: duration {1} is beyond {2} seconds", where, tokens[6], kMaxScriptSeconds));
         } else if (verb == "tap") {
             expectArgs(2, "SECONDS tap X Y");
             command.kind = ScriptCommand::Kind::Tap;
-            command.from = command.to = {ParseNumber(tokens[2], where, "X"), ParseNumber(tokens[3], where, "Y")};
+            command.from = command.to = {Coordinate(tokens[2], where, "X"), Coordinate(tokens[3], where, "Y")};
         } else if (verb == "resize") {
             expectArgs(2, "SECONDS resize W H");
             command.kind = ScriptCommand::Kind::Resize;

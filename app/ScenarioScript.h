@@ -4,6 +4,8 @@
 // Commands: start (clicks the lobby's play button), click NAME, back, swipe up|down|left|right,
 // drag X0 Y0 X1 Y1 SECONDS, tap X Y, resize W H (the window, or headless the screen, to W x H
 // pixels), labels (writes every label of the open windows to the trace), quit.
+// Numbers are plain decimals; times and durations run from 0 to kMaxScriptSeconds, positions
+// from -kMaxScriptPixels to kMaxScriptPixels.
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -12,6 +14,9 @@
 #include <glm/vec2.hpp>
 
 namespace hc::app {
+
+inline constexpr double kMaxScriptSeconds = 86400;  // a day of game time
+inline constexpr double kMaxScriptPixels = 1e6;
 
 struct ScriptCommand {
     enum class Kind { Start, Click, Back, Swipe, Drag, Tap, Resize, Labels, Quit };

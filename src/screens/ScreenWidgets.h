@@ -9,7 +9,7 @@
 //                 effect), what the bought levels give now (effectLabel: "+4" hit points, "x1.2"
 //                 reward), the price of the next level, interactable while the money covers it; a
 //                 click pays and raises the level (CData::OnUpgrade saves it; both in one store
-//                 transaction); at the top level the max object replaces the buy button. Its
+//                 transaction, undone whole when a step fails); at the top level the max object replaces the buy button. Its
 //                 level label reads "LV n", so it is not taken for the level caption nearby.
 //   RefreshNextFrame  the money-panel refresh the screens use: image off now, on next frame.
 // Each widget waits for the contracts it reads (CData, CConfig) and drops its subscriptions when
@@ -65,7 +65,7 @@ public:
     std::vector<platform::Weak<platform::GameObject>> states;
     std::vector<platform::Weak<platform::ui::Text>> levelNum;
 
-    void Init(int lvlNum, int state);
+    void Init(long long lvlNum, int state);
 };
 
 class LevelLabel : public platform::Component {

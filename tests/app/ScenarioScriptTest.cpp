@@ -55,6 +55,16 @@ TEST(ScenarioScript, ErrorsNameTheFileAndLine) {
         {"1 resize 960\n", "s.txt:1: usage: SECONDS resize W H"},
         {"1 resize 960 0\n", "s.txt:1: resize needs whole pixel sizes from 1 to 16384, got 960 x 0"},
         {"1 resize 960.5 540\n", "s.txt:1: resize needs whole pixel sizes from 1 to 16384, got 960.5 x 540"},
+        {"1 start\nnan quit\n", "s.txt:2: time is not a number: \"nan\""},
+        {"inf quit\n", "s.txt:1: time is not a number: \"inf\""},
+        {"0x10 quit\n", "s.txt:1: time is not a number: \"0x10\""},
+        {"1e400 quit\n", "s.txt:1: time is not a number: \"1e400\""},
+        {"-0.5 quit\n", "s.txt:1: time must not be negative"},
+        {"1e9 quit\n", "s.txt:1: time 1e9 is beyond 86400 seconds"},
+        {"1 drag 0 0 10 10 nan\n", "s.txt:1: duration is not a number: \"nan\""},
+        {"1 drag 0 0 10 10 1e7\n", "s.txt:1: duration 1e7 is beyond 86400 seconds"},
+        {"1 tap 1e300 5\n", "s.txt:1: X 1e300 lies outside -1000000 to 1000000 pixels"},
+        {"1 resize nan 540\n", "s.txt:1: W is not a number: \"nan\""},
     };
     for (const auto& c : cases) {
         try {
@@ -83,7 +93,14 @@ TEST(CommandLine, ReadsEveryOption) {
 
 TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"--dt", "0"}, "--dt needs a positive number, not \"0\""},
+        // A frame time that would stop the clock, run it backwards or skip whole slides.
+        {{"--dt", "0"}, "--dt needs a frame time from 0.0001 to 1 seconds, not \"0\""},
+        {{"--dt", "1e-50"}, "--dt needs a frame time from 0.0001 to 1 seconds, not \"1e-50\""},
+        {{"--dt", "-0.02"}, "--dt needs a frame time from 0.0001 to 1 seconds, not \"-0.02\""},
+        {{"--dt", "nan"}, "--dt needs a frame time from 0.0001 to 1 seconds, not \"nan\""},
+        {{"--dt", "inf"}, "--dt needs a frame time from 0.0001 to 1 seconds, not \"inf\""},
+        {{"--dt", "1e300"}, "--dt needs a frame time from 0.0001 to 1 seconds, not \"1e300\""},
+        {{"--max-seconds", "inf"}, "--max-seconds needs a positive number, not \"inf\""},
         {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295, not \"-1\""},
         {{"--size", "10x"}, "--size needs WIDTHxHEIGHT between 64 and 8192, not \"10x\""},
         {{"--level"}, "--level needs a value"},

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "gamedata/config/Limits.h"
 #include "gamedata/level/LevelParser.h"
 
 namespace kelvane::hypercasual {
@@ -31,6 +32,18 @@ void RequireNotNegative(ObjectReader& in, std::string_view key, const std::vecto
         if (values[i] < 0)
             in.ErrorAtPointer(JsonDocument::Child(in.PointerOf(key), i), ObjectReader::IndexPath(in.PathOf(key), i),
                               "must not be negative", true);
+}
+
+void RequireAtMost(ObjectReader& in, std::string_view key, const std::vector<std::int32_t>& values, std::int32_t most) {
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i] > most)
+            in.ErrorAtPointer(JsonDocument::Child(in.PointerOf(key), i), ObjectReader::IndexPath(in.PathOf(key), i),
+                              fmt::format("must be at most {}", most), true);
+}
+
+void RequireWithin(ObjectReader& in, std::string_view key, float value, float least, float most) {
+    if (in.Has(key) && !(value >= least && value <= most))
+        in.Error(key, fmt::format("must lie between {} and {}", least, most));
 }
 
 void RequireNotEmpty(ObjectReader& in, std::string_view key, bool empty, std::string_view what) {
@@ -78,6 +91,7 @@ void ReadConfig(ObjectReader& in, CoreConfig& out) {
                                                  out.levels.size(), out.levels.size() - 1));
     RequireNotEmpty(in, "levelRewards", out.levelRewards.empty(), "reward");
     RequireNotNegative(in, "levelRewards", out.levelRewards);
+    RequireAtMost(in, "levelRewards", out.levelRewards, limits::kMaxMoney);
     RequireNotNegative(in, "playerBasePushEnemyDuration", out.playerBasePushEnemyDuration);
     RequireNotNegative(in, "playerDeathTimeout", out.playerDeathTimeout);
     RequirePositive(in, "maxHp", out.maxHp);
@@ -85,8 +99,16 @@ void ReadConfig(ObjectReader& in, CoreConfig& out) {
         in.Error("minHp", fmt::format("must be less than maxHp ({})", out.maxHp));
     // The multiplier won indexes the multiplier tiles from 1.
     if (in.Has("minMult") && std::floor(out.minMult) < 1) in.Error("minMult", "must be at least 1");
+    // The multiplier tiles are the digits 1 to 9.
+    for (const auto& [key, value] : {std::pair<const char*, float>{"minMult", out.minMult}, {"maxMult", out.maxMult}})
+        if (in.Has(key) && !(value < limits::kMultiplierCeiling))
+            in.Error(key, fmt::format("must be less than {}: the multiplier tiles run from 1 to 9", limits::kMultiplierCeiling));
     if (in.Has("minMult") && in.Has("maxMult") && out.maxMult < out.minMult)
         in.Error("maxMult", fmt::format("must not be less than minMult ({})", out.minMult));
+    RequireWithin(in, "minBlendShape", out.minBlendShape, 0, limits::kMaxBlendShape);
+    RequireWithin(in, "maxBlendShape", out.maxBlendShape, 0, limits::kMaxBlendShape);
+    RequireWithin(in, "minBounceShape", out.minBounceShape, 0, limits::kMaxBounceShape);
+    RequireWithin(in, "maxBounceShape", out.maxBounceShape, 0, limits::kMaxBounceShape);
     RequirePositive(in, "baseSpeed", out.baseSpeed);
     RequirePositive(in, "blockPushSpeed", out.blockPushSpeed);
     RequirePositive(in, "blockFinishPushSpeed", out.blockFinishPushSpeed);
@@ -330,8 +352,18 @@ void ReadConfig(ObjectReader& in, SkinLooksConfig& out) {
 
 template <class T>
 std::optional<T> LoadConfigFile(const std::filesystem::path& path, std::string file, std::vector<DataError>& errors) {
+    auto text = JsonDocument::ReadFile(path);
+    if (!text) {
+        errors.push_back({std::move(file), 0, 0, "", "cannot be read"});
+        return std::nullopt;
+    }
+    return ParseConfigText<T>(std::move(*text), std::move(file), errors);
+}
+
+template <class T>
+std::optional<T> ParseConfigText(std::string text, std::string file, std::vector<DataError>& errors) {
     std::size_t before = errors.size();
-    auto doc = JsonDocument::Load(path, std::move(file), errors);
+    auto doc = JsonDocument::Parse(std::move(text), std::move(file), errors);
     if (!doc) return std::nullopt;
     doc->PointAtKeys();  // every message names its column, the designer's loop shows them as they are
     T value{};
@@ -356,6 +388,18 @@ template std::optional<VibrationsConfig> LoadConfigFile<VibrationsConfig>(const 
 template std::optional<OfflineBonusConfig> LoadConfigFile<OfflineBonusConfig>(const std::filesystem::path&, std::string, std::vector<DataError>&);
 template std::optional<MaterialsConfig> LoadConfigFile<MaterialsConfig>(const std::filesystem::path&, std::string, std::vector<DataError>&);
 template std::optional<SkinLooksConfig> LoadConfigFile<SkinLooksConfig>(const std::filesystem::path&, std::string, std::vector<DataError>&);
+
+template std::optional<CoreConfig> ParseConfigText<CoreConfig>(std::string, std::string, std::vector<DataError>&);
+template std::optional<CameraConfig> ParseConfigText<CameraConfig>(std::string, std::string, std::vector<DataError>&);
+template std::optional<ColorConfig> ParseConfigText<ColorConfig>(std::string, std::string, std::vector<DataError>&);
+template std::optional<std::vector<CollectionConfig>> ParseConfigText<std::vector<CollectionConfig>>(std::string, std::string, std::vector<DataError>&);
+template std::optional<UpgradesConfig> ParseConfigText<UpgradesConfig>(std::string, std::string, std::vector<DataError>&);
+template std::optional<QualityConfig> ParseConfigText<QualityConfig>(std::string, std::string, std::vector<DataError>&);
+template std::optional<SoundConfig> ParseConfigText<SoundConfig>(std::string, std::string, std::vector<DataError>&);
+template std::optional<VibrationsConfig> ParseConfigText<VibrationsConfig>(std::string, std::string, std::vector<DataError>&);
+template std::optional<OfflineBonusConfig> ParseConfigText<OfflineBonusConfig>(std::string, std::string, std::vector<DataError>&);
+template std::optional<MaterialsConfig> ParseConfigText<MaterialsConfig>(std::string, std::string, std::vector<DataError>&);
+template std::optional<SkinLooksConfig> ParseConfigText<SkinLooksConfig>(std::string, std::string, std::vector<DataError>&);
 
 namespace {
 
@@ -405,6 +449,43 @@ void CheckSkinLooks(const std::vector<CollectionConfig>& pages, const SkinLooksC
         }
 }
 
+// An entry of the level list as written, control characters escaped and long ones shortened, so
+// a message shows all of it.
+std::string Shown(const std::string& entry) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < entry.size() && i < 80; ++i) {
+        const auto c = static_cast<unsigned char>(entry[i]);
+        out += c < 0x20 || c == 0x7f ? fmt::format("\\x{:02X}", c) : std::string(1, entry[i]);
+    }
+    return out + (entry.size() > 80 ? "...\"" : "\"");
+}
+
+// Why an entry of the level list does not name a file inside the assets folder, or nothing. Level
+// paths are relative to the folder, use '/', and never leave it: no '..', no absolute path, no
+// link that resolves outside.
+std::optional<std::string> UnsafeLevelPath(const std::string& entry, const std::filesystem::path& assetsRoot) {
+    namespace fs = std::filesystem;
+    if (entry.empty()) return std::string("is empty: a path such as \"levels/01.json\" is needed");
+    if (std::any_of(entry.begin(), entry.end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return u < 0x20 || u == 0x7f;
+        }))
+        return std::string("holds a control character");
+    if (entry.find('\\') != std::string::npos) return std::string("holds a '\\': level paths use '/'");
+    const fs::path path(entry);
+    if (path.has_root_path()) return std::string("is absolute: level paths are relative to the assets folder");
+    for (const auto& part : path)
+        if (part == "..") return std::string("climbs out with '..': level paths stay inside the assets folder");
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(assetsRoot.empty() ? fs::path(".") : assetsRoot, ec);
+    if (ec) return std::nullopt;
+    const fs::path resolved = fs::weakly_canonical(root / path, ec);
+    if (ec) return std::nullopt;
+    if (std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end()).first != root.end())
+        return std::string("resolves outside the assets folder (through a link): level paths stay inside it");
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<ConfigSet> TryLoadConfigSet(const std::filesystem::path& directory, std::vector<DataError>& errors) {
@@ -446,8 +527,26 @@ std::optional<ConfigSet> TryLoadConfigSet(const std::filesystem::path& directory
     }
     if (coreOk) {
         const LevelRules rules = LevelRules::From(set.core);
-        for (const std::string& entry : set.core.levels)
-            if (auto level = TryParseLevelFile(assetsRoot / entry, entry, errors, rules)) set.levels.push_back(std::move(*level));
+        std::optional<CrossCheck> list;  // errors about an entry, at the entry in core.json
+        auto entryError = [&](std::size_t i, std::string message) {
+            if (!list) list.emplace(dir / "core.json", name("core.json"), errors);
+            list->Error(fmt::format("/levels/{}", i), fmt::format("levels[{}]", i), std::move(message));
+        };
+        for (std::size_t i = 0; i < set.core.levels.size(); ++i) {
+            const std::string& entry = set.core.levels[i];
+            if (auto unsafe = UnsafeLevelPath(entry, assetsRoot)) {
+                entryError(i, Shown(entry) + " " + *unsafe);
+                continue;
+            }
+            if (auto level = TryParseLevelFile(assetsRoot / entry, entry, errors, rules)) {
+                set.levels.push_back(std::move(*level));
+            } else if (errors.back().file == entry && errors.back().line == 0) {
+                errors.pop_back();  // "cannot be read", said at the entry instead
+                entryError(i, Shown(entry) + " cannot be read");
+            } else {
+                entryError(i, "the level " + Shown(entry) + " is refused (its errors are listed with its name)");
+            }
+        }
     }
     if (errors.size() != before) return std::nullopt;
     return set;

@@ -41,6 +41,9 @@ std::optional<ConfigSet> TryLoadConfigSet(const std::filesystem::path& directory
 // One asset file: read, checked on its own, or nothing with the errors appended.
 template <class T>
 std::optional<T> LoadConfigFile(const std::filesystem::path& path, std::string file, std::vector<DataError>& errors);
+// The same for the text of one asset file.
+template <class T>
+std::optional<T> ParseConfigText(std::string text, std::string file, std::vector<DataError>& errors);
 
 // Reads one asset from the root object of its file, checking what the file alone can tell.
 void ReadConfig(ObjectReader& in, CoreConfig& out);

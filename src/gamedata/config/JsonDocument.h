@@ -2,7 +2,9 @@
 // A parsed JSON file that remembers where each value stands in its text, so data errors can name
 // the line and column. nlohmann-json keeps no positions, so after a successful parse a small
 // scanner walks the text once and records the offset of every value by its JSON pointer.
-// Duplicate keys (which nlohmann-json silently collapses) are reported as errors.
+// Duplicate keys (which nlohmann-json silently collapses) are reported as errors, compared as
+// decoded ("pl\u0061yer" is "player"). Text nested deeper than kMaxJsonNesting and numbers beyond
+// the range of double are refused at their line and column; a UTF-8 byte-order mark is skipped.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -17,6 +19,9 @@
 
 namespace kelvane::hypercasual {
 
+// The most arrays and objects that may enclose one another in a data file (ours use a handful).
+inline constexpr std::size_t kMaxJsonNesting = 64;
+
 struct SourcePosition {
     int line = 1;    // 1-based
     int column = 1;  // 1-based, in bytes
@@ -24,8 +29,9 @@ struct SourcePosition {
 
 class JsonDocument {
 public:
-    // Parses text named file in messages. A syntax error appends one error and gives nothing;
-    // duplicate keys append an error each but still give the document.
+    // Parses text named file in messages. A syntax error, nesting past kMaxJsonNesting or a
+    // number out of range appends one error and gives nothing; duplicate keys append an error
+    // each but still give the document.
     static std::optional<JsonDocument> Parse(std::string text, std::string file, std::vector<DataError>& errors);
     // Reads and parses a file; an unreadable file appends "cannot be read".
     static std::optional<JsonDocument> Load(const std::filesystem::path& path, std::string file,

@@ -1,6 +1,7 @@
 #include "gamedata/config/ObjectReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <fmt/format.h>
@@ -24,10 +25,21 @@ bool ToInt32(const nlohmann::json& v, std::int32_t& out) {
     return false;
 }
 
-bool ToFloat(const nlohmann::json& v, float& out) {
+// A number that a float holds; one past its range would overflow the conversion.
+bool FitsFloat(const nlohmann::json& v) {
     if (!v.is_number()) return false;
-    out = v.get<float>();
+    const double value = v.get<double>();
+    return std::isfinite(value) && std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+bool ToFloat(const nlohmann::json& v, float& out) {
+    if (!FitsFloat(v)) return false;
+    out = static_cast<float>(v.get<double>());
     return true;
+}
+
+const char* FloatProblem(const nlohmann::json& v) {
+    return v.is_number() ? "is beyond the range of a number here (about -3.4e38 to 3.4e38)" : "expected a number";
 }
 
 }  // namespace
@@ -92,13 +104,13 @@ void ObjectReader::Read(std::string_view key, std::int32_t& out, std::int32_t fa
 
 void ObjectReader::Read(std::string_view key, float& out) {
     if (const auto* v = Take(key, true))
-        if (!ToFloat(*v, out)) Error(key, "expected a number");
+        if (!ToFloat(*v, out)) Error(key, FloatProblem(*v));
 }
 
 void ObjectReader::Read(std::string_view key, float& out, float fallback) {
     out = fallback;
     if (const auto* v = Take(key, false))
-        if (!ToFloat(*v, out)) Error(key, "expected a number");
+        if (!ToFloat(*v, out)) Error(key, FloatProblem(*v));
 }
 
 void ObjectReader::Read(std::string_view key, bool& out) {
@@ -169,7 +181,7 @@ void ObjectReader::ReadNumberList(std::string_view key, std::vector<T>& out, boo
             ok = ToFloat((*v)[i], item);
         if (!ok)
             ErrorAtPointer(JsonDocument::Child(PointerOf(key), i), IndexPath(PathOf(key), i),
-                           integers ? "expected a whole number" : "expected a number", true);
+                           integers ? "expected a whole number" : FloatProblem((*v)[i]), true);
         out.push_back(item);
     }
 }

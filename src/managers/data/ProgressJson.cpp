@@ -5,20 +5,27 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "gamedata/config/JsonDocument.h"
+
 namespace kelvane::hypercasual {
 
 namespace {
 
 constexpr const char* kUnlocked = "IsUnlocked";
 
-// Parses `text` as a JSON array; false (with a warning) when it is not one.
+// Parses `text` as a JSON array; false (with a warning) when it is not one. The data files' parser
+// bounds the nesting and the numbers, so a damaged value is repaired like any other.
 bool ParseArray(std::string_view text, std::string_view key, nlohmann::json& out, std::vector<std::string>& warnings) {
-    try {
-        out = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        warnings.push_back(fmt::format("\"{}\": stored text is not valid JSON ({}); using the defaults", key, e.what()));
+    std::vector<DataError> errors;
+    auto doc = JsonDocument::Parse(std::string(text), std::string(key), errors);
+    if (!doc) {
+        const DataError& error = errors.front();
+        const std::string where = error.key.size() <= 40 ? error.key : error.key.substr(0, 37) + "...";
+        warnings.push_back(fmt::format("\"{}\": stored text is not valid JSON (at {}:{}: {}{}); using the defaults", key,
+                                       error.line, error.column, where.empty() ? "" : where + ": ", error.message));
         return false;
     }
+    out = doc->Root();
     if (!out.is_array()) {
         warnings.push_back(fmt::format("\"{}\": stored value is not a JSON array; using the defaults", key));
         return false;
@@ -34,6 +41,12 @@ void CheckLength(std::size_t stored, std::size_t configured, std::string_view ke
     else if (stored > configured)
         warnings.push_back(fmt::format("\"{}\": stored list has {} entries, the configuration {}; extra entries dropped",
                                        key, stored, configured));
+}
+
+// An entry as written, shortened: a damaged store may hold anything.
+std::string Shown(const nlohmann::json& entry) {
+    std::string text = entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return text.size() <= 40 ? text : text.substr(0, 37) + "...";
 }
 
 }  // namespace
@@ -67,7 +80,7 @@ std::vector<std::int32_t> ReadUpgradeLevels(std::string_view text, std::size_t u
         const bool isLevel = entry.is_number_integer() && entry.get<std::int64_t>() >= 0 &&
                              entry.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
         if (!isLevel) {
-            warnings.push_back(fmt::format("\"{}\"[{}]: {} is not an upgrade level; reset to 0", key, i, entry.dump()));
+            warnings.push_back(fmt::format("\"{}\"[{}]: {} is not an upgrade level; reset to 0", key, i, Shown(entry)));
             continue;
         }
         levels[i] = static_cast<std::int32_t>(entry.get<std::int64_t>());
@@ -85,7 +98,7 @@ std::vector<SkinItemData> ReadSkinItems(std::string_view text, std::size_t skinC
         const auto& entry = array[i];
         const auto member = entry.is_object() ? entry.find(kUnlocked) : entry.end();
         if (!entry.is_object() || member == entry.end() || !member->is_boolean()) {
-            warnings.push_back(fmt::format("\"{}\"[{}]: {} is not a skin item; reset to {}", key, i, entry.dump(),
+            warnings.push_back(fmt::format("\"{}\"[{}]: {} is not a skin item; reset to {}", key, i, Shown(entry),
                                            items[i].IsUnlocked ? "unlocked" : "locked"));
             continue;
         }

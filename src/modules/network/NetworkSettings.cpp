@@ -1,6 +1,8 @@
 #include "modules/network/NetworkSettings.h"
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -15,9 +17,11 @@ int LineAt(std::string_view text, std::size_t offset) {
     return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
-// The line of a key's first appearance (settings files are flat, so the first one is the one).
-int LineOfKey(std::string_view text, std::string_view key) {
-    const auto at = text.find(fmt::format("\"{}\"", key));
+// The line of a key's first appearance (settings files are flat, so the first one is the one), or
+// with last its last appearance as written.
+int LineOfKey(std::string_view text, std::string_view key, bool last = false) {
+    const std::string quoted = fmt::format("\"{}\"", key);
+    const auto at = last ? text.rfind(quoted) : text.find(quoted);
     return at == std::string_view::npos ? 1 : LineAt(text, at);
 }
 
@@ -30,13 +34,32 @@ bool IsWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 
 }  // namespace
 
 NetworkSettings ParseNetworkSettings(std::string_view text, const std::string& file) {
+    // A UTF-8 byte-order mark (some editors write one) is no part of the data.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     nlohmann::json root;
+    // The keys of the settings object as nlohmann-json decodes them: it keeps only the last of
+    // two equal ones, so equal keys are caught while parsing.
+    std::set<std::string> keys;
+    std::string lastKey, duplicate;
+    const nlohmann::json::parser_callback_t watchKeys = [&](int depth, nlohmann::json::parse_event_t event,
+                                                            nlohmann::json& parsed) {
+        if (event == nlohmann::json::parse_event_t::key && depth == 1 && parsed.is_string()) {
+            lastKey = parsed.get<std::string>();
+            if (!keys.insert(lastKey).second && duplicate.empty()) duplicate = lastKey;
+        }
+        return true;
+    };
     try {
-        root = nlohmann::json::parse(text.begin(), text.end());
+        root = nlohmann::json::parse(text.begin(), text.end(), watchKeys);
     } catch (const nlohmann::json::parse_error& e) {
         Fail(file, LineAt(text, e.byte > 0 ? e.byte - 1 : 0), "(syntax)", e.what());
+    } catch (const nlohmann::json::exception& e) {
+        // A number beyond the range of double, the only other refusal: named at the key it follows.
+        Fail(file, lastKey.empty() ? 1 : LineOfKey(text, lastKey), lastKey.empty() ? "(syntax)" : lastKey,
+             fmt::format("a number is beyond the range of numbers ({})", e.what()));
     }
     if (!root.is_object()) Fail(file, 1, "(root)", "expected an object");
+    if (!duplicate.empty()) Fail(file, LineOfKey(text, duplicate, true), duplicate, "duplicate key (only one is allowed)");
 
     NetworkSettings out;
     for (const auto& item : root.items()) {
@@ -46,7 +69,9 @@ NetworkSettings ParseNetworkSettings(std::string_view text, const std::string& f
         const int line = LineOfKey(text, key);
         auto number = [&](float& field) {
             if (!value.is_number()) Fail(file, line, key, "expected a number of seconds");
-            field = value.get<float>();
+            const double seconds = value.get<double>();
+            if (!(std::fabs(seconds) <= 1e9)) Fail(file, line, key, "expected at most 1e9 seconds");
+            field = static_cast<float>(seconds);
             if (!(field >= 0)) Fail(file, line, key, "must not be negative");
         };
         auto flag = [&](bool& field) {

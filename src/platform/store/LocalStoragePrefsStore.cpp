@@ -164,6 +164,6 @@ void PrefsStore::Save() {}
 
 void PrefsStore::BeginTransaction() { _impl->storage->Begin(); }
 
-void PrefsStore::FinishTransaction(bool commit) { _impl->storage->End(commit); }
+bool PrefsStore::FinishTransaction(bool commit) { return _impl->storage->End(commit) && commit; }
 
 }  // namespace platform

@@ -47,19 +47,23 @@ public:
     // While one lives, the store's writes wait and reads see them; Commit() lands them all at once.
     // Ending without Commit (an exception on the way) drops them. Transactions nest: inner ones
     // join the outermost, which lands everything only if none of them was dropped. A commit that
-    // fails is logged and lands nothing.
+    // fails is logged and lands nothing. Commit() says whether the writes landed; an inner one
+    // answers true, since its writes wait for the outermost, and an outermost one committed while
+    // inner ones are still open answers false (the last one to end decides).
     class Transaction {
     public:
         explicit Transaction(PrefsStore& store);
         ~Transaction();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
-        void Commit();
+        bool Commit();
 
     private:
-        void End(bool commit);
+        bool End(bool commit);
         PrefsStore& _store;
+        bool _outermost;
         bool _ended = false;
+        bool _landed = false;
     };
     bool InTransaction() const { return _openTransactions > 0; }
 
@@ -74,9 +78,9 @@ private:
     // window.localStorage or a map in the browser (LocalStoragePrefsStore.cpp).
     struct Impl;
     PrefsStore();
-    // The backend's side of the outermost transaction.
+    // The backend's side of the outermost transaction; Finish says whether a commit landed.
     void BeginTransaction();
-    void FinishTransaction(bool commit);
+    bool FinishTransaction(bool commit);
 
     std::unique_ptr<Impl> _impl;
     std::filesystem::path _path;

@@ -60,7 +60,8 @@ struct PrefsStore::Impl {
     sqlite3_stmt* _delete = nullptr;
     sqlite3_stmt* _deleteAll = nullptr;
     bool _inTransaction = false;
-    bool _transactionFailed = false;  // a write inside failed: the whole transaction is dropped
+    // A write failed since the last transaction began: inside one, the whole transaction is dropped.
+    bool _transactionFailed = false;
     struct Failure {
         std::string message;
         bool damaged = false;  // the file is not a readable store of ours (not a failure to reach it)
@@ -231,11 +232,12 @@ void PrefsStore::Impl::Write(sqlite3_stmt* statement, std::string_view what, std
     // Outside an explicit transaction each statement commits on its own.
     if (sqlite3_step(statement) != SQLITE_DONE) {
         Debug::LogError(fmt::format("{} {} '{}' failed: {}", kLogPrefix, what, key, sqlite3_errmsg(_db)));
-        if (_inTransaction) _transactionFailed = true;
+        _transactionFailed = true;
     }
 }
 
 void PrefsStore::BeginTransaction() {
+    _impl->_transactionFailed = false;
     if (!_impl->_db) return;
     if (sqlite3_exec(_impl->_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         Debug::LogError(fmt::format("{} cannot begin a transaction ({}); its writes land one by one", kLogPrefix,
@@ -243,20 +245,21 @@ void PrefsStore::BeginTransaction() {
         return;
     }
     _impl->_inTransaction = true;
-    _impl->_transactionFailed = false;
 }
 
-void PrefsStore::FinishTransaction(bool commit) {
-    if (!_impl->_inTransaction) return;
+bool PrefsStore::FinishTransaction(bool commit) {
+    // Without a transaction the writes went one by one: the commit landed if every one of them did.
+    if (!_impl->_inTransaction) return commit && !_impl->_transactionFailed;
     _impl->_inTransaction = false;
     if (commit && _impl->_transactionFailed)
         Debug::LogError(fmt::format("{} a write of a transaction failed; none of its writes was stored", kLogPrefix));
     else if (commit && sqlite3_exec(_impl->_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
-        return;
+        return true;
     else if (commit)
         Debug::LogError(fmt::format("{} committing a transaction failed ({}); none of its writes was stored", kLogPrefix,
                                     sqlite3_errmsg(_impl->_db)));
     if (!sqlite3_get_autocommit(_impl->_db)) sqlite3_exec(_impl->_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {

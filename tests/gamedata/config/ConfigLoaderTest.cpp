@@ -104,6 +104,17 @@ TEST(ConfigSet, RefusesBrokenFilesNamingFileLineAndKey) {
         {"misspelt key", "config/core.json", [](J& j) { j["tileSzie"] = 1; }, "tileSzie: unknown key"},
         {"zero finish push speed", "config/core.json", [](J& j) { j["blockFinishPushSpeed"] = 0; },
          "blockFinishPushSpeed: must be greater than 0"},
+        // Past the ceilings that keep the game's sums in range.
+        {"reward past the money ceiling", "config/core.json", [](J& j) { j["levelRewards"][2] = 1000000001; },
+         "levelRewards[2]: must be at most 1000000000", "1000000001"},
+        {"maxMult beyond the tiles' digits", "config/core.json", [](J& j) { j["maxMult"] = 1e10; },
+         "maxMult: must be less than 10: the multiplier tiles run from 1 to 9"},
+        {"blend shape past 100", "config/core.json", [](J& j) { j["maxBlendShape"] = 1e9; },
+         "maxBlendShape: must lie between 0 and 100"},
+        {"negative blend shape", "config/core.json", [](J& j) { j["minBlendShape"] = -1; },
+         "minBlendShape: must lie between 0 and 100"},
+        {"bounce past 10", "config/core.json", [](J& j) { j["maxBounceShape"] = 11; },
+         "maxBounceShape: must lie between 0 and 10"},
         {"missing preset", "config/quality.json", [](J& j) { j["qualitySettingsDict"].erase("Ultra"); },
          "qualitySettingsDict: the preset \"Ultra\" is missing"},
         {"unknown enum name", "config/quality.json", [](J& j) { j["qualitySettingsDict"]["Low"]["GeneralTargetFps"] = "Fps45"; },
@@ -194,6 +205,48 @@ TEST(ConfigSet, ReportsEveryProblemOfEveryFileAtOnce) {
     }
 }
 
+TEST(ConfigSet, ABadLevelListEntryIsNamedAtItsLineInCoreJson) {
+    struct Case {
+        const char* name;
+        std::string entry;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"climbing out", "../../../etc/passwd",
+         "\"../../../etc/passwd\" climbs out with '..': level paths stay inside the assets folder"},
+        {"climbing out from inside", "levels/../../config/core.json",
+         "\"levels/../../config/core.json\" climbs out with '..': level paths stay inside the assets folder"},
+        {"absolute", "/etc/passwd", "\"/etc/passwd\" is absolute: level paths are relative to the assets folder"},
+        {"a NUL inside", std::string("levels/01.json\0/../../x", 23), "\"levels/01.json\\x00/../../x\" holds a control character"},
+        {"empty", "", "\"\" is empty: a path such as \"levels/01.json\" is needed"},
+        {"missing file", "levels/nope.json", "\"levels/nope.json\" cannot be read"},
+        {"a link leading out", "levels/outside.json",
+         "\"levels/outside.json\" resolves outside the assets folder (through a link): level paths stay inside it"},
+        {"a broken level", "levels/broken.json",
+         "the level \"levels/broken.json\" is refused (its errors are listed with its name)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssetCopy copy;
+        fs::create_symlink(Assets() / "levels" / "01.json", copy.Path("levels/outside.json"));
+        copy.Write("levels/broken.json", "{}");
+        copy.Edit("config/core.json", [&](nlohmann::json& j) { j["levels"][1] = c.entry; });
+        const auto errors = LoadErrors(copy);
+        auto it = std::find_if(errors.begin(), errors.end(),
+                               [](const DataError& e) { return e.file == "config/core.json" && e.key == "levels[1]"; });
+        ASSERT_NE(it, errors.end()) << FormatErrors(errors);
+        EXPECT_EQ(it->message, c.message);
+        // At the entry's own line and column.
+        const std::string text = ReadText(copy.Path("config/core.json"));
+        const std::size_t at = text.find(nlohmann::json(c.entry).dump());
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t lineStart = text.rfind('\n', at) + 1;
+        EXPECT_EQ(it->line, 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        EXPECT_EQ(it->column, static_cast<int>(at - lineStart) + 1);
+        EXPECT_EQ(FormatErrors(errors).find('\0'), std::string::npos);
+    }
+}
+
 TEST(ConfigSet, OptionalCoreValuesTakeTheirDefaults) {
     AssetCopy copy;
     copy.Edit("config/core.json", [](nlohmann::json& j) {
@@ -263,6 +316,9 @@ TEST(UpgradesConfig, BoughtLevelsGiveHitPointsAndARewardMultiplier) {
         EXPECT_EQ(config.StartHitPointsBonus(c.levels), c.hitPoints);
         EXPECT_FLOAT_EQ(config.RewardMultiplier(c.levels), c.reward);
     }
+    // However many levels are bought, the bonus stays within the hit-point ceiling.
+    config.upgrades[0].upgradeStep = 1e12f;
+    EXPECT_EQ(config.StartHitPointsBonus({3, 0, 0}), 1'000'000'000);
     // Two reward upgrades multiply.
     config.upgrades[2].effect = UpgradeEffect::RewardMultiplier;
     EXPECT_FLOAT_EQ(config.RewardMultiplier({0, 1, 1}), 1.1f * 6.0f);

@@ -10,7 +10,7 @@ using namespace kelvane::hypercasual;
 namespace {
 
 struct UpgradeCase {
-    const char* text;
+    std::string text;
     std::vector<std::int32_t> expected;
     std::size_t warnings;
 };
@@ -27,6 +27,8 @@ TEST(ProgressJson, UpgradeLevelsAreReadAndRepairedToTheConfiguredCount) {
         {"[1,\"2\",-3]", {1, 0, 0}, 2},   // wrong type, negative
         {"[1.5,true,null]", {0, 0, 0}, 3},
         {"[99999999999,1,1]", {0, 1, 1}, 1},
+        {"[1e309,1,1]", {0, 0, 0}, 1},    // beyond double: the whole text is refused
+        {std::string(15000, '[') + std::string(15000, ']'), {0, 0, 0}, 1},  // nested past the limit
     };
     for (const auto& c : cases) {
         std::vector<std::string> warnings;
@@ -37,7 +39,7 @@ TEST(ProgressJson, UpgradeLevelsAreReadAndRepairedToTheConfiguredCount) {
 }
 
 struct SkinCase {
-    const char* text;
+    std::string text;
     std::vector<bool> expected;
     std::size_t warnings;
 };
@@ -53,6 +55,9 @@ TEST(ProgressJson, SkinItemsAreReadAndRepairedToTheConfiguredCount) {
         {R"([{"IsUnlocked":true},true,"x"])", {true, false, false}, 2},
         {R"({"IsUnlocked":true})", {true, false, false}, 1},
         {"[{\"IsUnlocked\":tru", {true, false, false}, 1},
+        {R"([{"IsUnlocked":true},)" + std::string(20000, '[') + std::string(20000, ']') + "]", {true, false, false}, 1},
+        {R"([{"IsUnlocked":true},)" + std::string(60, '[') + std::string(60, ']') + "]",
+         {true, false, false}, 2},  // deep within the limit: shown shortened
     };
     for (const auto& c : cases) {
         std::vector<std::string> warnings;
@@ -61,6 +66,7 @@ TEST(ProgressJson, SkinItemsAreReadAndRepairedToTheConfiguredCount) {
         for (const auto& i : items) unlocked.push_back(i.IsUnlocked);
         EXPECT_EQ(unlocked, c.expected) << c.text;
         EXPECT_EQ(warnings.size(), c.warnings) << c.text;
+        for (const auto& w : warnings) EXPECT_LT(w.size(), 200u) << w;
     }
 }
 

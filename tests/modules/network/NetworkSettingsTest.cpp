@@ -39,6 +39,10 @@ TEST(NetworkSettings, BadFilesAreRefusedNamingFileLineAndKey) {
         {"{\n  \"timeOut\": 5\n}", "n.json:2: timeOut: unknown key"},
         {"{\n  \"timeout\": 5,\n}", "n.json:3: (syntax):"},
         {"[1]", "n.json:1: (root): expected an object"},
+        {"{\n  \"timeout\": 5,\n  \"timeout\": 6\n}", "n.json:3: timeout: duplicate key"},
+        {"{\n  \"timeout\": 5,\n  \"tim\\u0065out\": 6\n}", "n.json:2: timeout: duplicate key"},
+        {"{\n  \"timeout\": 1e309\n}", "n.json:2: timeout: a number is beyond the range of numbers"},
+        {"{\n  \"timeout\": 1e300\n}", "n.json:2: timeout: expected at most 1e9 seconds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

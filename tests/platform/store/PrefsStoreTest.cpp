@@ -10,6 +10,7 @@
 
 #include "platform/Log.h"
 #include "platform/store/PrefsStore.h"
+#include "support/RefusingStore.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -215,10 +216,10 @@ TEST_F(PrefsStoreTest, ATransactionLandsWholeOrNotAtAll) {
         {
             PrefsStore::Transaction inner(*store);  // joins the outer one
             store->SetInt("SelectedSkinId", 3);
-            inner.Commit();
+            EXPECT_TRUE(inner.Commit());  // as far as it goes: its writes wait for the outer one
         }
         EXPECT_EQ(QueryText(file, "SELECT count(*) FROM prefs"), "1");
-        purchase.Commit();
+        EXPECT_TRUE(purchase.Commit());
     }
     EXPECT_EQ(QueryText(file, "SELECT value FROM prefs WHERE key = ?1", "Money"), "250");
     EXPECT_EQ(QueryText(file, "SELECT value FROM prefs WHERE key = ?1", "SelectedSkinId"), "3");
@@ -231,7 +232,9 @@ TEST_F(PrefsStoreTest, ATransactionLandsWholeOrNotAtAll) {
             PrefsStore::Transaction inner(*store);
             store->SetString("SkinItemsData", "[false]");
             if (innerCommits) inner.Commit();
-            if (!innerCommits) outer.Commit();
+            if (!innerCommits) {
+                EXPECT_FALSE(outer.Commit());  // the inner part was dropped
+            }
         }
         EXPECT_FALSE(store->InTransaction());
         EXPECT_EQ(store->GetInt("Money"), 250) << innerCommits;
@@ -240,6 +243,27 @@ TEST_F(PrefsStoreTest, ATransactionLandsWholeOrNotAtAll) {
     // Writes after it commit on their own again.
     store->SetInt("Money", 7);
     EXPECT_EQ(QueryText(file, "SELECT value FROM prefs WHERE key = ?1", "Money"), "7");
+}
+
+TEST_F(PrefsStoreTest, ATransactionWithARefusedWriteLandsNothingAndSaysSo) {
+    hc_test::RefusingStoreFile refusing("transaction");
+    auto store = PrefsStore::OpenFile(refusing.path);
+    store->SetInt("Money", 500);
+    refusing.Refuse("SkinItemsData");
+    {
+        PrefsStore::Transaction purchase(*store);
+        store->SetInt("Money", 250);
+        store->SetString("SkinItemsData", "[true]");
+        EXPECT_FALSE(purchase.Commit());
+    }
+    EXPECT_EQ(store->GetInt("Money"), 500);
+    EXPECT_FALSE(store->HasKey("SkinItemsData"));
+    EXPECT_GE(CountLogs(LogType::Error), 2);  // the write, then the transaction
+    // The store goes on: the next transaction without the refused key lands.
+    PrefsStore::Transaction next(*store);
+    store->SetInt("Money", 100);
+    EXPECT_TRUE(next.Commit());
+    EXPECT_EQ(QueryText(refusing.path, "SELECT value FROM prefs WHERE key = ?1", "Money"), "100");
 }
 
 TEST_F(PrefsStoreTest, AProcessKilledInsideATransactionLeavesNoneOfItsWrites) {
