@@ -41,7 +41,7 @@ const char* kDemoScript =
     "20 quit\n";
 
 constexpr const char* kLogFileName = "hypercasual.log";
-constexpr std::size_t kLogFileBytes = 512 * 1024;  // and as much again in the previous file
+constexpr std::size_t kLogFileBytes = std::size_t{512} * 1024;  // and as much again in the previous file
 
 bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");

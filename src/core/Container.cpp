@@ -67,10 +67,10 @@ platform::Stream<std::shared_ptr<Contract<>>> Container::NewContractsOf(const st
     std::weak_ptr<Core> weak = core;
     return platform::Stream<std::shared_ptr<Contract<>>>(
         [weak](platform::Stream<std::shared_ptr<Contract<>>>::OnNext next,
-               platform::Stream<std::shared_ptr<Contract<>>>::OnCompleted) {
-            auto core = weak.lock();
-            if (!core) return platform::Subscription();
-            return core->newContract.Subscribe(std::move(next));
+               const platform::Stream<std::shared_ptr<Contract<>>>::OnCompleted&) {
+            auto alive = weak.lock();
+            if (!alive) return platform::Subscription();
+            return alive->newContract.Subscribe(std::move(next));
         });
 }
 

@@ -230,7 +230,7 @@ bool ReloadContent(const GameContent& content, bool play) {
     return true;
 }
 
-std::vector<platform::SceneDef> BuildList(std::shared_ptr<const GameContent> content) {
+std::vector<platform::SceneDef> BuildList(const std::shared_ptr<const GameContent>& content) {
     return {
         {kLoadingSceneName, [](platform::Scene& scene) { BuildLoadingScene(scene); }},
         {kProductionSceneName, [content](platform::Scene& scene) { BuildProductionScene(scene, *content); }},
@@ -332,7 +332,7 @@ void BuildProductionScene(platform::Scene&, const GameContent& content) {
     AddGameplaySystems(GameObject::Create("Systems"));
 }
 
-void Boot(platform::Engine& engine, std::shared_ptr<const GameContent> content) {
+void Boot(platform::Engine& engine, const std::shared_ptr<const GameContent>& content) {
     kelvane::utils::KelvaneLog::Init();
     const auto locale = content->assetsDir / "locale";
     if (std::filesystem::is_directory(locale)) platform::Localization::LoadFolder(locale);
@@ -340,7 +340,7 @@ void Boot(platform::Engine& engine, std::shared_ptr<const GameContent> content) 
     platform::ApplyLanguageSetting();
     const auto sounds = content->assetsDir / "sounds";
     if (std::filesystem::is_directory(sounds)) platform::Audio::SetSoundsFolder(sounds);
-    engine.scenes().SetBuildList(BuildList(std::move(content)));
+    engine.scenes().SetBuildList(BuildList(content));
     engine.scenes().LoadScene(0);
 }
 

@@ -86,7 +86,7 @@ std::shared_ptr<const GameContent> WithLevels(const GameContent& content, std::s
 bool ReloadContent(const GameContent& content, bool play);
 bool CanReloadContent();
 
-std::vector<platform::SceneDef> BuildList(std::shared_ptr<const GameContent> content);
+std::vector<platform::SceneDef> BuildList(const std::shared_ptr<const GameContent>& content);
 
 void BuildLoadingScene(platform::Scene& scene);
 void BuildProductionScene(platform::Scene& scene, const GameContent& content);
@@ -99,6 +99,6 @@ void BuildProductionScene(platform::Scene& scene, const GameContent& content);
 platform::GameObject* AddManagers(const GameContent& content, platform::Camera* mainCamera, platform::Camera* screenCamera);
 
 // See the top of this file. The engine must be current.
-void Boot(platform::Engine& engine, std::shared_ptr<const GameContent> content);
+void Boot(platform::Engine& engine, const std::shared_ptr<const GameContent>& content);
 
 }  // namespace kelvane::hypercasual::scenes
