@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include <fmt/format.h>
@@ -10,8 +11,22 @@ namespace {
 double ParsePositive(const std::string& option, const std::string& value) {
     char* end = nullptr;
     const double v = std::strtod(value.c_str(), &end);
-    if (value.empty() || *end != '\0' || !(v > 0))
+    if (value.empty() || *end != '\0' || !(v > 0) || !std::isfinite(v))
         throw UsageError(fmt::format("{0} needs a positive number, not \"{1}\"", option, value));
+    return v;
+}
+
+// A headless frame time: below the lower end the game clock would hardly move (at 1e-50 it does
+// not move at all in float, and the run never ends); above the upper end a frame would skip whole
+// slides.
+constexpr double kShortestFrame = 0.0001, kLongestFrame = 1.0;  // seconds
+
+double ParseFrameTime(const std::string& option, const std::string& value) {
+    char* end = nullptr;
+    const double v = std::strtod(value.c_str(), &end);
+    if (value.empty() || *end != '\0' || !(v >= kShortestFrame && v <= kLongestFrame))
+        throw UsageError(fmt::format("{0} needs a frame time from {1} to {2} seconds, not \"{3}\"", option, kShortestFrame,
+                                     kLongestFrame, value));
     return v;
 }
 
@@ -36,7 +51,7 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
             if (v.empty() || *end != '\0' || v[0] == '-' || n > 0xFFFFFFFFull)
                 throw UsageError(fmt::format("--seed needs a whole number from 0 to 4294967295, not \"{0}\"", v));
             o.seed = static_cast<std::uint32_t>(n);
-        } else if (arg == "--dt") o.dt = ParsePositive(arg, value());
+        } else if (arg == "--dt") o.dt = ParseFrameTime(arg, value());
         else if (arg == "--max-seconds") o.maxSeconds = ParsePositive(arg, value());
         else if (arg == "--script") o.script = value();
         else if (arg == "--trace") o.trace = value();
@@ -65,7 +80,7 @@ const char* UsageText() {
            "  --level FILE          play this level file as the only level\n"
            "  --levels DIR          play the level files of DIR in name order\n"
            "  --seed N              fix every random draw\n"
-           "  --dt SECONDS          headless frame time (default 1/60)\n"
+           "  --dt SECONDS          headless frame time, 0.0001 to 1 (default 1/60)\n"
            "  --max-seconds S       headless: end the run after S game seconds (default 120)\n"
            "  --script FILE         scenario script: `SECONDS COMMAND [ARGS]` a line; commands: start,\n"
            "                        click NAME, back, swipe up|down|left|right, drag X0 Y0 X1 Y1 SECONDS,\n"

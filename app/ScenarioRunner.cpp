@@ -145,8 +145,9 @@ void ScenarioRunner::AttachToData() {
 
 void ScenarioRunner::OnLevelReady() {
     if (!_readyAt) _readyAt = GameTime();
-    int number = 0;
-    if (auto data = tarnwick::common::App::Common().Resolve<CData>()) number = data->CurrentLevelNumber.Value() + 1;
+    std::int64_t number = 0;
+    if (auto data = tarnwick::common::App::Common().Resolve<CData>())
+        number = static_cast<std::int64_t>(data->CurrentLevelNumber.Value()) + 1;
     _trace.Write(Now(), "level", ordered_json{{"index", _game->LvlNum.Value()}, {"number", number}});
     // A level left unplayed (a replay asked for before its end) is not listed.
     if (!_played.empty() && _played.back().result.empty()) _played.pop_back();

@@ -129,7 +129,7 @@ private:
     std::string _result = "none";
     int _multiplier = 0;
     struct PlayedLevel {
-        int number = 0;
+        std::int64_t number = 0;  // levels completed plus one: one past int32 for the last level
         std::string result;  // "won", "lost", empty while it runs
         int multiplier = 0;
         int moneyAtEnd = 0;

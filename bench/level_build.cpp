@@ -9,7 +9,8 @@
 //                                      systems still wait for CGame (as the first level at start-up
 //                                      is), then CGame published: every tile waits for the systems
 //                                      and is handed over. Linear in the tiles: 40,000 costs at most
-//                                      5x 10,000.
+//                                      5x 10,000, and 100,000 (a row as long as a level's grid
+//                                      allows with the room on it) at most 12x.
 //   BM_LookAheadRayStressLevel         one look-ahead ray (0.2 long, on "wall", "enemy", "neutral"
 //                                      and "finishLine") from a player's position in the stress
 //                                      level; the origins cycle over hits and misses of every kind.
@@ -165,7 +166,7 @@ void BM_InstantiateWallRowWhileSystemsWait(benchmark::State& state) {
     }
     state.counters["tiles"] = static_cast<double>(level.tiles.size());
 }
-BENCHMARK(BM_InstantiateWallRowWhileSystemsWait)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstantiateWallRowWhileSystemsWait)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_LookAheadRayStressLevel(benchmark::State& state) {
     BuildWorld w;

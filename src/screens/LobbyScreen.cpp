@@ -49,7 +49,7 @@ void LobbyScreen::LayoutLevelStrip(int n) {
         auto* toggle = levelToggles[static_cast<std::size_t>(i)].Get();
         if (!toggle) continue;
         const int state = i < k ? LevelToggle::Passed : (i == k ? LevelToggle::Current : LevelToggle::Ahead);
-        toggle->Init(n - k + i + 1, state);
+        toggle->Init(static_cast<long long>(n) - k + i + 1, state);  // in 64 bits: n may be at either end of int
     }
 }
 

@@ -63,7 +63,7 @@ platform::Subscription RefreshNextFrame(platform::ui::Graphic* image) {
 
 // ---- LevelToggle ----------------------------------------------------------------------------
 
-void LevelToggle::Init(int lvlNum, int state) {
+void LevelToggle::Init(long long lvlNum, int state) {
     for (std::size_t i = 0; i < states.size(); ++i)
         if (auto* go = states[i].Get()) go->SetActive(static_cast<int>(i) == state);
     const std::string text = Decimal(lvlNum);

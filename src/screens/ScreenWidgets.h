@@ -65,7 +65,7 @@ public:
     std::vector<platform::Weak<platform::GameObject>> states;
     std::vector<platform::Weak<platform::ui::Text>> levelNum;
 
-    void Init(int lvlNum, int state);
+    void Init(long long lvlNum, int state);
 };
 
 class LevelLabel : public platform::Component {

@@ -93,7 +93,14 @@ TEST(CommandLine, ReadsEveryOption) {
 
 TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"--dt", "0"}, "--dt needs a positive number, not \"0\""},
+        // A frame time that would stop the clock, run it backwards or skip whole slides.
+        {{"--dt", "0"}, "--dt needs a frame time from 0.0001 to 1 seconds, not \"0\""},
+        {{"--dt", "1e-50"}, "--dt needs a frame time from 0.0001 to 1 seconds, not \"1e-50\""},
+        {{"--dt", "-0.02"}, "--dt needs a frame time from 0.0001 to 1 seconds, not \"-0.02\""},
+        {{"--dt", "nan"}, "--dt needs a frame time from 0.0001 to 1 seconds, not \"nan\""},
+        {{"--dt", "inf"}, "--dt needs a frame time from 0.0001 to 1 seconds, not \"inf\""},
+        {{"--dt", "1e300"}, "--dt needs a frame time from 0.0001 to 1 seconds, not \"1e300\""},
+        {{"--max-seconds", "inf"}, "--max-seconds needs a positive number, not \"inf\""},
         {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295, not \"-1\""},
         {{"--size", "10x"}, "--size needs WIDTHxHEIGHT between 64 and 8192, not \"10x\""},
         {{"--level"}, "--level needs a value"},

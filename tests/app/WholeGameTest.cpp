@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -108,6 +109,43 @@ TEST(WholeGame, WinningLevelOnePaysTheRewardTheWinScreenShowsAndAdvancesTheStore
     ASSERT_EQ(fresh.status, 0) << fresh.errors;
     EXPECT_EQ(fresh.events.front().at("number"), 1);
     EXPECT_EQ(fresh.summary().at("money"), 0);
+}
+
+TEST(WholeGame, StoredProgressAtEitherEndOfIntIsRepairedOrKeptThroughAWin) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    struct Case {
+        const char* name;
+        int money, level;
+        const char* levelLine;  // the runner's line for the level won
+        bool repaired;          // else kept: at the top nothing grows and nothing wraps
+    };
+    const Case cases[] = {
+        {"below 0", -40, -2, "Level 1: won", true},
+        {"at the top", kTop, kTop, "Level 2147483648: won", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile store(".sqlite");
+        WriteStore(store.path(), {{"Money", c.money}, {"CurrentLevelNumber", c.level}});
+        const Played run = PlayWithStore("1.25 start\n1.5 swipe left\n2.25 swipe up\n6.5 click continueBtn\n10 quit\n", store,
+                                         ".txt", {"--level", hc::testing::ShippedLevel("01")});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_THAT(run.output, HasSubstr(c.levelLine));
+        const auto completed = run.All("completed");
+        ASSERT_EQ(completed.size(), 1u) << run.Dump();
+        const int reward = Config("core.json").at("levelRewards").at(0).get<int>() * completed[0].at("multiplier").get<int>();
+
+        auto prefs = OpenStore(store.path());
+        if (c.repaired) {
+            EXPECT_THAT(run.errors, HasSubstr("\"Money\" holds -40, below 0; using 0"));
+            EXPECT_THAT(run.errors, HasSubstr("\"CurrentLevelNumber\" holds -2, below 0; using 0"));
+            EXPECT_EQ(prefs->GetInt("Money", -1), reward);
+            EXPECT_EQ(prefs->GetInt("CurrentLevelNumber", -1), 1);
+        } else {
+            EXPECT_EQ(prefs->GetInt("Money", -1), kTop);
+            EXPECT_EQ(prefs->GetInt("CurrentLevelNumber", -1), kTop);
+        }
+    }
 }
 
 TEST(WholeGame, ALostLevelIsReplayedWithTheSameColourSchemeAndNothingAdvances) {

@@ -157,6 +157,35 @@ TEST_F(PlayTest, FoodIsEatenInPassingWithoutSlowingDown) {
     EXPECT_FLOAT_EQ(world.PlayerPosition().z, 5.0f);
 }
 
+// Meals and fights at the hit-point ceiling: the player's hit points stop there, in a fight too.
+TEST_F(PlayTest, HitPointsStopAtTheCeilingHoweverMuchThePlayerEats) {
+    constexpr int kCeiling = 1'000'000'000;
+    struct Case {
+        const char* name;
+        std::string column;  // what stands on the player's way up, top first
+        std::string food, enemies;
+        int endHp;
+    };
+    const Case cases[] = {
+        {"two meals", "ff", "1000000000, 1000000000", "", kCeiling},
+        {"meals behind a beaten enemy", "ffe", "1000000000, 1000000000", "1", kCeiling},
+        {"an enemy after meals past the ceiling", "ef", "1000000000", "999999999", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string rows = R"("#####","#5###","#4###","#3###","#2###","#1###","#B###","#=###","#...#","###.#")";
+        for (char what : c.column) rows += R"(,"###)" + std::string(1, what) + R"(#")";
+        world.LoadText(R"({"grid": [)" + rows + R"(,"###.#","###.#","###P#","#####"], "player": {"health": 1000000000}, "food": [)" +
+                       c.food + R"(], "enemies": [)" + c.enemies + "]}");
+        PlayerInfo* player = world.Player();
+        ASSERT_NE(player, nullptr);
+        world.Swipe(kUp);
+        world.RunFor(2.5f);  // the slide, every fight and meal played out
+        EXPECT_EQ(player->CurrentHP.Value(), c.endHp);
+        EXPECT_TRUE(Standing());
+    }
+}
+
 struct FightCase {
     int player, enemy;
     int playerEnd, enemyEnd;

@@ -24,6 +24,9 @@ TEST_F(LobbyTest, TheLevelStripFollowsTheStoredLevelNumber) {
         {0, {"1", "2", "3", "4", "5"}, {1, 2, 2, 2, 2}},
         {4, {"1", "2", "3", "4", "5"}, {0, 0, 0, 0, 1}},
         {5, {"6", "7", "8", "9", "10"}, {1, 2, 2, 2, 2}},
+        // At either end of int the strip still counts on (a stored number is repaired below 0).
+        {2147483647, {"2147483646", "2147483647", "2147483648", "2147483649", "2147483650"}, {0, 0, 1, 2, 2}},
+        {-2147483647 - 1, {"-2147483649", "-2147483648", "-2147483647", "-2147483646", "-2147483645"}, {0, 0, 1, 2, 2}},
         {7, {"6", "7", "8", "9", "10"}, {0, 0, 1, 2, 2}},
     };
     for (const auto& c : cases) {
@@ -41,6 +44,8 @@ TEST_F(LobbyTest, TheLevelStripFollowsTheStoredLevelNumber) {
         }
     }
     EXPECT_EQ(Get<platform::ui::Text>("LevelLabel")->text(), "LEVEL 8");
+    data->CurrentLevelNumber.Set(2147483647);
+    EXPECT_EQ(Get<platform::ui::Text>("LevelLabel")->text(), "LEVEL 2147483648");
 }
 
 TEST_F(LobbyTest, ThePlayButtonStartsTheLevelOncePerShowing) {

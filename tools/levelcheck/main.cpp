@@ -9,6 +9,7 @@
 // standard error; the exit status is 1 when any file fails, 2 on bad usage. --verbose prints a
 // short summary and the grid of every sound level.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <numeric>
@@ -28,7 +29,9 @@ namespace {
 
 void PrintSummary(const LevelData& level) {
     auto sum = [](const std::vector<LevelEntity>& list) {
-        return std::accumulate(list.begin(), list.end(), 0, [](int total, const LevelEntity& e) { return total + e.health; });
+        // In 64 bits: a million meals of the highest hit points still fit.
+        return std::accumulate(list.begin(), list.end(), std::int64_t{0},
+                               [](std::int64_t total, const LevelEntity& e) { return total + e.health; });
     };
     std::string enemyHp;
     for (const auto& e : level.enemies) enemyHp += (enemyHp.empty() ? "" : " ") + std::to_string(e.health);

@@ -8,10 +8,13 @@
 
 #include <fmt/format.h>
 
-#include "gamedata/level/LevelParser.h"
 #include "gamedata/config/ConfigLoader.h"
+#include "gamedata/config/Limits.h"
+#include "gamedata/level/LevelParser.h"
 
 namespace hc::levelmodel {
+
+namespace limits = kelvane::hypercasual::limits;
 
 namespace {
 
@@ -159,7 +162,7 @@ struct Model::Slide {
         step.events.push_back(e);
     }
     void Eat(int index, GridPos tile, std::int32_t& counter) {
-        counter += model._level.foods[static_cast<std::size_t>(index)].health;
+        counter = limits::AddUpTo(counter, model._level.foods[static_cast<std::size_t>(index)].health, limits::kMaxHitPoints);
         s().food[static_cast<std::size_t>(index)] = false;
         Emit(Event::Kind::Food, tile, std::max(0, counter));
     }
@@ -222,7 +225,10 @@ struct Model::Slide {
         const std::int32_t player = s().hp;
         const std::int32_t enemy = model._level.enemies[static_cast<std::size_t>(index)].health;
         std::int32_t meals = 0;
-        auto outcome = [&] { return player + meals - enemy; };
+        // As in the game: the hit points stop at their ceiling.
+        auto outcome = [&] {
+            return limits::AddUpTo(limits::AddUpTo(player, meals, limits::kMaxHitPoints), -enemy, limits::kMaxHitPoints);
+        };
         const std::size_t at = step.events.size();
         Emit(Event::Kind::Enemy, tile, 0);
         step.events[at].before = player;
@@ -255,7 +261,7 @@ struct Model::Slide {
                 return false;
             }
             if (FoodThere(cell, other)) {
-                meals += model._level.foods[static_cast<std::size_t>(other)].health;
+                meals = limits::AddUpTo(meals, model._level.foods[static_cast<std::size_t>(other)].health, limits::kMaxHitPoints);
                 s().food[static_cast<std::size_t>(other)] = false;
                 Emit(Event::Kind::Food, cell, std::max(0, outcome()));
             } else if (EnemyThere(cell, other)) {

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "gamedata/config/Limits.h"
 #include "gamedata/level/LevelParser.h"
 
 namespace kelvane::hypercasual {
@@ -31,6 +32,18 @@ void RequireNotNegative(ObjectReader& in, std::string_view key, const std::vecto
         if (values[i] < 0)
             in.ErrorAtPointer(JsonDocument::Child(in.PointerOf(key), i), ObjectReader::IndexPath(in.PathOf(key), i),
                               "must not be negative", true);
+}
+
+void RequireAtMost(ObjectReader& in, std::string_view key, const std::vector<std::int32_t>& values, std::int32_t most) {
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i] > most)
+            in.ErrorAtPointer(JsonDocument::Child(in.PointerOf(key), i), ObjectReader::IndexPath(in.PathOf(key), i),
+                              fmt::format("must be at most {}", most), true);
+}
+
+void RequireWithin(ObjectReader& in, std::string_view key, float value, float least, float most) {
+    if (in.Has(key) && !(value >= least && value <= most))
+        in.Error(key, fmt::format("must lie between {} and {}", least, most));
 }
 
 void RequireNotEmpty(ObjectReader& in, std::string_view key, bool empty, std::string_view what) {
@@ -78,6 +91,7 @@ void ReadConfig(ObjectReader& in, CoreConfig& out) {
                                                  out.levels.size(), out.levels.size() - 1));
     RequireNotEmpty(in, "levelRewards", out.levelRewards.empty(), "reward");
     RequireNotNegative(in, "levelRewards", out.levelRewards);
+    RequireAtMost(in, "levelRewards", out.levelRewards, limits::kMaxMoney);
     RequireNotNegative(in, "playerBasePushEnemyDuration", out.playerBasePushEnemyDuration);
     RequireNotNegative(in, "playerDeathTimeout", out.playerDeathTimeout);
     RequirePositive(in, "maxHp", out.maxHp);
@@ -85,8 +99,16 @@ void ReadConfig(ObjectReader& in, CoreConfig& out) {
         in.Error("minHp", fmt::format("must be less than maxHp ({})", out.maxHp));
     // The multiplier won indexes the multiplier tiles from 1.
     if (in.Has("minMult") && std::floor(out.minMult) < 1) in.Error("minMult", "must be at least 1");
+    // The multiplier tiles are the digits 1 to 9.
+    for (const auto& [key, value] : {std::pair<const char*, float>{"minMult", out.minMult}, {"maxMult", out.maxMult}})
+        if (in.Has(key) && !(value < limits::kMultiplierCeiling))
+            in.Error(key, fmt::format("must be less than {}: the multiplier tiles run from 1 to 9", limits::kMultiplierCeiling));
     if (in.Has("minMult") && in.Has("maxMult") && out.maxMult < out.minMult)
         in.Error("maxMult", fmt::format("must not be less than minMult ({})", out.minMult));
+    RequireWithin(in, "minBlendShape", out.minBlendShape, 0, limits::kMaxBlendShape);
+    RequireWithin(in, "maxBlendShape", out.maxBlendShape, 0, limits::kMaxBlendShape);
+    RequireWithin(in, "minBounceShape", out.minBounceShape, 0, limits::kMaxBounceShape);
+    RequireWithin(in, "maxBounceShape", out.maxBounceShape, 0, limits::kMaxBounceShape);
     RequirePositive(in, "baseSpeed", out.baseSpeed);
     RequirePositive(in, "blockPushSpeed", out.blockPushSpeed);
     RequirePositive(in, "blockFinishPushSpeed", out.blockFinishPushSpeed);

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "gamedata/config/Limits.h"
 #include "platform/Errors.h"
 
 namespace kelvane::hypercasual {
@@ -55,7 +56,8 @@ int UpgradesConfig::StartHitPointsBonus(const std::vector<std::int32_t>& levels)
     for (int id = 0; id < static_cast<int>(upgrades.size()); ++id)
         if (upgrades[static_cast<std::size_t>(id)].effect == UpgradeEffect::StartHitPoints)
             bonus += GetUpgradedItemValue(id, EffectiveLevel(id, levels)) - upgrades[static_cast<std::size_t>(id)].baseValue;
-    return static_cast<int>(std::lround(bonus));
+    constexpr double kMost = limits::kMaxHitPoints;
+    return static_cast<int>(std::lround(std::clamp(bonus, -kMost, kMost)));
 }
 
 float UpgradesConfig::RewardMultiplier(const std::vector<std::int32_t>& levels) const {

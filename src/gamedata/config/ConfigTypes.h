@@ -14,6 +14,9 @@
 //   OfflineBonusConfig  offline earnings                               (offline_bonus.json)
 //   MaterialsConfig     the colours behind each material name          (materials.json)
 //   SkinLooksConfig     how each skin dresses the character            (skins.json, see SkinLooks.h)
+//
+// The loader refuses values past the ceilings of gamedata/config/Limits.h (levelRewards, the
+// multiplier and blend-shape ranges); docs/levels.md lists them for designers.
 #include "gamedata/config/QualityTypes.h"
 #include <cstdint>
 #include <map>

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <map>
 #include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
 
-#include "gamedata/level/LevelReachability.h"
 #include "gamedata/config/JsonDocument.h"
+#include "gamedata/config/Limits.h"
 #include "gamedata/config/ObjectReader.h"
+#include "gamedata/level/LevelReachability.h"
 
 namespace kelvane::hypercasual {
 namespace {
@@ -33,17 +34,23 @@ public:
         : _doc(doc), _errors(errors), _level(level), _rules(rules) {}
 
     // Where the character at column k of grid row i (top = 0) stands in the file. Grid strings
-    // rarely hold escapes, but each escape counts as one character.
+    // rarely hold escapes, but each escape counts as one character. Each row's offsets are worked
+    // out once, on its first error, so a row full of errors costs no more than the row.
     SourcePosition CharPosition(std::size_t rowIndex, std::size_t k) const {
-        std::size_t offset = _doc.ValueOffset(JsonDocument::Child("/grid", rowIndex)) + 1;
-        const std::string& text = _doc.Text();
-        for (std::size_t n = 0; n < k && offset < text.size() && text[offset] != '"'; ++n) {
-            if (text[offset] == '\\')
-                offset += (offset + 1 < text.size() && text[offset + 1] == 'u') ? 6 : 2;
-            else
-                ++offset;
+        std::vector<std::size_t>& offsets = _charOffsets[rowIndex];
+        if (offsets.empty()) {
+            std::size_t offset = _doc.ValueOffset(JsonDocument::Child("/grid", rowIndex)) + 1;
+            const std::string& text = _doc.Text();
+            while (offset < text.size() && text[offset] != '"') {
+                offsets.push_back(offset);
+                if (text[offset] == '\\')
+                    offset += (offset + 1 < text.size() && text[offset + 1] == 'u') ? 6 : 2;
+                else
+                    ++offset;
+            }
+            offsets.push_back(std::min(offset, text.size()));  // the closing quote: padding past the row's end
         }
-        return _doc.PositionOf(offset);
+        return _doc.PositionOf(offsets[std::min(k, offsets.size() - 1)]);
     }
 
     SourcePosition CellPosition(GridPos pos) const {
@@ -69,8 +76,17 @@ public:
             GridError("is empty");
             return false;
         }
+        std::size_t width = 0;
+        for (const auto& row : rows) width = std::max(width, row.size());
+        // Checked before anything is sized by it: the game builds a tile per cell that has one.
+        if (rows.size() > static_cast<std::size_t>(limits::kMaxGridCells) ||
+            width > static_cast<std::size_t>(limits::kMaxGridCells) / rows.size()) {
+            GridError(fmt::format("is {} x {} cells: a grid may have at most {} (the longest row times the rows)", width,
+                                  rows.size(), limits::kMaxGridCells));
+            return false;
+        }
         _level.height = static_cast<int>(rows.size());
-        for (const auto& row : rows) _level.width = std::max(_level.width, static_cast<int>(row.size()));
+        _level.width = static_cast<int>(width);
         if (_level.width == 0) {
             GridError("holds no tiles");
             return false;
@@ -222,35 +238,22 @@ public:
         return ok;
     }
 
-    // Every floor tile must meet a wall in each direction before the grid (or its tiles) ends.
-    // One error per tile at the edge, so an open side is reported where it is open.
+    // Every floor tile must meet a wall in each direction before the grid (or its tiles) ends. A
+    // slide leaves the grid exactly where a tile that is no wall has no tile beyond it, so one
+    // error per such tile and direction reports an open side where it is open. Tiles are in
+    // reading order, so the errors are too.
     bool CheckSlidesStayOnGrid() {
-        std::set<std::pair<std::pair<int, int>, int>> reported;
-        std::vector<std::pair<GridPos, SlideDirection>> leaks;
+        bool ok = true;
         for (const auto& tile : _level.tiles) {
             if (tile.isBlock) continue;
-            for (SlideDirection direction : kSlideDirections) {
-                GridPos at = tile.pos;
-                while (true) {
-                    char next = _level.At(Step(at, direction));
-                    if (next == '#') break;
-                    if (next == ' ') {
-                        auto key = std::make_pair(std::make_pair(at.column, at.row), static_cast<int>(direction));
-                        if (reported.insert(key).second) leaks.emplace_back(at, direction);
-                        break;
-                    }
-                    at = Step(at, direction);
+            for (SlideDirection direction : kSlideDirections)
+                if (_level.At(Step(tile.pos, direction)) == ' ') {
+                    CellError(tile.pos, fmt::format("a slide towards {} leaves the grid here without meeting a wall '#'",
+                                                    NameOf(direction)));
+                    ok = false;
                 }
-            }
         }
-        std::sort(leaks.begin(), leaks.end(), [](const auto& a, const auto& b) {
-            if (a.first.row != b.first.row) return a.first.row > b.first.row;
-            if (a.first.column != b.first.column) return a.first.column < b.first.column;
-            return a.second < b.second;
-        });
-        for (const auto& [pos, direction] : leaks)
-            CellError(pos, fmt::format("a slide towards {} leaves the grid here without meeting a wall '#'", NameOf(direction)));
-        return leaks.empty();
+        return ok;
     }
 
     void CheckReachable() {
@@ -270,6 +273,7 @@ private:
     const LevelRules& _rules;
     std::vector<GridPos> _players, _foodTiles, _enemyTiles, _blocks;
     std::vector<std::pair<int, GridPos>> _multipliers;
+    mutable std::map<std::size_t, std::vector<std::size_t>> _charOffsets;  // by grid row, see CharPosition
 };
 
 // "player" and "block": { "health": n }, or the bare number.
@@ -298,11 +302,13 @@ void CheckCount(ObjectReader& root, std::string_view key, std::size_t entries, s
                                 Plural(tiles, fmt::format("'{}' tile", symbol), fmt::format("'{}' tiles", symbol))));
 }
 
-void CheckNotNegative(ObjectReader& root, std::string_view key, const std::vector<std::int32_t>& values) {
+void CheckHitPoints(ObjectReader& root, std::string_view key, const std::vector<std::int32_t>& values) {
     for (std::size_t i = 0; i < values.size(); ++i)
-        if (values[i] < 0)
+        if (values[i] < 0 || values[i] > limits::kMaxHitPoints)
             root.ErrorAtPointer(JsonDocument::Child(root.PointerOf(key), i), ObjectReader::IndexPath(key, i),
-                                "hit points must not be negative", true);
+                                values[i] < 0 ? std::string("hit points must not be negative")
+                                              : fmt::format("hit points must be at most {}", limits::kMaxHitPoints),
+                                true);
 }
 
 }  // namespace
@@ -310,7 +316,9 @@ void CheckNotNegative(ObjectReader& root, std::string_view key, const std::vecto
 LevelRules LevelRules::From(const CoreConfig& core) {
     LevelRules rules;
     rules.maxMult = core.maxMult;
-    rules.multiplierTiles = std::max(1, static_cast<int>(std::floor(core.maxMult)));
+    // maxMult is checked on load, but an unchecked value must not overflow the cast either.
+    const float tiles = std::floor(std::clamp(core.maxMult, 1.0f, limits::kMultiplierCeiling - 1.0f));
+    rules.multiplierTiles = std::isnan(tiles) ? 1 : static_cast<int>(tiles);
     return rules;
 }
 
@@ -339,9 +347,13 @@ std::optional<LevelData> TryParseLevelText(std::string text, std::string file, s
     root.Finish();
 
     if (playerRead && level.playerHealth < 1) root.Error("player", "the player's health must be at least 1");
+    if (level.playerHealth > limits::kMaxHitPoints)
+        root.Error("player", fmt::format("the player's health must be at most {}", limits::kMaxHitPoints));
     if (level.blockHealth < 1) root.Error("block", "the block's health must be at least 1");
-    CheckNotNegative(root, "food", food);
-    CheckNotNegative(root, "enemies", enemies);
+    if (level.blockHealth > limits::kMaxHitPoints)
+        root.Error("block", fmt::format("the block's health must be at most {}", limits::kMaxHitPoints));
+    CheckHitPoints(root, "food", food);
+    CheckHitPoints(root, "enemies", enemies);
 
     if (root.Peek("grid") && root.Peek("grid")->is_array()) {
         GridChecker grid(*doc, errors, level, rules);

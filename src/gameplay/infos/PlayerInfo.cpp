@@ -5,13 +5,15 @@
 #include "gameplay/infos/PlayerViewInfo.h"
 #include "contracts/CConfig.h"
 #include "contracts/CData.h"
+#include "gamedata/config/Limits.h"
 
 namespace kelvane::hypercasual {
 
 std::int32_t PlayerInfo::StartHP() const {
     // The bought hit-point upgrades come on top of the level's authored start.
     const auto& upgrades = _config ? _config->Upgrades() : nullptr;
-    return health + (upgrades && _data ? upgrades->StartHitPointsBonus(_data->UpgradeLevels) : 0);
+    return limits::AddUpTo(health, upgrades && _data ? upgrades->StartHitPointsBonus(_data->UpgradeLevels) : 0,
+                           limits::kMaxHitPoints);
 }
 
 platform::Task<> PlayerInfo::OnInfoEnable() {

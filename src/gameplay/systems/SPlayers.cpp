@@ -10,9 +10,10 @@
 #include "gameplay/infos/ViewInfos.h"
 #include "gameplay/systems/GameplayMath.h"
 #include "contracts/CConfig.h"
-#include "contracts/MaterialLibrary.h"
 #include "contracts/CData.h"
 #include "contracts/CGame.h"
+#include "contracts/MaterialLibrary.h"
+#include "gamedata/config/Limits.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/tween/Shortcuts.h"
@@ -29,12 +30,20 @@ namespace {
 // Hit points run linearly from `from` to `to` in the late phase; it ends silently if `owner` goes
 // away. On the way the count is rounded away from `to`, so it shows the outcome only when the
 // push is over: a loser runs out of hit points as its fight ends, not when its count first rounds
-// to 0 (for 2 hit points that would be half way).
+// to 0 (for 2 hit points that would be half way). The count is worked out in double from the
+// tween's progress: a float holds whole numbers only up to 2^24, and a count of a billion
+// interpolated in float can land on 0 when it should end at 1.
 tween::Tween DrainHp(platform::GameObject* owner, std::int32_t from, std::int32_t to, float duration,
                      std::function<void(const int&)> onValue) {
     const bool down = to < from;
-    return tween::Value<float>(static_cast<float>(from), static_cast<float>(to), duration,
-                               [down, onValue = std::move(onValue)](const float& v) {
+    const double span = static_cast<double>(to) - static_cast<double>(from);
+    return tween::Value<float>(0.0f, 1.0f, duration,
+                               [down, from, to, span, onValue = std::move(onValue)](const float& progress) {
+                                   if (progress >= 1.0f) {
+                                       onValue(to);
+                                       return;
+                                   }
+                                   const double v = static_cast<double>(from) + span * static_cast<double>(progress);
                                    onValue(static_cast<int>(down ? std::ceil(v) : std::floor(v)));
                                })
         .SetEase(tween::Ease::Linear)
@@ -65,7 +74,9 @@ struct SPlayers::Fight {
     float duration = 0;
     tween::Tween playerCounter, enemyCounter, color, emission;
 
-    std::int32_t Difference() const { return playerStart + meals - enemyStart; }
+    std::int32_t Difference() const {
+        return limits::AddUpTo(limits::AddUpTo(playerStart, meals, limits::kMaxHitPoints), -enemyStart, limits::kMaxHitPoints);
+    }
     std::int32_t PlayerEnd() const { return std::max(0, Difference()); }  // a draw kills both
     std::int32_t EnemyEnd() const { return std::max(0, -Difference()); }
     float Remaining() const { return playerCounter.IsActive() ? duration - playerCounter.Elapsed() : 0.0f; }
@@ -119,10 +130,10 @@ void SPlayers::OnInfoRemoved(PlayerInfo* player) {
 
 void SPlayers::Eat(PlayerInfo* player, FoodInfo* food) {
     const std::int32_t meal = food->CurrentHP.Value();
-    player->CurrentHP.Set(player->CurrentHP.Value() + meal);
+    player->CurrentHP.Set(limits::AddUpTo(player->CurrentHP.Value(), meal, limits::kMaxHitPoints));
     food->CurrentHP.Set(0);
     if (std::shared_ptr<Fight> fight = _fight; fight && fight->player.Get() == player) {
-        fight->meals += meal;
+        fight->meals = limits::AddUpTo(fight->meals, meal, limits::kMaxHitPoints);
         RunFight(*fight, fight->Remaining());
     }
 }

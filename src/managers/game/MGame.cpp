@@ -14,6 +14,7 @@
 #include "contracts/CCamera.h"
 #include "contracts/CConfig.h"
 #include "contracts/CData.h"
+#include "gamedata/config/Limits.h"
 #include "managers/game/LevelReward.h"
 #include "contracts/CRateUs.h"
 #include "modules/analytics/AnalyticsHelper.h"
@@ -210,8 +211,9 @@ void MGame::StartGameplay() {
 
 void MGame::LoadNextLevel() {
     _game->LastColorSchemeIndex.Set(-1);
-    _data->Money.Set(_data->Money.Value() + CurrentLevelReward(*_config, *_data, *_game));
-    _data->CurrentLevelNumber.Set(_data->CurrentLevelNumber.Value() + 1);
+    // Both stop at their ceilings rather than overflow, however long the player plays.
+    _data->Money.Set(limits::AddUpTo(_data->Money.Value(), CurrentLevelReward(*_config, *_data, *_game), limits::kMaxMoney));
+    _data->CurrentLevelNumber.Set(limits::AddUpTo(_data->CurrentLevelNumber.Value(), 1, limits::kMaxLevelNumber));
     _needCheckRateUs = true;
     AnalyticsHelper::Track::PlayerLevel(_data->CurrentLevelNumber.Value());
     LoadLevel(true);

@@ -104,6 +104,17 @@ TEST(ConfigSet, RefusesBrokenFilesNamingFileLineAndKey) {
         {"misspelt key", "config/core.json", [](J& j) { j["tileSzie"] = 1; }, "tileSzie: unknown key"},
         {"zero finish push speed", "config/core.json", [](J& j) { j["blockFinishPushSpeed"] = 0; },
          "blockFinishPushSpeed: must be greater than 0"},
+        // Past the ceilings that keep the game's sums in range.
+        {"reward past the money ceiling", "config/core.json", [](J& j) { j["levelRewards"][2] = 1000000001; },
+         "levelRewards[2]: must be at most 1000000000", "1000000001"},
+        {"maxMult beyond the tiles' digits", "config/core.json", [](J& j) { j["maxMult"] = 1e10; },
+         "maxMult: must be less than 10: the multiplier tiles run from 1 to 9"},
+        {"blend shape past 100", "config/core.json", [](J& j) { j["maxBlendShape"] = 1e9; },
+         "maxBlendShape: must lie between 0 and 100"},
+        {"negative blend shape", "config/core.json", [](J& j) { j["minBlendShape"] = -1; },
+         "minBlendShape: must lie between 0 and 100"},
+        {"bounce past 10", "config/core.json", [](J& j) { j["maxBounceShape"] = 11; },
+         "maxBounceShape: must lie between 0 and 10"},
         {"missing preset", "config/quality.json", [](J& j) { j["qualitySettingsDict"].erase("Ultra"); },
          "qualitySettingsDict: the preset \"Ultra\" is missing"},
         {"unknown enum name", "config/quality.json", [](J& j) { j["qualitySettingsDict"]["Low"]["GeneralTargetFps"] = "Fps45"; },
@@ -305,6 +316,9 @@ TEST(UpgradesConfig, BoughtLevelsGiveHitPointsAndARewardMultiplier) {
         EXPECT_EQ(config.StartHitPointsBonus(c.levels), c.hitPoints);
         EXPECT_FLOAT_EQ(config.RewardMultiplier(c.levels), c.reward);
     }
+    // However many levels are bought, the bonus stays within the hit-point ceiling.
+    config.upgrades[0].upgradeStep = 1e12f;
+    EXPECT_EQ(config.StartHitPointsBonus({3, 0, 0}), 1'000'000'000);
     // Two reward upgrades multiply.
     config.upgrades[2].effect = UpgradeEffect::RewardMultiplier;
     EXPECT_FLOAT_EQ(config.RewardMultiplier({0, 1, 1}), 1.1f * 6.0f);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,15 @@ TEST(LevelParser, RefusesMalformedLevelsNamingLineColumnAndKey) {
          {"l.json:14:3: block: the block's health must be at least 1"}},
         {"negative food", {"###", "#1#", "#B#", "#=#", "#f#", "#P#", "###"},
          {R"("player": 5)", R"("food": [-2])", R"("enemies": [])"}, {"l.json:12:12: food[0]: hit points must not be negative"}},
+        {"player past the hit-point ceiling", kCorridor, {R"("player": 1000000001)", R"("food": [])", R"("enemies": [])"},
+         {"l.json:11:3: player: the player's health must be at most 1000000000"}},
+        {"block past the hit-point ceiling", kCorridor,
+         {R"("player": 5)", R"("food": [])", R"("enemies": [])", R"("block": { "health": 1000000001 })"},
+         {"l.json:14:3: block: the block's health must be at most 1000000000"}},
+        {"food and enemy past the hit-point ceiling", {"###", "#1#", "#B#", "#=#", "#f#", "#e#", "#P#", "###"},
+         {R"("player": 5)", R"("food": [1000000001])", R"("enemies": [2000000000])"},
+         {"l.json:13:12: food[0]: hit points must be at most 1000000000",
+          "l.json:14:15: enemies[0]: hit points must be at most 1000000000"}},
         {"misspelt optional key", kCorridor, {R"("player": 5)", R"("food": [])", R"("enemies": [])", R"("showTutorail": true)"},
          {"l.json:14:3: showTutorail: unknown key"}},
         {"duplicate key", kCorridor, {R"("player": 5)", R"("food": [])", R"("enemies": [])", R"("food": [])"},
@@ -140,6 +150,22 @@ TEST(LevelParser, TheConfigurationsTopMultiplierNeedsItsTile) {
                                     "must run to '5'");
     EXPECT_NO_THROW(ParseLevelText(LevelText({"###", "#5#", "#4#", "#3#", "#2#", "#1#", "#B#", "#=#", "#P#", "###"}),
                                    "l.json", rules));
+}
+
+TEST(LevelParser, AGridPastTheCellCeilingIsRefusedBeforeItIsRead) {
+    struct Case {
+        std::size_t rows, width;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1001, 1000, "l.json:2:3: grid: is 1000 x 1001 cells: a grid may have at most 1000000 (the longest row times the rows)"},
+        {3, 400000, "l.json:2:3: grid: is 400000 x 3 cells: a grid may have at most 1000000 (the longest row times the rows)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> grid(c.rows, "#");
+        grid[1] = std::string(c.width, '#');
+        EXPECT_EQ(ErrorsOf(LevelText(grid)), std::vector<std::string>{c.expected});
+    }
 }
 
 TEST(LevelParser, SyntaxErrorNamesItsLineAndColumn) {
@@ -226,4 +252,66 @@ TEST(LevelReachability, FoodAndEnemiesArePassableOnlyWallsStopASlide) {
     EXPECT_EQ(ErrorsOf(LevelText({"#####", "##1##", "##B##", "##=##", "#...#", "#P###", "#####"})),
               (std::vector<std::string>{"l.json:8:7: grid: the finish cannot be reached: no series of swipes from 'P' "
                                         "slides along +z through the finish line into 'B'"}));
+}
+
+namespace {
+
+// The search as it reads: every slide walked tile by tile from every resting tile.
+Reachability WalkedReachability(const LevelData& level) {
+    Reachability result;
+    const GridPos line{level.block.pos.column, level.block.pos.row - 1};
+    std::vector<GridPos> queue{level.player};
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        const GridPos from = queue[next];
+        result.stops.push_back(from);
+        for (SlideDirection direction : kSlideDirections) {
+            GridPos at = from;
+            bool falls = false;
+            for (char c; (c = level.At(Step(at, direction))) != '#';) {
+                if (c == ' ') {
+                    falls = true;
+                    break;
+                }
+                at = Step(at, direction);
+                if (direction == SlideDirection::PlusZ && at == line && level.At(line) == '=') result.finishReached = true;
+            }
+            if (!falls && std::find(queue.begin(), queue.end(), at) == queue.end()) queue.push_back(at);
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+TEST(LevelReachability, AgreesWithSlidesWalkedTileByTileOnRandomGrids) {
+    std::mt19937 rng(17);
+    auto below = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    int reached = 0;
+    for (int round = 0; round < 1000; ++round) {
+        LevelData level;
+        level.width = 2 + below(9);
+        level.height = 3 + below(9);
+        for (int r = 0; r < level.height; ++r) {
+            std::string row;
+            for (int c = 0; c < level.width; ++c) {
+                const int roll = below(20);
+                row += roll < 6 ? '#' : roll == 6 ? ' ' : '.';
+            }
+            level.grid.push_back(row);
+        }
+        auto set = [&](GridPos p, char c) { level.grid[static_cast<std::size_t>(level.height - 1 - p.row)][static_cast<std::size_t>(p.column)] = c; };
+        level.block.pos = {below(level.width), 1 + below(level.height - 2)};
+        set(level.block.pos, 'B');
+        set({level.block.pos.column, level.block.pos.row - 1}, '=');
+        do level.player = {below(level.width), below(level.height)};
+        while (level.At(level.player) == 'B' || level.At(level.player) == '=');
+        set(level.player, 'P');
+
+        const Reachability fast = AnalyseReachability(level), walked = WalkedReachability(level);
+        SCOPED_TRACE(::testing::PrintToString(level.grid));
+        EXPECT_EQ(fast.finishReached, walked.finishReached);
+        EXPECT_EQ(fast.stops, walked.stops);
+        reached += walked.finishReached ? 1 : 0;
+    }
+    EXPECT_GT(reached, 50);  // the finish is reached often enough for the comparison to mean something
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -199,6 +200,30 @@ TEST_F(MGameTest, WinningPaysMultiplierTimesTheLevelRewardAndAdvances) {
         EXPECT_EQ(data->Money.Value(), 100 + c.paid);
         EXPECT_EQ(data->CurrentLevelNumber.Value(), c.stored + 1);
         Run(1.1f);  // the next level is in place
+    }
+}
+
+TEST_F(MGameTest, MoneyAndTheLevelNumberStopAtTheirCeilingsAndKeepWhatIsAbove) {
+    struct Case {
+        std::int32_t money, level, moneyAfter, levelAfter;
+    };
+    constexpr std::int32_t kTop = std::numeric_limits<std::int32_t>::max();
+    // A win at multiplier 3 pays 60 (rewards [10, 20], index 1 and beyond).
+    const Case cases[] = {
+        {999'999'990, 5, 1'000'000'000, 6},
+        {1'000'000'000, kTop - 2, 1'000'000'000, kTop - 1},
+        {kTop, kTop, kTop, kTop},  // stored by an older build: kept, never wrapped
+    };
+    StartToLobby({.templates = 10, .stored = 1, .rewards = {10, 20}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE("money " + std::to_string(c.money) + " level " + std::to_string(c.level));
+        data->Money.Set(c.money);
+        data->CurrentLevelNumber.Set(c.level);
+        flow->SetLvlNum(1);
+        WinWith(3);
+        EXPECT_EQ(data->Money.Value(), c.moneyAfter);
+        EXPECT_EQ(data->CurrentLevelNumber.Value(), c.levelAfter);
+        Run(1.1f);
     }
 }
 

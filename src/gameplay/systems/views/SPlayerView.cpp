@@ -18,6 +18,7 @@
 #include "contracts/CCamera.h"
 #include "contracts/CConfig.h"
 #include "contracts/CGame.h"
+#include "gamedata/config/Limits.h"
 #include "platform/Errors.h"
 #include "platform/GameObject.h"
 #include "platform/scene3d/ParticleSystem.h"
@@ -185,7 +186,8 @@ void SPlayerView::ScaleFood(PlayerViewInfo* view, FoodInfo* food) {
     if (!food) throw platform::ArgumentNullError("food");
     // The hit points once the meal and any fight in progress have played out (the meal may have
     // been added already, depending on who heard the signal first).
-    DoScale(view, PlayerOf(view).SettledHP() + food->CurrentHP.Value(), BounceShape::Food);
+    DoScale(view, limits::AddUpTo(PlayerOf(view).SettledHP(), food->CurrentHP.Value(), limits::kMaxHitPoints),
+            BounceShape::Food);
 }
 
 void SPlayerView::SetBlendShapes(PlayerViewInfo* view, float scale, BounceShape shape) {
