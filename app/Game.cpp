@@ -179,6 +179,7 @@ int RunGame(const std::vector<std::string>& args) {
         }
 
         run.runner = std::make_unique<ScenarioRunner>(run.commands, *run.trace);
+        if (run.options.traceSteps) run.runner->TraceSteps();
         if (window) run.runner->SetResizeHook([&window](int width, int height) { window->Resize(width, height); });
         if (run.options.watch)
             run.watch = std::make_unique<ContentWatch>(

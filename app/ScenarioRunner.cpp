@@ -20,6 +20,7 @@
 #include "gui/overlay/ScreenMessage.h"
 #include "platform/ui/Text.h"
 #include "platform/GameObject.h"
+#include "scenes/GameScenes.h"
 #include "platform/Input.h"
 #include "platform/locale/Localization.h"
 #include "platform/ui/EventSystem.h"
@@ -167,6 +168,10 @@ void ScenarioRunner::AttachToLevel() {
     _levelSubscriptions.Clear();
     _attachedLevel = level;
     _player = player;
+    _enemies.clear();
+    std::vector<EnemyInfo*> enemies;
+    level->gameObject()->GetComponentsInChildren(enemies, true);
+    for (EnemyInfo* enemy : enemies) _enemies.emplace_back(enemy);
     platform::Weak<PlayerInfo> weakPlayer(player);
     // Heard before the swipe sets the player's Direction, so before anything it leads to.
     _levelSubscriptions.Add(player->Swiped.Subscribe([this](const glm::vec3& d) {
@@ -197,6 +202,29 @@ void ScenarioRunner::AttachToLevel() {
     }));
 }
 
+void ScenarioRunner::TraceSteps() {
+    // The physics hook comes after every phase of the fixed tick: the step's gameplay is done.
+    _stepSubscription = platform::Engine::Current().OnPhysicsStep().Subscribe([this](const float&) { WriteStep(); });
+}
+
+void ScenarioRunner::WriteStep() {
+    if (!_readyAt) return;
+    PlayerInfo* player = Player();
+    if (!player) return;
+    auto thousandths = [](float v) { return std::lround(static_cast<double>(v) * 1000.0); };
+    const glm::vec3 p = player->transform()->position();
+    ordered_json pushed = ordered_json::array();
+    for (const auto& handle : _enemies)
+        if (EnemyInfo* enemy = handle.Get(); enemy && enemy->Pushing.Value()) {
+            const glm::vec3 e = enemy->transform()->position();
+            pushed.push_back(ordered_json::array({thousandths(e.x), thousandths(e.z)}));
+        }
+    Write("step", ordered_json{{"n", _steps++},
+                               {"pos", ordered_json::array({thousandths(p.x), thousandths(p.y), thousandths(p.z)})},
+                               {"hp", player->CurrentHP.Value()},
+                               {"pushed", std::move(pushed)}});
+}
+
 void ScenarioRunner::BeforeFrame() {
     AttachToData();
     AttachToGui();
@@ -219,10 +247,8 @@ void ScenarioRunner::Fail(const ScriptCommand& command, const std::string& messa
     _gestures.clear();
 }
 
-std::optional<glm::vec2> ScenarioRunner::FindClickTarget(const ScriptCommand& command) {
+std::optional<glm::vec2> ScenarioRunner::FindButton(const std::string& name, std::string& why) const {
     using platform::ui::Selectable;
-    const std::string& name = command.button;
-    const std::string what = command.kind == ScriptCommand::Kind::Start ? "start" : "click " + name;
     kelvane::gui::GuiManager* manager = _guiManager.Get();
     const std::vector<kelvane::gui::GuiControllerBase*> windows =
         manager ? manager->StackWindows() : std::vector<kelvane::gui::GuiControllerBase*>{};
@@ -243,14 +269,14 @@ std::optional<glm::vec2> ScenarioRunner::FindClickTarget(const ScriptCommand& co
             auto* rect = dynamic_cast<platform::ui::RectTransform*>(control->transform());
             if (!rect) continue;
             const glm::vec2 at = rect->screenRect().center();
-            // A real tap: whatever is drawn over the button gets it instead, which is a script fault.
+            // A real tap: whatever is drawn over the button gets it instead.
             const platform::ui::RaycastResult hit = platform::ui::EventSystem::Current().Raycast(at);
             platform::GameObject* receiver = hit.isValid()
                 ? platform::ui::EventSystem::GetEventHandler<platform::ui::IPointerClickHandler>(hit.gameObject.Get())
                 : nullptr;
             if (receiver != control->gameObject()) {
-                Fail(command, fmt::format("{0}: the tap at ({1:.0f}, {2:.0f}) on \"{3}\" in {4} lands on \"{5}\"", what, at.x,
-                                          at.y, name, open.back(), hit.isValid() ? hit.gameObject.Get()->name() : "nothing"));
+                why = fmt::format("the tap at ({0:.0f}, {1:.0f}) on \"{2}\" in {3} lands on \"{4}\"", at.x, at.y, name,
+                                  open.back(), hit.isValid() ? hit.gameObject.Get()->name() : "nothing");
                 return std::nullopt;
             }
             return at;
@@ -259,10 +285,17 @@ std::optional<glm::vec2> ScenarioRunner::FindClickTarget(const ScriptCommand& co
     std::string shown;
     for (const auto& w : open) shown += (shown.empty() ? "" : ", ") + w;
     if (!disabledIn.empty())
-        Fail(command, fmt::format("{0}: \"{1}\" in {2} is not active and interactable", what, name, disabledIn));
+        why = fmt::format("\"{0}\" in {1} is not active and interactable", name, disabledIn);
     else
-        Fail(command, fmt::format("{0}: no button \"{1}\" in the open windows ({2})", what, name, shown.empty() ? "none" : shown));
+        why = fmt::format("no button \"{0}\" in the open windows ({1})", name, shown.empty() ? "none" : shown);
     return std::nullopt;
+}
+
+std::optional<glm::vec2> ScenarioRunner::FindClickTarget(const ScriptCommand& command) {
+    std::string why;
+    std::optional<glm::vec2> at = FindButton(command.button, why);
+    if (!at) Fail(command, fmt::format("{0}: {1}", command.kind == ScriptCommand::Kind::Start ? "start" : "click " + command.button, why));
+    return at;
 }
 
 void ScenarioRunner::WriteLabels() {
@@ -302,7 +335,22 @@ void ScenarioRunner::TraceOverlayMessages() {
     }
 }
 
-void ScenarioRunner::AfterFrame() { TraceOverlayMessages(); }
+void ScenarioRunner::AfterFrame() {
+    TraceOverlayMessages();
+    TraceLoadingScreen();
+}
+
+// The loading screen covers the game and takes every touch until its scene is unloaded.
+void ScenarioRunner::TraceLoadingScreen() {
+    if (_loadingScreen == LoadingScreen::Gone) return;
+    const bool up = platform::Engine::Current().scenes().GetSceneByName(kelvane::hypercasual::scenes::kLoadingSceneName);
+    if (up) {
+        _loadingScreen = LoadingScreen::Up;
+    } else if (_loadingScreen == LoadingScreen::Up) {
+        _loadingScreen = LoadingScreen::Gone;
+        Write("loaded");
+    }
+}
 
 void ScenarioRunner::Write(const std::string& ev, ordered_json fields) { _trace.Write(Now(), ev, std::move(fields)); }
 

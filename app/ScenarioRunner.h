@@ -20,8 +20,12 @@
 // shown, `money` (`value`) whenever CData.Money changes, `message` (`text`) for every message the
 // message overlay shows, `start` (`scheme`: the colour scheme, `hp`: the player's hit points as play
 // starts) at CGame.StartGameplay, `language` (`code`, `rtl`) for the language the game starts in and
-// every change of it. The summary carries `result`,
+// every change of it, `loaded` once the loading screen has gone (its scene unloaded; until then it
+// takes every touch, even with the first lobby shown beneath it). The summary carries `result`,
 // `multiplier`, `hp`, `x`, `z`, `money` and `levelNumber` (CData.CurrentLevelNumber).
+// With TraceSteps(), every fixed step once the first level is ready adds a `step` event after the
+// step's gameplay work: `n` (steps since the level was ready), `pos` (the player's x, y, z in
+// thousandths of a unit), `hp`, and `pushed` ([x, z] in thousandths of every enemy being pushed).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,6 +52,7 @@ namespace kelvane::hypercasual {
 class CData;
 class CGame;
 class PlayerInfo;
+class EnemyInfo;
 class LevelInfo;
 }  // namespace kelvane::hypercasual
 
@@ -69,10 +74,16 @@ public:
     bool Finished() const { return _finished; }
     // Why a command failed ("file:line: ..."); empty while the script runs well.
     const std::string& error() const { return _error; }
+    // Adds the `step` events (see above) from now on.
+    void TraceSteps();
     // Writes the closing summary line.
     void WriteSummary();
     // Writes an event of someone else's (the content watch) on the runner's clock.
     void Note(const std::string& ev, nlohmann::ordered_json fields) { Write(ev, std::move(fields)); }
+    // Where a tap on the button or toggle NAME lands as `click NAME` would make it (screen pixels,
+    // origin bottom-left); empty, with the reason in `why`, when there is no such active,
+    // interactable control in a visible window or something else is drawn over it.
+    std::optional<glm::vec2> FindButton(const std::string& name, std::string& why) const;
 
     // "win", "fail" or "none".
     const std::string& result() const { return _result; }
@@ -96,12 +107,14 @@ private:
     void WriteLabels();
     // The tap point of the click's button, or empty after Fail().
     std::optional<glm::vec2> FindClickTarget(const ScriptCommand& command);
+    void TraceLoadingScreen();
     void AttachToLevel();
     void TraceOverlayMessages();
     void OnLevelReady();
     void RunCommand(const ScriptCommand& command, double now);
     void DriveGestures(double now);
     void Write(const std::string& ev, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
+    void WriteStep();
     double Now() const;           // game seconds since the first level was ready
     double GameTime() const;
     glm::vec2 PlayerTile() const;
@@ -121,10 +134,14 @@ private:
     std::string _error;
     const void* _attachedLevel = nullptr;
     platform::Weak<kelvane::hypercasual::PlayerInfo> _player;  // the attached level's player
+    std::vector<platform::Weak<kelvane::hypercasual::EnemyInfo>> _enemies;  // the attached level's
+    platform::Subscription _stepSubscription;
+    long long _steps = 0;
     std::optional<double> _readyAt;
     std::vector<Gesture> _gestures;
     std::function<void(int, int)> _resize;
     std::set<std::int64_t> _messagesSeen;  // overlay messages already written, by instance id
+    enum class LoadingScreen { NotSeen, Up, Gone } _loadingScreen = LoadingScreen::NotSeen;
     bool _finished = false;
     std::string _result = "none";
     int _multiplier = 0;

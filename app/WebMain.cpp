@@ -8,8 +8,14 @@
 //   A level file dropped on the page: the page sets Module.hcDroppedLevel = {name, text}; the next
 //   frame takes it, checks it with the game's own loader as `--level` would and, when it is sound,
 //   plays it at once as the only level (trace `reload` with `file`, and `error` when refused).
+//   Where a button is: the page (or a test) sets Module.hcButtonQuery = NAME; after the next frame
+//   Module.hcButtonAnswer = {name, found, x, y, why, width, height} says where a tap on the active,
+//   interactable button or toggle NAME of the topmost visible window lands, as a `click NAME` of a
+//   scenario would make it (x, y: fractions of the canvas from its top-left corner; width, height:
+//   the screen the game laid out, pixels), or why there is none to tap (found false).
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -30,6 +36,7 @@
 #include "platform/Random.h"
 #include "platform/html5/Html5App.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/ui/Screen.h"
 #include "scenes/GameScenes.h"
 
 // The value of `name` in the page's query string as UTF-8 into `out`; its length, or -1 when absent.
@@ -64,6 +71,20 @@ EM_JS(void, hc_dropped_part, (int part, char* out, int size), {
     stringToUTF8(String(part ? d.text : d.name), out, size);
 });
 EM_JS(void, hc_dropped_taken, (), { Module.hcDroppedLevel = null; });
+
+// Bytes (with the terminating zero) of the button asked for; -1 when nobody asks.
+EM_JS(int, hc_button_query_size, (), {
+    var q = Module.hcButtonQuery;
+    return q == null ? -1 : lengthBytesUTF8(String(q)) + 1;
+});
+EM_JS(void, hc_button_query, (char* out, int size), {
+    stringToUTF8(String(Module.hcButtonQuery), out, size);
+    Module.hcButtonQuery = null;
+});
+EM_JS(void, hc_button_answer, (const char* name, int found, double x, double y, const char* why, int width, int height), {
+    Module.hcButtonAnswer = {name: UTF8ToString(name), found: !!found, x: x, y: y, why: UTF8ToString(why),
+                             width: width, height: height};
+});
 
 EM_JS(void, hc_page_level_message, (const char* text, int ok), {
     if (Module.hcLevelMessage) Module.hcLevelMessage(UTF8ToString(text), !!ok);
@@ -162,6 +183,20 @@ void TakeDroppedLevel(WebGame& game) {
     }
 }
 
+// Answers the page's question where a button is, from the frame just drawn.
+void AnswerButtonQuery(WebGame& game) {
+    const int size = hc_button_query_size();
+    if (size <= 0) return;
+    std::string name(static_cast<std::size_t>(size), '\0');
+    hc_button_query(name.data(), size);
+    name.resize(static_cast<std::size_t>(size - 1));
+    std::string why;
+    const std::optional<glm::vec2> at = game.runner->FindButton(name, why);
+    const int width = std::max(platform::ui::Screen::width(), 1), height = std::max(platform::ui::Screen::height(), 1);
+    const double x = at ? at->x / width : 0.0, y = at ? 1.0 - at->y / height : 0.0;
+    hc_button_answer(name.c_str(), at ? 1 : 0, x, y, why.c_str(), width, height);
+}
+
 void Frame() {
     WebGame& game = *g_game;
     try {
@@ -172,6 +207,7 @@ void Frame() {
         game.runner->BeforeFrame();
         const bool open = game.app->Frame();
         game.runner->AfterFrame();
+        AnswerButtonQuery(game);
         if (!game.drewFirstFrame) {
             game.drewFirstFrame = true;
             hc_page_first_frame();

@@ -8,7 +8,9 @@
 //   to save them, and OnSkinUnlocked(id) to mark skin id owned and save the list. ResetData erases
 //   the store.
 // A purchase changes several values; ChangeTogether(change) makes every store write they cause one
-// store transaction, so the money is never stored spent without what it bought, or the reverse.
+// store transaction, so the money is never stored spent without what it bought, or the reverse. A
+// change that fails halfway is undone in memory too, so a later write (a reward's money) cannot
+// store half of it.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -36,8 +38,11 @@ public:
     platform::Signal<std::int32_t> OnSkinUnlocked;
     platform::Signal<> ResetData;
 
-    // Runs `change`; the store writes it causes land together when it returns, and none of them
-    // when it throws.
+    // Runs `change`; the store writes it causes land together when it returns. When it throws, or
+    // the store does not take the writes, none of them lands, every value above is put back as it
+    // was before (subscribers hear the values return) and the error goes on to the caller: the
+    // change's own, or InvalidOperationError for the store's refusal. What the change altered
+    // outside this contract is the caller's to put back.
     void ChangeTogether(const std::function<void()>& change);
 };
 

@@ -9,7 +9,8 @@
 //   Movement  CurrentPointerMovement: pointer travel since the previous drag event; zero when it stops.
 //   Joysticks static (fixed or press anchor) and dynamic (trailing anchor): active flag, anchor and
 //             output of length 0..1.
-//   Drag      OnDragBegin / OnDrag / OnDragEnd with the pointer position.
+//   Drag      OnDragBegin with where the pointer went down, OnDrag / OnDragEnd with the pointer
+//             position.
 //   Rect      the rectangle of the input surface.
 #include <glm/vec2.hpp>
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/TypeName.h"
+#include "platform/Engine.h"
 #include "platform/Errors.h"
 #include "platform/pool/SpawnPool.h"
 #include "platform/ui/EventSystem.h"
@@ -77,9 +78,20 @@ void Container::Dispose() { _core->contracts.clear(); }
 
 std::size_t Container::Count() const { return _core->contracts.size(); }
 
+void Container::Reset() { _core = std::make_shared<Core>(); }
+
+namespace {
+// A container reset whenever an engine shuts down.
+Container& EngineOwned(Container& container) {
+    platform::Engine::AddShutdownHook([&container] { container.Reset(); });
+    return container;
+}
+}  // namespace
+
 Container& App::Common() {
     static Container container;
-    return container;
+    static Container& owned = EngineOwned(container);
+    return owned;
 }
 
 namespace {
@@ -105,7 +117,8 @@ void App::Awake() {
 
 Container& Modules::All() {
     static Container container;
-    return container;
+    static Container& owned = EngineOwned(container);
+    return owned;
 }
 
 }  // namespace tarnwick::common

@@ -357,8 +357,10 @@ void MInput::DynamicEndDrag(const PointerEventData&) {
 
 // --- drag events ---
 
+// A drag begins where the pointer went down: its first move may already be its last (a quick flick,
+// or moves a slow frame delivers as one), and measured from there it would have gone nowhere.
 void MInput::DragBegin(const PointerEventData& e) {
-    _contract->OnDragBegin.Fire(e.position);
+    _contract->OnDragBegin.Fire(e.pressPosition);
 }
 void MInput::Drag(const PointerEventData& e) {
     _contract->OnDrag.Fire(e.position);

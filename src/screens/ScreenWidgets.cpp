@@ -152,11 +152,7 @@ platform::Task<> UpgradeButton::InitAsync(int id) {
         _currentDisposable.Add(button->onClick.Subscribe([self] {
             auto* me = self.Get();
             if (!me) return;
-            // The money and the level reach the store together.
-            me->_data->ChangeTogether([me] {
-                me->_data->Money.Set(me->_data->Money.Value() - me->PriceAt(me->Level()));
-                me->Buy();
-            });
+            me->Buy();
         }));
     UpdateView();
     // The level caption is a localised text.
@@ -182,9 +178,14 @@ int UpgradeButton::PriceAt(int level) const {
 }
 
 void UpgradeButton::Buy() {
-    const int level = Level();
-    _data->UpgradeLevels[static_cast<std::size_t>(_id)] = level + 1;
-    _data->OnUpgrade.Fire();
+    // The money and the level reach the store together; a purchase that fails on the way is undone
+    // and the card keeps showing what was there.
+    _data->ChangeTogether([this] {
+        const int level = Level();
+        _data->Money.Set(_data->Money.Value() - PriceAt(level));
+        _data->UpgradeLevels[static_cast<std::size_t>(_id)] = level + 1;
+        _data->OnUpgrade.Fire();
+    });
     UpdateView();
 }
 

@@ -209,6 +209,19 @@ TEST(ScenarioRun, QuitAndMaxSecondsEndALevelThatHasNotCompleted) {
     }
 }
 
+// A flick whose whole stroke reaches the game as one move (in 0 s: pressed one frame, moved and
+// released the next, as a slow frame delivers it) is as much a swipe as a drag over several frames.
+TEST(ScenarioRun, AFlickDeliveredAsOneMoveSwipesLikeALongerDrag) {
+    for (const char* seconds : {"0.1", "0"}) {
+        SCOPED_TRACE(seconds);
+        TempFile script(".txt", std::string("1.25 start\n1.5 drag 270 480 490 480 ") + seconds + "\n3 quit\n");
+        const Played run = Play({"--level", ClassicLevel("02"), "--script", script.path()});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(SwipeDirections(run), std::vector<std::string>{"right"}) << run.Dump();
+        EXPECT_EQ(run.summary().at("x"), 5);
+    }
+}
+
 TEST(ScenarioRun, BadInputExitsWithStatusTwoAndSaysWhatIsWrong) {
     TempFile badScript(".txt", "1 start\n# fine so far\n2 swipe sideways\n");
     TempFile badLevel(".json", R"({"grid": ["###", "#P#", "#X#", "###"], "player": {"health": 1}, "food": [], "enemies": []})");

@@ -83,16 +83,28 @@ TEST_F(InputTest, PointerMovementIsTheDeltaOfEachDragAndFallsToZero) {
     EXPECT_EQ(c.CurrentPointerMovement.Value(), glm::vec2(0, 0));
 }
 
-TEST_F(InputTest, DragSignalsCarryThePointerPosition) {
-    CInput& c = Enable();
-    std::vector<glm::vec2> begin, end;
-    auto b = c.OnDragBegin.Subscribe([&](const glm::vec2& p) { begin.push_back(p); });
-    auto e = c.OnDragEnd.Subscribe([&](const glm::vec2& p) { end.push_back(p); });
-    Press({100, 100});
-    MoveBy({1, 0}, 30);
-    Release();
-    EXPECT_EQ(begin, (std::vector<glm::vec2>{{110, 100}}));
-    EXPECT_EQ(end, (std::vector<glm::vec2>{{130, 100}}));
+// The drag begins where the pointer went down, also when its one move already ends it (a flick
+// that a slow frame delivers as a single move).
+TEST_F(InputTest, DragSignalsCarryThePressAndThePointerPositions) {
+    struct Case {
+        float step;
+        std::vector<glm::vec2> drags;
+    };
+    const Case cases[] = {{10, {{110, 100}, {120, 100}, {130, 100}}}, {30, {{130, 100}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        CInput& input = Enable();
+        std::vector<glm::vec2> begin, drags, end;
+        auto b = input.OnDragBegin.Subscribe([&](const glm::vec2& p) { begin.push_back(p); });
+        auto d = input.OnDrag.Subscribe([&](const glm::vec2& p) { drags.push_back(p); });
+        auto e = input.OnDragEnd.Subscribe([&](const glm::vec2& p) { end.push_back(p); });
+        Press({100, 100});
+        MoveBy({1, 0}, 30, c.step);
+        Release();
+        EXPECT_EQ(begin, (std::vector<glm::vec2>{{100, 100}}));
+        EXPECT_EQ(drags, c.drags);
+        EXPECT_EQ(end, (std::vector<glm::vec2>{{130, 100}}));
+    }
 }
 
 TEST_F(InputTest, ATouchOnAButtonAboveTheSurfaceReachesNoGesture) {

@@ -1,22 +1,29 @@
 // The selected skin on the character of the real production scene, booted headless: the level's
 // character wears the stored selection as soon as the first level is built, a tap in the collection
-// dresses it anew, and the choice is worn again after a restart from the same store.
+// dresses it anew, and the choice is worn again after a restart from the same store; the hit points
+// stand clear of whatever each skin wears on the head, however swollen the body.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
+#include <glm/gtc/constants.hpp>
 #include <nlohmann/json.hpp>
 
 #include "core/Container.h"
 #include "gameplay/build/CharacterSkin.h"
 #include "gameplay/infos/LevelInfo.h"
 #include "gameplay/infos/PlayerViewInfo.h"
+#include "contracts/CConfig.h"
 #include "contracts/CGUI.h"
 #include "gui/GuiManager.h"
 #include "contracts/CGame.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
+#include "platform/scene3d/BodyShape.h"
+#include "platform/scene3d/Camera.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Selectable.h"
@@ -78,11 +85,14 @@ protected:
         return gui && engine->scenes().GetSceneByBuildIndex(0) == nullptr ? dynamic_cast<screens::LobbyScreen*>(gui->GetStackLast())
                                                                             : nullptr;
     }
-    // The look the level's character wears, "" when undressed.
-    std::string Worn() {
+    PlayerViewInfo* PlayerView() {
         auto game = tarnwick::common::App::Common().Resolve<CGame>();
         LevelInfo* level = game ? game->Level() : nullptr;
-        auto* view = level ? level->gameObject()->GetComponentInChildren<PlayerViewInfo>() : nullptr;
+        return level ? level->gameObject()->GetComponentInChildren<PlayerViewInfo>() : nullptr;
+    }
+    // The look the level's character wears, "" when undressed.
+    std::string Worn() {
+        auto* view = PlayerView();
         auto* body = view ? view->SkinnedMeshRenderer() : nullptr;
         const SkinFit* dressing = body ? DressingOf(*body) : nullptr;
         return dressing ? dressing->lookName : "";
@@ -110,6 +120,58 @@ TEST_F(SkinsTest, TheCharacterWearsTheSelectionFromTheFirstLevelThroughTheCollec
     // A level built later (here: the game started again on the same store) wears it too.
     BootToLobby();
     EXPECT_EQ(Worn(), PreviewOf(10));
+    engine.reset();
+}
+
+// The highest point on the screen (pixels up) of the body, sampled over its outline, and of the
+// bounding boxes of the parts it wears.
+float ScreenTop(const platform::Camera& camera, const platform::SkinnedMeshRenderer& body) {
+    float top = -1e9f;
+    const auto& w = body.blendShapeWeights();
+    for (int lat = 0; lat <= 12; ++lat)
+        for (int around = 0; around < 16; ++around) {
+            const float theta = glm::pi<float>() * (static_cast<float>(lat) / 12.0f - 0.5f);
+            const float azimuth = glm::two_pi<float>() * static_cast<float>(around) / 16.0f;
+            const glm::vec2 p = platform::bodyshape::Profile(theta, w.at(0) / 100.0f, w.at(1) / 100.0f);
+            const glm::vec3 local(p.x * std::sin(azimuth), p.y, p.x * std::cos(azimuth));
+            top = std::max(top, camera.WorldToScreenPoint(body.transform()->TransformPoint(local)).y);
+        }
+    for (const SkinFit::Placed& part : DressingOf(body)->parts)
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 local(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f);
+            top = std::max(top, camera.WorldToScreenPoint(part.transform.Get()->TransformPoint(local)).y);
+        }
+    return top;
+}
+
+TEST_F(SkinsTest, TheHitPointsStandAboveWhatEverySkinWearsAsTheBodySwells) {
+    BootToLobby();
+    PlayerViewInfo* view = PlayerView();
+    ASSERT_NE(view, nullptr);
+    platform::SkinnedMeshRenderer& body = *view->SkinnedMeshRenderer();
+    const platform::Camera& camera = *platform::Camera::main();
+    auto config = tarnwick::common::App::Common().Resolve<CConfig>();
+    struct Size {
+        float scale, fat;
+    };
+    for (int id = 0; id < 12; ++id) {
+        const SkinLook* look = config->SkinLooks()->Find(PreviewOf(id));
+        ASSERT_NE(look, nullptr) << PreviewOf(id);
+        DressCharacter(body, PreviewOf(id), *look);
+        for (const Size size : {Size{1.0f, 0.0f}, Size{2.2f, 100.0f}}) {
+            SCOPED_TRACE(PreviewOf(id) + " at scale " + std::to_string(size.scale));
+            view->body.Get()->SetLocalScale(glm::vec3(size.scale));
+            body.SetBlendShapeWeight(1, size.fat);
+            engine->Tick(kFrame);
+            // The digits' lower edge: a little over a third of the font size (0.01 world units each)
+            // below the label's centre, on the screen's up.
+            const float digitsHalfHeight = 0.35f * view->HPText()->fontSize() * 0.01f;
+            const glm::vec3 labelCentre = view->CanvasTrans()->position();
+            const float labelBottom =
+                camera.WorldToScreenPoint(labelCentre - camera.transform()->up() * digitsHalfHeight).y;
+            EXPECT_GT(labelBottom, ScreenTop(camera, body));
+        }
+    }
     engine.reset();
 }
 

@@ -8,7 +8,9 @@
 // language is Arabic (English before), draws at its quality level's frame rate, and its collection
 // shows the rendered skin pictures; a level file dropped on the page plays at once, and a broken
 // one shows where it is wrong on the page.
-// The game's JSON trace lines on the console drive the checks.
+// The game's JSON trace lines on the console drive the checks: the test acts once the game says it
+// is ready for it (the loading screen gone, the level started, a button there to tap), never after a
+// fixed wait. Buttons are tapped where the game says they are (Module.hcButtonQuery), by name.
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { inflateSync } from 'node:zlib';
@@ -17,16 +19,6 @@ import { serve, launchBrowser, watchConsole, waitFirstFrame, waitMessage, webDir
 
 const viewport = { width: 540, height: 960 };
 const phone = { width: 390, height: 844 };
-// Button centres of the lobby and win screen layout, in units of the 1080 x 1920 portrait
-// reference, which the interface fits whole into the canvas (uiScale), centred: play sits 300 above
-// the bottom edge and is 190 high; continue is centred 170 below the middle.
-const playButtonFromBottom = 300 + 190 / 2;
-const continueButtonBelowCentre = 170;
-// The lobby's SKINS button: 200 left of the centre, its middle 635 above the bottom edge.
-const skinsButtonFromBottom = 560 + 150 / 2;
-
-// Canvas units to CSS pixels for a canvas of this size.
-const uiScale = (box) => Math.min(box.width / 1080, box.height / 1920);
 
 const isScreen = (name) => (e) => e.ev === 'screen' && e.name === name;
 
@@ -82,31 +74,39 @@ async function touchInput(page) {
   };
 }
 
-// A tap at a point given in reference units: x from the centre, y up from the bottom.
-async function tapReference(page, input, fromCentreX, fromBottomY) {
-  const box = await canvasBox(page);
-  const scale = uiScale(box);
-  await input.tap(box.x + box.width / 2 + fromCentreX * scale, box.y + box.height - fromBottomY * scale);
+// Where the game says a tap on the button NAME lands, from the frame it drew last: { found, x, y
+// (fractions of the canvas from its top-left), why, width, height (the screen it laid out) }.
+async function askButton(page, name) {
+  await page.evaluate((n) => {
+    window.hcModule.hcButtonAnswer = null;
+    window.hcModule.hcButtonQuery = n;
+  }, name);
+  await page.waitForFunction(() => window.hcModule.hcButtonAnswer, null, { timeout: 10000, polling: 20 });
+  return page.evaluate(() => window.hcModule.hcButtonAnswer);
 }
 
-// Taps until `expected` arrives: a window takes taps only once its fade-in is over, which in
-// software rendering may take a while of real time.
-async function tapUntil(page, input, log, fromCentreX, fromBottomY, expected, what, attempts = 8) {
-  for (let i = 0; i < attempts; i++) {
-    await tapReference(page, input, fromCentreX, fromBottomY);
-    try {
-      return await log.waitFor(expected, what, 1500);
-    } catch {
-      // not yet: tap again
-    }
+// Taps the button NAME once the game has it active and in reach of a tap (the loading screen gone,
+// the window there, the button shown), and `ready(answer)` holds; then waits for `expected`.
+async function tapButton(page, input, log, name, expected, what, ready = () => true, timeoutMs = 20000) {
+  const until = Date.now() + timeoutMs;
+  let answer;
+  for (;;) {
+    answer = await askButton(page, name);
+    if (answer.found && ready(answer)) break;
+    if (Date.now() > until) throw new TestFailure(`no ${name} to tap for ${what}: ${answer.why || JSON.stringify(answer)}`);
   }
-  return log.waitFor(expected, what, 1);
+  const box = await canvasBox(page);
+  await input.tap(box.x + answer.x * box.width, box.y + answer.y * box.height);
+  return { event: await log.waitFor(expected, what, 10000), answer };
 }
 
-// The continue button of the win screen: centred, below the canvas's middle.
-async function tapContinueUntil(page, input, log, expected, what) {
-  const box = await canvasBox(page);
-  return tapUntil(page, input, log, 0, box.height / uiScale(box) / 2 - continueButtonBelowCentre, expected, what);
+// Lets the game draw a few frames (it may skip every other animation frame at 30 fps): whatever
+// input it was given has had its effects traced by then.
+async function waitFrames(page, frames = 4) {
+  await page.evaluate((n) => new Promise((resolve) => {
+    const step = () => (n-- <= 0 ? resolve() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), frames);
 }
 
 // A drag over 40% of the canvas (dx, dy: -1, 0 or 1; y down) from 60% down, in about 150 ms.
@@ -118,20 +118,6 @@ async function swipe(page, input, dx, dy) {
 }
 const swipeUp = (page, input) => swipe(page, input, 0, -1);
 const swipeLeft = (page, input) => swipe(page, input, -1, 0);
-
-// Swipes up until `expected` arrives: just after the first lobby the loading screen may still
-// cover the game for a while of real time, and takes the swipe.
-async function swipeUntil(page, input, log, expected, what, attempts = 6) {
-  for (let i = 0; i < attempts; i++) {
-    await swipeUp(page, input);
-    try {
-      return await log.waitFor(expected, what, 1500);
-    } catch {
-      // not yet: swipe again
-    }
-  }
-  return log.waitFor(expected, what, 1);
-}
 
 // A PNG screenshot (8-bit RGB or RGBA, non-interlaced, as Chromium writes) as rows of pixels:
 // { width, height, channels, rows }.
@@ -214,11 +200,10 @@ async function playServedPage(browser, baseUrl) {
   const startMoney = log.events.filter((e) => e.ev === 'money').map((e) => e.value).pop() ?? 0;
 
   const mouse = mouseInput(page);
-  await tapUntil(page, mouse, log, 0, playButtonFromBottom, (e) => e.ev === 'start', 'the level to start after taps on the play button');
+  await tapButton(page, mouse, log, 'playBtn', (e) => e.ev === 'start', 'the level to start after a tap on PLAY');
   await log.waitFor(isScreen('GameScreen'), 'the in-game screen', 10000);
 
-  // Level 1: left to the wall under the finish, then up into it.
-  await page.waitForTimeout(300);
+  // Level 1: left to the wall under the finish, then up into it. The level takes swipes as it starts.
   await swipeLeft(page, mouse);
   await log.waitFor((e) => e.ev === 'wall', 'the slide left to stop at the wall', 5000);
   await swipeUp(page, mouse);
@@ -229,8 +214,8 @@ async function playServedPage(browser, baseUrl) {
   await log.waitFor(isScreen('WinScreen'), 'the win screen', 10000);
 
   // Continue pays the reward and loads level 2.
-  const paid = await tapContinueUntil(page, mouse, log, (e) => e.ev === 'money' && e.value > startMoney,
-    'the reward (a "money" event above the start) after taps on continue');
+  const { event: paid } = await tapButton(page, mouse, log, 'continueBtn', (e) => e.ev === 'money' && e.value > startMoney,
+    'the reward (a "money" event above the start) after a tap on continue');
   await log.waitFor((e) => e.ev === 'level' && e.number === 2, 'level 2 to load', 10000);
 
   const shot = await page.screenshot();
@@ -272,38 +257,41 @@ async function playByTouch(browser, baseUrl) {
   await page.goto(baseUrl + 'index.html');
   await waitFirstFrame(page);
   await log.waitFor(isScreen('LobbyScreen'), 'the lobby on a phone');
+  // Until the loading screen has gone it takes every touch, and the lobby would not be tried.
+  await log.waitFor((e) => e.ev === 'loaded', 'the loading screen to go');
   const finger = await touchInput(page);
 
   // A swipe over the empty space below the track neither moves the player nor starts the level.
   const box = await canvasBox(page);
-  await page.waitForTimeout(500);
   await finger.drag(box.x + box.width * 0.5, box.y + box.height * 0.95, box.x + box.width * 0.5, box.y + box.height * 0.6);
   await finger.drag(box.x + box.width * 0.1, box.y + box.height * 0.7, box.x + box.width * 0.1, box.y + box.height * 0.3);
-  await page.waitForTimeout(1000);
+  await waitFrames(page);
   const early = log.events.filter((e) => e.ev === 'start' || e.ev === 'swipe' || e.ev === 'win');
   check(early.length === 0, `a swipe in the lobby played: ${JSON.stringify(early)}`);
 
-  await tapUntil(page, finger, log, 0, playButtonFromBottom, (e) => e.ev === 'start', 'the level to start after touches on the play button');
+  await tapButton(page, finger, log, 'playBtn', (e) => e.ev === 'start', 'the level to start after a touch on PLAY');
   await log.waitFor(isScreen('GameScreen'), 'the in-game screen on a phone', 10000);
-  await page.waitForTimeout(300);
   await swipeLeft(page, finger);
   await log.waitFor((e) => e.ev === 'wall', 'the slide left by touch to stop at the wall', 5000);
   await swipeUp(page, finger);
   await log.waitFor((e) => e.ev === 'swipe' && e.dir === 'up', 'the swipe up by touch', 5000);
   await log.waitFor((e) => e.ev === 'win', 'the player to win level 1 on a phone', 15000);
   await log.waitFor(isScreen('WinScreen'), 'the win screen on a phone', 15000);
-  await tapContinueUntil(page, finger, log, (e) => e.ev === 'level' && e.number === 2, 'level 2 after touches on continue');
+  await tapButton(page, finger, log, 'continueBtn', (e) => e.ev === 'level' && e.number === 2, 'level 2 after a touch on continue');
   await log.waitFor(isScreen('LobbyScreen'), 'the lobby of level 2');
 
-  // Turned to landscape while the lobby is up: PLAY is where the portrait layout, fitted by the
-  // height and centred, puts it.
+  // Turned to landscape while the lobby is up: once the game has laid out the wide screen, PLAY
+  // stays in the middle, where the portrait layout, fitted by the height and centred, puts it.
   await page.setViewportSize({ width: phone.height, height: phone.width });
-  await page.waitForTimeout(500);
-  const turned = await canvasBox(page);
-  check(turned.width > turned.height, `the canvas did not follow the turn: ${turned.width} x ${turned.height}`);
+  await page.waitForFunction(() => {
+    const c = document.getElementById('canvas').getBoundingClientRect();
+    return c.width > c.height;
+  }, null, { timeout: 10000, polling: 20 });
   const starts = log.events.filter((e) => e.ev === 'start').length;
-  await tapUntil(page, finger, log, 0, playButtonFromBottom,
-    (e) => e.ev === 'start' && log.events.filter((x) => x.ev === 'start').length > starts, 'level 2 to start after a touch on PLAY in landscape');
+  const { answer: play } = await tapButton(page, finger, log, 'playBtn',
+    (e) => e.ev === 'start' && log.events.filter((x) => x.ev === 'start').length > starts,
+    'level 2 to start after a touch on PLAY in landscape', (a) => a.width > a.height);
+  check(Math.abs(play.x - 0.5) < 0.02, `PLAY is not in the middle of the wide screen: at ${play.x.toFixed(3)} of its width`);
   check(log.errors.length === 0 || !log.errors.some((e) => /hcFatal/.test(e)), `the page failed: ${log.errors.join('; ')}`);
   await context.close();
 }
@@ -332,11 +320,15 @@ async function openSingleFile(browser) {
 
   // The skins: the pictures are rendered in WebGL too, the owned default skin in its yellow and
   // the locked ones as dark silhouettes, in the cells between the title and the buy button.
-  await tapUntil(page, mouseInput(page), log, -200, skinsButtonFromBottom, isScreen('CollectionScreen'), 'the collection after taps on SKINS');
-  await page.waitForTimeout(1500);  // the window's opening animation
-  const skins = await page.screenshot();
-  const yellow = countPixels(skins, 0.25, 0.7, (r, g, b) => r > 200 && g > 150 && g < 225 && b < 110);
-  const silhouette = countPixels(skins, 0.25, 0.7, (r, g, b) => r > 40 && r < 85 && g > 45 && g < 90 && b > 75 && b < 120);
+  await tapButton(page, mouseInput(page), log, 'collectionButton', isScreen('CollectionScreen'), 'the collection after a tap on SKINS');
+  // The window opens with an animation and renders its pictures: look until they show.
+  let yellow = 0, silhouette = 0;
+  for (const until = Date.now() + 15000; Date.now() < until;) {
+    const skins = await page.screenshot();
+    yellow = countPixels(skins, 0.25, 0.7, (r, g, b) => r > 200 && g > 150 && g < 225 && b < 110);
+    silhouette = countPixels(skins, 0.25, 0.7, (r, g, b) => r > 40 && r < 85 && g > 45 && g < 90 && b > 75 && b < 120);
+    if (yellow > 1500 && silhouette > 3000) break;
+  }
   check(yellow > 1500, `the owned skin's picture is missing from the collection: ${yellow} yellow pixels`);
   check(silhouette > 3000, `the locked skins' silhouettes are missing from the collection: ${silhouette} pixels`);
   await context.close();
@@ -405,6 +397,9 @@ async function dropLevels(browser, baseUrl) {
   await page.goto(baseUrl + 'index.html');
   await waitFirstFrame(page);
   await log.waitFor(isScreen('LobbyScreen'), 'the lobby before the drop');
+  // The first lobby is shown beneath the loading screen, which takes every touch until it goes: a
+  // level dropped before then starts behind it, where no swipe reaches it.
+  await log.waitFor((e) => e.ev === 'loaded', 'the loading screen to go before the drop');
 
   const level = {
     grid: ['###', '#5#', '#4#', '#3#', '#2#', '#1#', '#B#', '#=#', '#.#', '#P#', '###'],
@@ -415,8 +410,8 @@ async function dropLevels(browser, baseUrl) {
   await log.waitFor((e) => e.ev === 'start', 'the dropped level to start at once', 10000);
   const shown = await levelMessage(page);
   check(/straight\.json/.test(shown), `the page does not say which level plays: "${shown}"`);
-  await page.waitForTimeout(300);
-  await swipeUntil(page, mouseInput(page), log, (e) => e.ev === 'swipe', 'the swipe up in the dropped level');
+  await swipeUp(page, mouseInput(page));
+  await log.waitFor((e) => e.ev === 'swipe' && e.dir === 'up', 'the swipe up in the dropped level', 5000);
   const completed = await log.waitFor((e) => e.ev === 'completed', 'the dropped level to complete', 15000);
   check(completed.win === true && completed.multiplier === 3, `the dropped level ended ${JSON.stringify(completed)}, not won x3`);
 
@@ -427,7 +422,7 @@ async function dropLevels(browser, baseUrl) {
   const message = await levelMessage(page);
   check(/broken\.json:\d+:\d+: /.test(message), `the page does not say where the broken file is wrong: "${message}"`);
   check(message.includes(refused.error.split('\n')[0]), `the page shows "${message}", the game refused with "${refused.error}"`);
-  await page.waitForTimeout(500);
+  await waitFrames(page);
   const levelsAfter = log.events.filter((e) => e.ev === 'level').length;
   check(levelsAfter === levelsBefore, 'a refused level file still replaced the level in play');
   await context.close();
@@ -476,6 +471,33 @@ async function failurePaths(browser, baseUrl) {
   const notice = await page.evaluate(() => document.getElementById('hc-notice').textContent);
   check(/Storage is blocked/.test(notice), `blocked storage: no notice (got "${notice}")`);
   await context.close();
+
+  // A full storage quota: the game plays on with the stored progress, warns once for all the
+  // writes it refuses, and the stored values stay as they were.
+  const full = await browser.newContext({ viewport });
+  await full.addInitScript(() => {
+    localStorage.setItem('hypercasual/Money', 'i:77');
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key, value) {
+      if (String(key).startsWith('hypercasual')) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      return setItem.call(this, key, value);
+    };
+  });
+  const fullPage = await full.newPage();
+  const fullLog = watchConsole(fullPage);
+  const refusals = [];
+  fullPage.on('console', (msg) => {
+    if (/refused to store progress/.test(msg.text())) refusals.push(msg.text());
+  });
+  await fullPage.goto(baseUrl + 'index.html');
+  await waitFirstFrame(fullPage);
+  await fullLog.waitFor(isScreen('LobbyScreen'), 'the lobby with the storage quota full');
+  await fullPage.waitForTimeout(500);
+  const kept = await fullPage.evaluate(() => [localStorage.getItem('hypercasual/Money'), localStorage.getItem('hypercasual/Sound')]);
+  check(kept[0] === 'i:77' && kept[1] === null, `full storage: the stored values changed: ${JSON.stringify(kept)}`);
+  check(refusals.length === 1, `full storage: ${refusals.length} warnings about refused writes, not one: ${refusals.join(' | ')}`);
+  check(!fullLog.errors.some((e) => /hcFatal|Aborted/.test(e)), `full storage: the page failed: ${fullLog.errors.join('; ')}`);
+  await full.close();
 }
 
 async function main() {
@@ -493,7 +515,7 @@ async function main() {
     console.log(`browser test: passed (index.html first frame ${served.firstFrame.toFixed(0)} ms, level 1 won, ` +
       `money ${served.money} kept over a reload, ${served.colours} colours; played by touch on a phone and turned to ` +
       `landscape; hypercasual.html offline first frame ${single.firstFrame.toFixed(0)} ms, ${single.pace}, skin ` +
-      `pictures in its collection; dropped level files played and refused; failure messages and blocked storage checked)`);
+      `pictures in its collection; dropped level files played and refused; failure messages, blocked and full storage checked)`);
   } finally {
     await browser.close();
     await server.close();

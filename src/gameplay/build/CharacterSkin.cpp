@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <utility>
 
 #include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
 #include <glm/gtc/constants.hpp>
 #include <glm/trigonometric.hpp>
 
 #include "platform/scene3d/BodyShape.h"
+#include "platform/scene3d/Camera.h"
 #include "platform/scene3d/Color.h"
 #include "platform/scene3d/Mesh.h"
 
@@ -136,6 +140,57 @@ SkinFit* DressingOf(const platform::SkinnedMeshRenderer& body) {
             if (auto* fit = child->GetComponent<SkinFit>()) return fit;
     }
     return nullptr;
+}
+
+float CharacterReach(const platform::SkinnedMeshRenderer& body, const glm::vec3& direction) {
+    const auto& w = body.blendShapeWeights();
+    const float stretch = w.size() > 0 ? w[0] / 100.0f : 0.0f;
+    const float fat = w.size() > 1 ? w[1] / 100.0f : 0.0f;
+    // The body is round about its local y: along the direction taken into the mesh's space (scale
+    // included), a latitude's farthest point is its radius across plus its height up.
+    const glm::mat4& m = body.transform()->localToWorldMatrix();
+    const glm::vec3 local = glm::transpose(glm::mat3(m)) * direction;
+    const float across = glm::length(glm::vec2(local.x, local.z));
+    float reach = -std::numeric_limits<float>::infinity();
+    constexpr int kLatitudes = 24;
+    for (int k = 0; k <= kLatitudes; ++k) {
+        const float theta = glm::pi<float>() * (static_cast<float>(k) / kLatitudes - 0.5f);
+        const glm::vec2 p = platform::bodyshape::Profile(theta, stretch, fat);
+        reach = std::max(reach, p.x * across + p.y * local.y);
+    }
+    reach += glm::dot(glm::vec3(m[3]), direction);
+    const SkinFit* fit = DressingOf(body);
+    if (!fit) return reach;
+    // Every part's mesh lies within the unit cube about its origin: its farthest corner bounds it.
+    for (const SkinFit::Placed& placed : fit->parts) {
+        const platform::Transform* t = placed.transform.Get();
+        if (!t) continue;
+        const glm::mat4& pm = t->localToWorldMatrix();
+        float farthest = glm::dot(glm::vec3(pm[3]), direction);
+        for (int axis = 0; axis < 3; ++axis) farthest += 0.5f * std::abs(glm::dot(glm::vec3(pm[axis]), direction));
+        reach = std::max(reach, farthest);
+    }
+    return reach;
+}
+
+void LabelAboveCharacter::LateUpdate() {
+    const platform::Camera* camera = platform::Camera::main();
+    Place(camera ? camera->transform()->up() : glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+void LabelAboveCharacter::Place(const glm::vec3& screenUp) {
+    const platform::SkinnedMeshRenderer* character = body.Get();
+    platform::Transform* label = transform();
+    if (!character || !label) return;
+    glm::vec3 local = label->localPosition();
+    local.y = restHeight;
+    label->SetLocalPosition(local);
+    // Raised along the world's up, which the camera sees as `rise` of its own up per unit.
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    const float rise = glm::dot(up, screenUp);
+    if (rise < 0.1f) return;  // looking straight down: height does not show
+    const float missing = CharacterReach(*character, screenUp) + clearance - glm::dot(label->position(), screenUp);
+    if (missing > 0.0f) label->SetPosition(label->position() + up * (missing / rise));
 }
 
 void UndressCharacter(platform::SkinnedMeshRenderer& body) {

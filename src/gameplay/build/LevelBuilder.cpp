@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "gameplay/build/CharacterSkin.h"
 #include "gameplay/components/AnimEventsHandler.h"
 #include "gameplay/infos/ColorSchemeInfos.h"
 #include "gameplay/infos/EnemyInfo.h"
@@ -69,6 +70,10 @@ constexpr const char* kEnemyMesh = "levelEnemyCube";
 constexpr const char* kFoodMeshes[] = {"levelFoodBall", "levelFoodCube", "levelFoodDrum"};
 // Hit-point labels: font-size units are 0.01 world units, so 46 is a bit under half a tile tall.
 constexpr float kHpLabelFontSize = 46.0f;
+// Where labels stand over an entity's centre, and how far the player's stays above the top of what
+// it wears (its centre over the highest point), in tiles.
+constexpr float kHpLabelHeight = 0.9f;
+constexpr float kHpLabelClearance = 0.3f;
 constexpr float kMultiplierLabelFontSize = 54.0f;
 
 void RegisterLookMeshes() {
@@ -241,7 +246,7 @@ private:
     // "HPCanvas" with its "HPText" label above an entity.
     platform::ui::Text* Label(Transform* parent, std::int32_t hp, platform::ui::RectTransform** canvasOut = nullptr) {
         GameObject* canvas = GameObject::Create<platform::ui::RectTransform>("HPCanvas", parent);
-        canvas->transform()->SetLocalPosition({0.0f, 0.9f * _size, 0.0f});
+        canvas->transform()->SetLocalPosition({0.0f, kHpLabelHeight * _size, 0.0f});
         GameObject* label = GameObject::Create<platform::ui::RectTransform>("HPText", canvas->transform());
         auto* text = label->AddComponent<platform::ui::Text>();
         text->SetFontSize(kHpLabelFontSize);
@@ -270,6 +275,10 @@ private:
 
         platform::ui::RectTransform* canvas = nullptr;
         platform::ui::Text* text = Label(player->transform(), _level.playerHealth, &canvas);
+        auto* above = canvas->gameObject()->AddComponent<LabelAboveCharacter>();
+        above->body = skinned;
+        above->restHeight = kHpLabelHeight * s;
+        above->clearance = kHpLabelClearance * s;
 
         auto* info = player->AddComponent<PlayerInfo>();
         info->health = _level.playerHealth;

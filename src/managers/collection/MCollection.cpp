@@ -91,14 +91,14 @@ void MCollection::BuyRandomSkinItem(int pageNum) {
     if (locked.empty()) return;
     if (_data->Money.Value() < price) return;
     // Paid and owned in one store transaction, before the screen shows anything: whenever the game
-    // stops, the store never holds the money spent without the skin.
-    CollectionItemPtr item;
+    // stops, the store never holds the money spent without the skin. The item counts as owned once
+    // the store has both; a purchase that fails on the way leaves the money and the skin as they were.
+    const CollectionItemPtr item = PickWeighted(locked);
     _data->ChangeTogether([&] {
         _data->Money.Set(_data->Money.Value() - price);
-        item = PickWeighted(locked);
-        item->IsUnlocked = true;
         _data->OnSkinUnlocked.Fire(item->Id);
     });
+    item->IsUnlocked = true;
     _contract->OnItemBought.Fire(item);
 }
 

@@ -6,8 +6,10 @@
 // A purchase on a page takes the page's price (by the number of skins already unlocked on it, see
 // CollectionConfig::GetSkinItemPrice) from CData::Money and unlocks one of the page's locked skins
 // picked by weight (CData::OnSkinUnlocked); both reach the store in one transaction before
-// OnItemBought starts the screen's reveal. A page index outside the collection throws
-// OutOfRangeError from the signal.
+// OnItemBought starts the screen's reveal. A purchase that fails halfway (a throwing subscriber, a
+// store that refuses the writes) keeps the money and the skin locked, in memory and in the store, and
+// its error leaves the signal. A page index outside the collection throws OutOfRangeError from the
+// signal.
 // Start-up order: CConfig, CData, the GUI (through screenOpener), publish, then CGame.
 #include <memory>
 

@@ -60,6 +60,8 @@ public:
     void SetVolume(VoiceId voice, float volume) override;
     bool IsPlaying(VoiceId voice) const override;
 
+    // The calls in order; only the latest kKeptEvents / 2 to kKeptEvents of them after a long run.
+    static constexpr std::size_t kKeptEvents = 4096;
     const std::vector<Event>& events() const { return _events; }
     void ClearEvents() { _events.clear(); }
     // The voice's state, or null for an id this backend never gave out.
@@ -75,6 +77,7 @@ private:
         double seconds = 0;
     };
     double Now() const;
+    void Record(Event event);
 
     std::function<double()> _clock;
     std::vector<Clip> _clips;  // id - 1

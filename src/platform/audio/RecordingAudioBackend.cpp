@@ -8,6 +8,13 @@ namespace platform::audio {
 
 RecordingAudioBackend::RecordingAudioBackend(std::function<double()> clock) : _clock(std::move(clock)) {}
 
+void RecordingAudioBackend::Record(Event event) {
+    // A long run (the browser, a soak) keeps only the recent calls: drop the older half at the cap.
+    if (_events.size() >= kKeptEvents)
+        _events.erase(_events.begin(), _events.begin() + static_cast<std::ptrdiff_t>(kKeptEvents / 2));
+    _events.push_back(std::move(event));
+}
+
 double RecordingAudioBackend::Now() const {
     if (_clock) return _clock();
     return Engine::HasCurrent() ? Engine::Current().time().realtimeSinceStartup : 0.0;
@@ -21,7 +28,7 @@ ClipId RecordingAudioBackend::LoadClip(const std::filesystem::path& file) {
     _clips.push_back({file.stem().string(), info->seconds()});
     auto id = static_cast<ClipId>(_clips.size());
     _clipByPath.emplace(key, id);
-    _events.push_back({Call::Load, 0, id, _clips.back().name, 0, false, Now()});
+    Record({Call::Load, 0, id, _clips.back().name, 0, false, Now()});
     return id;
 }
 
@@ -38,7 +45,7 @@ VoiceId RecordingAudioBackend::Play(ClipId clip, float volume, bool loop) {
     VoiceId id = _nextVoice++;
     _voices[id] = Voice{clip, volume, loop, Now(), false};
     _voiceOrder.push_back(id);
-    _events.push_back({Call::Play, id, clip, ClipName(clip), volume, loop, Now()});
+    Record({Call::Play, id, clip, ClipName(clip), volume, loop, Now()});
     return id;
 }
 
@@ -46,14 +53,14 @@ void RecordingAudioBackend::Stop(VoiceId voice) {
     auto it = _voices.find(voice);
     if (it == _voices.end() || !IsPlaying(voice)) return;
     it->second.stopped = true;
-    _events.push_back({Call::Stop, voice, it->second.clip, ClipName(it->second.clip), it->second.volume, false, Now()});
+    Record({Call::Stop, voice, it->second.clip, ClipName(it->second.clip), it->second.volume, false, Now()});
 }
 
 void RecordingAudioBackend::SetVolume(VoiceId voice, float volume) {
     auto it = _voices.find(voice);
     if (it == _voices.end() || !IsPlaying(voice)) return;
     it->second.volume = volume;
-    _events.push_back({Call::SetVolume, voice, it->second.clip, ClipName(it->second.clip), volume, it->second.loop,
+    Record({Call::SetVolume, voice, it->second.clip, ClipName(it->second.clip), volume, it->second.loop,
                        Now()});
 }
 

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/Errors.h"
+#include "platform/locale/Localization.h"
 
 namespace platform::gl {
 
@@ -483,7 +484,7 @@ void Renderer::DrawPlanarText(const std::string& utf8, const glm::vec3& position
 void Renderer::AddTextBillboards(const std::string& utf8, const glm::vec3& position, float height, const glm::vec4& color,
                                  const glm::vec4& outline, const PlaneAxes* plane) {
     constexpr int kLabelPixels = 48;  // raster size; the label is scaled to `height` in the world
-    std::vector<std::uint32_t> codepoints = TextCache::Decode(ToVisualOrder(utf8));
+    std::vector<std::uint32_t> codepoints = TextCache::Decode(platform::ToVisualOrder(utf8));
     const float scale = height / static_cast<float>(std::max(_text->LineHeight(kLabelPixels), 1));
     float pen = -0.5f * static_cast<float>(_text->LineWidth(codepoints, kLabelPixels));
     std::uint32_t previous = 0;
@@ -685,11 +686,11 @@ void Renderer::DrawText(const TextDef& def) {
         std::string logical;
         for (const Segment& s : line) logical += s.text;
         // A right-to-left line shows its segments from right to left, each in visual order.
-        if (IsRightToLeft(logical)) std::reverse(line.begin(), line.end());
+        if (platform::IsRightToLeft(logical)) std::reverse(line.begin(), line.end());
         std::vector<std::vector<std::uint32_t>> glyphs;
         float width = 0;
         for (const Segment& s : line) {
-            glyphs.push_back(TextCache::Decode(ToVisualOrder(s.text)));
+            glyphs.push_back(TextCache::Decode(platform::ToVisualOrder(s.text)));
             width += static_cast<float>(_text->LineWidth(glyphs.back(), pixelSize));
         }
         float x = def.rect.x;

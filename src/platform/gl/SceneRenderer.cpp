@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/locale/Localization.h"
 #include "platform/scene3d/Camera.h"
 #include "platform/scene3d/Light.h"
 #include "platform/scene3d/Mesh.h"
@@ -126,7 +127,7 @@ SceneRenderer::SceneRenderer(Renderer& renderer) : _renderer(renderer), _collect
         std::string all(value);
         while (true) {
             std::size_t end = all.find('\n', start);
-            std::string line = ToVisualOrder(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            std::string line = platform::ToVisualOrder(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
             // Through the font, not the glyph atlas: auto-sized labels try many sizes, and
             // rasterising each would fill the atlas with glyphs that are never drawn.
             width = std::max(width, static_cast<float>(text->Measure(line, pixels).first));

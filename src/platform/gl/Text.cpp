@@ -1,6 +1,5 @@
 #include "platform/gl/Text.h"
 
-#include <fribidi.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -9,50 +8,9 @@
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "platform/gl/FontFace.h"
+#include "platform/locale/Localization.h"
 
 namespace platform::gl {
-
-namespace {
-std::vector<FriBidiChar> ToCodepoints(const std::string& utf8) {
-    std::vector<FriBidiChar> chars(utf8.size() + 1);
-    FriBidiStrIndex n = fribidi_charset_to_unicode(FRIBIDI_CHAR_SET_UTF8, utf8.data(), static_cast<FriBidiStrIndex>(utf8.size()), chars.data());
-    chars.resize(static_cast<std::size_t>(std::max<FriBidiStrIndex>(n, 0)));
-    return chars;
-}
-
-std::string LineToVisual(const std::string& line) {
-    std::vector<FriBidiChar> logical = ToCodepoints(line);
-    if (logical.empty()) return line;
-    std::vector<FriBidiChar> visual(logical.size() + 1);
-    FriBidiParType base = FRIBIDI_PAR_ON;
-    if (!fribidi_log2vis(logical.data(), static_cast<FriBidiStrIndex>(logical.size()), &base, visual.data(), nullptr, nullptr, nullptr))
-        return line;
-    std::vector<char> out(visual.size() * 4 + 1, '\0');
-    fribidi_unicode_to_charset(FRIBIDI_CHAR_SET_UTF8, visual.data(), static_cast<FriBidiStrIndex>(logical.size()), out.data());
-    return std::string(out.data());
-}
-}  // namespace
-
-std::string ToVisualOrder(const std::string& utf8) {
-    std::string result;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t end = utf8.find('\n', start);
-        result += LineToVisual(utf8.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        result += '\n';
-        start = end + 1;
-    }
-    return result;
-}
-
-bool IsRightToLeft(const std::string& utf8) {
-    for (FriBidiChar c : ToCodepoints(utf8)) {
-        FriBidiCharType type = fribidi_get_bidi_type(c);
-        if (FRIBIDI_IS_STRONG(type)) return FRIBIDI_IS_RTL(type);
-    }
-    return false;
-}
 
 namespace {
 void SetTextureParameters() {
@@ -114,10 +72,7 @@ const TextTexture& TextCache::Get(const std::string& utf8, int pixelSize) {
     return _entries.emplace(std::move(key), entry).first->second.texture;
 }
 
-std::vector<std::uint32_t> TextCache::Decode(const std::string& utf8) {
-    std::vector<FriBidiChar> chars = ToCodepoints(utf8);
-    return std::vector<std::uint32_t>(chars.begin(), chars.end());
-}
+std::vector<std::uint32_t> TextCache::Decode(const std::string& utf8) { return Utf8Codepoints(utf8); }
 
 int TextCache::Kerning(std::uint32_t previous, std::uint32_t codepoint, int pixelSize) {
     return Font(pixelSize).Kerning(previous, codepoint);

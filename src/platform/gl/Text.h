@@ -1,9 +1,9 @@
 #pragma once
 // Text for the renderer: fonts per pixel size (on the desktop a file found through fontconfig,
 // rasterised by SDL2_ttf; in the browser the embedded kWebFontFile through stb_truetype, with the
-// same metrics), right-to-left runs put in visual order with fribidi, a glyph atlas, and one cached
-// GL texture per distinct (text, size). Text is rasterised white; the renderer tints it. Textures
-// unused for a while are freed by EndFrame. Needs a current GL context for Get() and GetGlyph().
+// same metrics), a glyph atlas, and one cached GL texture per distinct (text, size); the renderer
+// puts right-to-left runs in visual order first (platform::ToVisualOrder). Text is rasterised
+// white; the renderer tints it. Textures unused for a while are freed by EndFrame. Needs a current GL context for Get() and GetGlyph().
 #include "platform/gl/Gl.h"
 
 #include <cstdint>
@@ -26,11 +26,6 @@ inline constexpr const char* kWebFontFile = "/assets/fonts/Game.ttf";
 // The path of the font fontconfig picks for `pattern` (e.g. "DejaVu Sans:bold"), or "" when
 // there is none. In the browser: `pattern` itself when it names a file, else kWebFontFile.
 std::string FindFontFile(const std::string& pattern);
-
-// `utf8` reordered for display (right-to-left runs reversed, Arabic joined), one line at a time.
-std::string ToVisualOrder(const std::string& utf8);
-// True when the first strong character of `utf8` is right-to-left.
-bool IsRightToLeft(const std::string& utf8);
 
 // One glyph in the shared atlas texture: drawn at the pen position (line top) with its full
 // cell, then the pen moves by `advance`.

@@ -5,6 +5,7 @@
 //                    here; backends only drive the device.
 //   HeadlessHaptics  records every call (tests, desktop without a rumble device).
 // Haptics::Current() is the backend in use (headless until a platform backend is installed).
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -51,15 +52,23 @@ public:
     bool IsSupported() const override { return _supported; }
     void SetSupported(bool supported) { _supported = supported; }
 
-    // The pulses that reached the "device", in order.
+    // The pulses that reached the "device", in order; after a long run (a desktop without a rumble
+    // device plays for hours) only the latest kKeptCalls / 2 to kKeptCalls of them.
+    static constexpr std::size_t kKeptCalls = 4096;
     const std::vector<Call>& calls() const { return _calls; }
     void ClearCalls() { _calls.clear(); }
 
 protected:
-    void DoVibrate(int milliseconds, int amplitude) override { _calls.push_back({false, milliseconds, amplitude}); }
-    void DoDefaultVibration() override { _calls.push_back({true, kDefaultVibrationMs, kDefaultAmplitude}); }
+    void DoVibrate(int milliseconds, int amplitude) override { Record({false, milliseconds, amplitude}); }
+    void DoDefaultVibration() override { Record({true, kDefaultVibrationMs, kDefaultAmplitude}); }
 
 private:
+    void Record(Call call) {
+        if (_calls.size() >= kKeptCalls)
+            _calls.erase(_calls.begin(), _calls.begin() + static_cast<std::ptrdiff_t>(kKeptCalls / 2));
+        _calls.push_back(call);
+    }
+
     bool _supported;
     std::vector<Call> _calls;
 };

@@ -2,6 +2,7 @@
 
 #include <fribidi.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -271,6 +272,16 @@ void Localization::Reset() {
     state.changed->Set(state.language);
 }
 
+namespace {
+std::vector<FriBidiChar> ToFriBidi(std::string_view utf8) {
+    std::vector<FriBidiChar> chars(utf8.size() + 1);
+    const FriBidiStrIndex n = fribidi_charset_to_unicode(FRIBIDI_CHAR_SET_UTF8, utf8.data(),
+                                                         static_cast<FriBidiStrIndex>(utf8.size()), chars.data());
+    chars.resize(static_cast<std::size_t>(std::max<FriBidiStrIndex>(n, 0)));
+    return chars;
+}
+}  // namespace
+
 std::string ToVisualOrder(std::string_view utf8) {
     bool ascii = true;
     for (unsigned char c : utf8) ascii = ascii && c < 0x80;
@@ -281,11 +292,11 @@ std::string ToVisualOrder(std::string_view utf8) {
     while (start <= utf8.size()) {
         auto end = utf8.find('\n', start);
         if (end == std::string_view::npos) end = utf8.size();
-        std::string line(utf8.substr(start, end - start));
+        const std::string_view line = utf8.substr(start, end - start);
         if (!line.empty()) {
-            std::vector<FriBidiChar> logical(line.size() + 1), visual(line.size() + 1);
-            auto length = fribidi_charset_to_unicode(FRIBIDI_CHAR_SET_UTF8, line.data(),
-                                                     static_cast<FriBidiStrIndex>(line.size()), logical.data());
+            std::vector<FriBidiChar> logical = ToFriBidi(line);
+            std::vector<FriBidiChar> visual(logical.size() + 1);
+            const auto length = static_cast<FriBidiStrIndex>(logical.size());
             FriBidiParType base = FRIBIDI_PAR_ON;
             if (fribidi_log2vis(logical.data(), length, &base, visual.data(), nullptr, nullptr, nullptr) == 0) {
                 out += line;  // the algorithm failed (out of memory): keep the logical order
@@ -300,6 +311,19 @@ std::string ToVisualOrder(std::string_view utf8) {
         start = end + 1;
     }
     return out;
+}
+
+bool IsRightToLeft(std::string_view utf8) {
+    for (FriBidiChar c : ToFriBidi(utf8)) {
+        const FriBidiCharType type = fribidi_get_bidi_type(c);
+        if (FRIBIDI_IS_STRONG(type)) return FRIBIDI_IS_RTL(type);
+    }
+    return false;
+}
+
+std::vector<std::uint32_t> Utf8Codepoints(std::string_view utf8) {
+    const std::vector<FriBidiChar> chars = ToFriBidi(utf8);
+    return std::vector<std::uint32_t>(chars.begin(), chars.end());
 }
 
 }  // namespace platform

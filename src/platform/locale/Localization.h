@@ -10,9 +10,14 @@
 //                                             which puts its text in visual order itself).
 //   ToVisualOrder(text)                       the Unicode bidirectional algorithm (with Arabic
 //                                             shaping) applied line by line; plain left-to-right
-//                                             text comes back unchanged.
+//                                             text comes back unchanged. The one reordering of the
+//                                             system: the renderer draws through it too.
+//   IsRightToLeft(text)                       true when the text's first strong character is
+//                                             right-to-left.
+//   Utf8Codepoints(text)                      the text's Unicode code points.
 // Tables load from $HC_ASSETS/locale (else assets/locale) on first use unless LoadFolder was
 // called. A malformed table is reported naming its file, line and key, and refused.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -60,5 +65,7 @@ public:
 };
 
 std::string ToVisualOrder(std::string_view utf8);
+bool IsRightToLeft(std::string_view utf8);
+std::vector<std::uint32_t> Utf8Codepoints(std::string_view utf8);
 
 }  // namespace platform

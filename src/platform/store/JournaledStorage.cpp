@@ -131,34 +131,38 @@ std::optional<std::string> JournaledStorage::Get(std::string_view key) const {
         if (auto it = _overlay.find(key); it != _overlay.end()) return it->second;
         if (_clearedInTransaction) return std::nullopt;
     }
+    for (auto it = _waiting.rbegin(); it != _waiting.rend(); ++it) {
+        if (it->kind == PendingWrite::Kind::RemoveAll) return std::nullopt;
+        if (it->key == key) return it->kind == PendingWrite::Kind::Set ? std::optional(it->value) : std::nullopt;
+    }
     return _raw->Read(StorageKey(_ns, key));
 }
 
+bool JournaledStorage::Write(PendingWrite write) {
+    if (_inTransaction) {
+        if (write.kind == PendingWrite::Kind::RemoveAll) {
+            _overlay.clear();
+            _clearedInTransaction = true;
+        } else {
+            _overlay.insert_or_assign(write.key, write.kind == PendingWrite::Kind::Set ? std::optional(write.value)
+                                                                                      : std::nullopt);
+        }
+        _pending.push_back(std::move(write));
+        return true;
+    }
+    // Behind the writes still waiting, so that none of them lands over a newer value.
+    if (write.kind == PendingWrite::Kind::RemoveAll) _waiting.clear();
+    _waiting.push_back(std::move(write));
+    return Retry();
+}
+
 bool JournaledStorage::Set(std::string_view key, std::string encoded) {
-    if (!_inTransaction) return _raw->Write(StorageKey(_ns, key), encoded);
-    _overlay.insert_or_assign(std::string(key), encoded);
-    _pending.push_back({PendingWrite::Kind::Set, std::string(key), std::move(encoded)});
-    return true;
+    return Write({PendingWrite::Kind::Set, std::string(key), std::move(encoded)});
 }
 
-void JournaledStorage::Remove(std::string_view key) {
-    if (!_inTransaction) {
-        _raw->Remove(StorageKey(_ns, key));
-        return;
-    }
-    _overlay.insert_or_assign(std::string(key), std::nullopt);
-    _pending.push_back({PendingWrite::Kind::Remove, std::string(key), {}});
-}
+bool JournaledStorage::Remove(std::string_view key) { return Write({PendingWrite::Kind::Remove, std::string(key), {}}); }
 
-void JournaledStorage::RemoveAll() {
-    if (!_inTransaction) {
-        _raw->RemoveWithPrefix(KeyPrefix(_ns));
-        return;
-    }
-    _overlay.clear();
-    _clearedInTransaction = true;
-    _pending.push_back({PendingWrite::Kind::RemoveAll, {}, {}});
-}
+bool JournaledStorage::RemoveAll() { return Write({PendingWrite::Kind::RemoveAll, {}, {}}); }
 
 void JournaledStorage::Begin() {
     _inTransaction = true;
@@ -174,26 +178,38 @@ bool JournaledStorage::End(bool commit) {
     _overlay.clear();
     _clearedInTransaction = false;
     if (!commit || writes.empty()) return true;
-    if (writes.size() == 1) return Apply(writes.front());  // one raw write is whole by itself
-    if (!_raw->Write(JournalKey(), EncodeJournal(writes))) {
-        Debug::LogError(fmt::format("{} a transaction of {} writes failed: the browser refused to store it; nothing of it "
-                                    "was written",
-                                    kLogPrefix, writes.size()));
-        return false;
+    // Landed with the writes still waiting; refused, it lands nothing and only those wait on.
+    auto waitingBefore = _waiting;
+    for (auto& write : writes) {
+        if (write.kind == PendingWrite::Kind::RemoveAll) _waiting.clear();
+        _waiting.push_back(std::move(write));
     }
+    if (Retry()) return true;
+    _waiting = std::move(waitingBefore);
+    return false;
+}
+
+bool JournaledStorage::Retry() {
+    if (_waiting.empty()) return true;
+    if (_waiting.size() == 1) {  // one raw write is whole by itself
+        if (!Apply(_waiting.front())) return false;
+        _waiting.clear();
+        return true;
+    }
+    if (!_raw->Write(JournalKey(), EncodeJournal(_waiting))) return false;
     bool applied = true;
-    for (const PendingWrite& w : writes) applied = Apply(w) && applied;
-    // A write the storage refused stays in the journal, to be tried again at the next start.
-    if (applied) _raw->Remove(JournalKey());
+    for (const PendingWrite& w : _waiting) applied = Apply(w) && applied;
+    // The journal holds them all: a write the storage refused now is tried again with the next
+    // write, or at the next start if the page closes first.
+    if (!applied) return false;
+    _raw->Remove(JournalKey());
+    _waiting.clear();
     return true;
 }
 
 bool JournaledStorage::Apply(const PendingWrite& write) {
     switch (write.kind) {
-        case PendingWrite::Kind::Set:
-            if (_raw->Write(StorageKey(_ns, write.key), write.value)) return true;
-            Debug::LogError(fmt::format("{} writing '{}' failed: the browser refused to store it", kLogPrefix, write.key));
-            return false;
+        case PendingWrite::Kind::Set: return _raw->Write(StorageKey(_ns, write.key), write.value);
         case PendingWrite::Kind::Remove:
             _raw->Remove(StorageKey(_ns, write.key));
             return true;

@@ -3,7 +3,10 @@
 // or a map), with transactions that land whole.
 //   Keys are the store's own keys; in the raw storage they live under "<namespace>/<key>" and the
 //   values are encoded as PrefsValue.h says.
-//   Outside a transaction every write goes straight to the raw storage.
+//   Outside a transaction every write goes straight to the raw storage. A write the storage
+//   refuses (its quota is full) waits in memory, reads see it, and it lands with the next write or
+//   Retry(); while some wait, every new write queues behind them and they land together (through
+//   the journal, like a transaction).
 //   Inside one (Begin ... End) writes wait in memory and reads see them. End(true) first stores
 //   every waiting write as one journal entry under "<namespace>#journal" -- a single raw write, so
 //   it is there whole or not at all -- then applies them one by one and drops the journal. End(false)
@@ -60,24 +63,29 @@ public:
     // Completes a commit that a previous run left unfinished.
     JournaledStorage(std::unique_ptr<RawStorage> raw, std::string ns);
 
-    // The encoded value under `key`, the transaction's waiting writes first.
+    // The encoded value under `key`: the transaction's writes first, then the refused ones waiting.
     std::optional<std::string> Get(std::string_view key) const;
-    // False when the raw storage refused it (outside a transaction).
+    // Each returns false when the raw storage refused to land it (and what waited before), which
+    // then wait for the next try. Inside a transaction they only join it.
     bool Set(std::string_view key, std::string encoded);
-    void Remove(std::string_view key);
-    void RemoveAll();
+    bool Remove(std::string_view key);
+    bool RemoveAll();
 
     void Begin();
-    // Lands the waiting writes together (commit) or drops them. False when a commit could not
-    // store its journal, in which case nothing of it landed.
+    // Lands the transaction's writes together (commit) or drops them. False when the storage
+    // refused them: none of them landed, and they do not wait (the caller undoes the change).
     bool End(bool commit);
     bool InTransaction() const { return _inTransaction; }
+    // Tries the waiting writes again; true when none is left.
+    bool Retry();
+    bool HasWaitingWrites() const { return !_waiting.empty(); }
 
     // Whether opening completed an interrupted commit.
     bool recovered() const { return _recovered; }
     RawStorage& raw() { return *_raw; }
 
 private:
+    bool Write(PendingWrite write);
     bool Apply(const PendingWrite& write);
     std::string JournalKey() const;
 
@@ -86,6 +94,7 @@ private:
     bool _inTransaction = false;
     bool _recovered = false;
     std::vector<PendingWrite> _pending;
+    std::vector<PendingWrite> _waiting;  // refused by the raw storage, oldest first
     // The transaction's view: a key's waiting value (nothing = removed), and whether every earlier
     // value is gone (RemoveAll).
     std::map<std::string, std::optional<std::string>, std::less<>> _overlay;

@@ -103,10 +103,21 @@ struct PrefsStore::Impl {
     std::unique_ptr<prefs::JournaledStorage> storage =
         std::make_unique<prefs::JournaledStorage>(std::make_unique<prefs::MapStorage>(), "memory");
 
-    void Write(std::string_view key, std::string encoded) {
-        if (!storage->Set(key, std::move(encoded)))
-            Debug::LogError(fmt::format("{} writing '{}' failed: the browser refused to store it", kLogPrefix, key));
+    bool warnedRefused = false;
+
+    // A write the browser refuses (its quota is full) waits and lands later; one warning until then.
+    void Landed(bool landed) {
+        if (landed && warnedRefused) Debug::Log(fmt::format("{} saved again", kLogPrefix));
+        if (landed || warnedRefused) {
+            warnedRefused = !landed;
+            return;
+        }
+        warnedRefused = true;
+        Debug::LogWarning(fmt::format("{} the browser refused to store progress (its storage is full); the game goes "
+                                      "on and saves again when it can",
+                                      kLogPrefix));
     }
+    void Write(std::string_view key, std::string encoded) { Landed(storage->Set(key, std::move(encoded))); }
 
     // The decoded value, or nothing; a damaged value is deleted with a warning.
     std::optional<prefs::StoredValue> Get(std::string_view key) const {
@@ -147,23 +158,43 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view default
     return value && value->kind == prefs::StoredValue::Kind::String ? value->text : std::string(defaultValue);
 }
 
-void PrefsStore::SetInt(std::string_view key, int value) { _impl->Write(key, prefs::EncodeInt(value)); }
+void PrefsStore::SetInt(std::string_view key, int value) {
+    ++_writes;
+    _impl->Write(key, prefs::EncodeInt(value));
+}
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
+    ++_writes;
     _impl->Write(key, prefs::EncodeString(value));
 }
 
 bool PrefsStore::HasKey(std::string_view key) const { return _impl->Get(key).has_value(); }
 
-void PrefsStore::DeleteKey(std::string_view key) { _impl->storage->Remove(key); }
+void PrefsStore::DeleteKey(std::string_view key) {
+    ++_writes;
+    _impl->Landed(_impl->storage->Remove(key));
+}
 
-void PrefsStore::DeleteAll() { _impl->storage->RemoveAll(); }
+void PrefsStore::DeleteAll() {
+    ++_writes;
+    _impl->Landed(_impl->storage->RemoveAll());
+}
 
-// Every write is already stored.
-void PrefsStore::Save() {}
+// Every write is already stored, unless the browser refused some.
+void PrefsStore::Save() {
+    if (_impl->storage->HasWaitingWrites()) _impl->Landed(_impl->storage->Retry());
+}
 
 void PrefsStore::BeginTransaction() { _impl->storage->Begin(); }
 
-void PrefsStore::FinishTransaction(bool commit) { _impl->storage->End(commit); }
+bool PrefsStore::FinishTransaction(bool commit) {
+    // A commit the browser refuses lands nothing and says so (its caller undoes what it changed).
+    const bool landed = _impl->storage->End(commit);
+    if (commit && !landed)
+        Debug::LogError(fmt::format("{} a transaction failed: the browser refused to store it; nothing of it was "
+                                    "written",
+                                    kLogPrefix));
+    return landed && commit;
+}
 
 }  // namespace platform

@@ -10,7 +10,7 @@ std::unique_ptr<PrefsStore> g_store;
 
 }  // namespace
 
-PrefsStore::Transaction::Transaction(PrefsStore& store) : _store(store) {
+PrefsStore::Transaction::Transaction(PrefsStore& store) : _store(store), _outermost(store._openTransactions == 0) {
     if (_store._openTransactions++ == 0) {
         _store._transactionDropped = false;
         _store.BeginTransaction();
@@ -21,14 +21,18 @@ PrefsStore::Transaction::~Transaction() {
     if (!_ended) End(false);
 }
 
-void PrefsStore::Transaction::Commit() {
-    if (!_ended) End(true);
+bool PrefsStore::Transaction::Commit() {
+    if (!_ended) _landed = End(true);
+    return _landed;
 }
 
-void PrefsStore::Transaction::End(bool commit) {
+bool PrefsStore::Transaction::End(bool commit) {
     _ended = true;
     if (!commit) _store._transactionDropped = true;
-    if (--_store._openTransactions == 0) _store.FinishTransaction(!_store._transactionDropped);
+    // An inner one has joined the outermost; the outermost cannot know yet while inner ones are open.
+    if (--_store._openTransactions > 0) return commit && !_outermost;
+    const bool wanted = !_store._transactionDropped;
+    return _store.FinishTransaction(wanted) && wanted;
 }
 
 std::filesystem::path DefaultPrefsPath(std::string_view appName) {

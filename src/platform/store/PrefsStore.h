@@ -11,9 +11,16 @@
 //   PrefsStore   one open store (a file or memory). Reads of a missing key, or of a key that holds
 //                the other type, return the caller's default.
 //   PlayerPrefs  the process-wide store the game uses (see the bottom of this file).
-// A file that is not a database, or a damaged one, is renamed aside with a ".damaged-<n>" suffix,
-// a warning is logged and a fresh store is created; if no file can be opened at all the store runs
-// in memory and logs an error. Write failures are logged, never thrown. Main thread only.
+// Opening checks the file's integrity and its table. A file that is not a database, a damaged one
+// or one whose table has another shape is renamed aside with a ".damaged-<n>" suffix and every row
+// that can still be read goes into a fresh store (the later of two rows with one key wins), with a
+// warning. A file that can be read but not written (file mode, read-only folder) is copied into
+// memory with a warning that progress will not be saved. If no file can be read at all the store
+// runs in memory and logs an error.
+// A write the file refuses (disk full, quota, another process holding it) never throws: the store
+// warns once, keeps the value (reads see it) and lands it with the next write or Save(); the file
+// keeps its last committed state meanwhile. A second process on the same file waits for it briefly.
+// Main thread only.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -47,19 +54,23 @@ public:
     // While one lives, the store's writes wait and reads see them; Commit() lands them all at once.
     // Ending without Commit (an exception on the way) drops them. Transactions nest: inner ones
     // join the outermost, which lands everything only if none of them was dropped. A commit that
-    // fails is logged and lands nothing.
+    // fails is logged and lands nothing. Commit() says whether the writes landed; an inner one
+    // answers true, since its writes wait for the outermost, and an outermost one committed while
+    // inner ones are still open answers false (the last one to end decides).
     class Transaction {
     public:
         explicit Transaction(PrefsStore& store);
         ~Transaction();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
-        void Commit();
+        bool Commit();
 
     private:
-        void End(bool commit);
+        bool End(bool commit);
         PrefsStore& _store;
+        bool _outermost;
         bool _ended = false;
+        bool _landed = false;
     };
     bool InTransaction() const { return _openTransactions > 0; }
 
@@ -68,20 +79,23 @@ public:
     bool inMemory() const { return _path.empty(); }
     // Where a damaged file was moved on opening, if that happened.
     const std::optional<std::filesystem::path>& movedAsideTo() const { return _movedAside; }
+    // How many writes (sets and deletes) callers have asked of the store since it was opened.
+    std::uint64_t writeCount() const { return _writes; }
 
 private:
     // The storage behind the store: an SQLite database on the desktop (SqlitePrefsStore.cpp),
     // window.localStorage or a map in the browser (LocalStoragePrefsStore.cpp).
     struct Impl;
     PrefsStore();
-    // The backend's side of the outermost transaction.
+    // The backend's side of the outermost transaction; Finish says whether a commit landed.
     void BeginTransaction();
-    void FinishTransaction(bool commit);
+    bool FinishTransaction(bool commit);
 
     std::unique_ptr<Impl> _impl;
     std::filesystem::path _path;
     std::optional<std::filesystem::path> _movedAside;
     int _openTransactions = 0;
+    std::uint64_t _writes = 0;
     bool _transactionDropped = false;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -10,6 +11,10 @@
 #include "managers/data/ProgressJson.h"
 #include "platform/Errors.h"
 #include "platform/Random.h"
+#include "platform/store/PrefsStore.h"
+#ifndef __EMSCRIPTEN__
+#include "support/RefusingStore.h"
+#endif
 
 using namespace kelvane::hypercasual;
 using hc_test::Page;
@@ -108,16 +113,52 @@ TEST_F(MCollectionTest, PriceStepsWithUnlockedSkinsAndExactMoneyBuys) {
     EXPECT_EQ(stage.store().GetString("SkinItemsData"), WriteSkinItems(expected));
 }
 
-// A purchase cut off by an error halfway leaves the store as it was.
-TEST_F(MCollectionTest, APurchaseThatFailsHalfwayStoresNothing) {
+// A purchase cut off halfway leaves memory and store as they were, so the next write of the money
+// (a reward) stores the whole sum, and the next purchase goes through.
+void ExpectPurchaseUndone(MCollectionTest& t, const std::function<void()>& purchase, const std::function<void()>& mend) {
+    std::vector<int> moneyHeard;
+    auto heard = t.data->Money.SubscribeChanges([&](std::int32_t money) { moneyHeard.push_back(money); });
+    purchase();
+    EXPECT_TRUE(t.bought.empty());
+    EXPECT_EQ(t.data->Money.Value(), 300);
+    EXPECT_EQ(moneyHeard, (std::vector<int>{200, 300}));  // the screens see the money come back
+    EXPECT_EQ(t.collection->GetLockedItems().size(), 2u);
+    EXPECT_EQ(t.data->SkinItemsData, DefaultSkinItems(3));
+    EXPECT_EQ(t.stage.store().GetInt("Money"), 300);
+    EXPECT_FALSE(t.stage.store().HasKey("SkinItemsData"));
+
+    t.data->Money.Set(t.data->Money.Value() + 50);
+    EXPECT_EQ(t.stage.store().GetInt("Money"), 350);
+    mend();
+    t.collection->BuyRandomSkinItem.Fire(0);
+    ASSERT_EQ(t.bought.size(), 1u);
+    EXPECT_EQ(t.stage.store().GetInt("Money"), 250);
+    auto owned = DefaultSkinItems(3);
+    owned[static_cast<std::size_t>(t.bought[0]->Id)].IsUnlocked = true;
+    EXPECT_EQ(t.stage.store().GetString("SkinItemsData"), WriteSkinItems(owned));
+}
+
+TEST_F(MCollectionTest, APurchaseCutOffByAThrowingStepIsUndone) {
     Start({Page(3, {100})});
     data->Money.Set(300);
     auto failing = data->OnSkinUnlocked.Subscribe([](std::int32_t) { throw std::runtime_error("disk on fire"); });
-    EXPECT_THROW(collection->BuyRandomSkinItem.Fire(0), std::runtime_error);
-    EXPECT_TRUE(bought.empty());
-    EXPECT_EQ(stage.store().GetInt("Money"), 300);
-    EXPECT_FALSE(stage.store().HasKey("SkinItemsData"));
+    ExpectPurchaseUndone(
+        *this, [&] { EXPECT_THROW(collection->BuyRandomSkinItem.Fire(0), std::runtime_error); },
+        [&] { failing.Dispose(); });
 }
+
+#ifndef __EMSCRIPTEN__
+TEST_F(MCollectionTest, APurchaseTheStoreRefusesIsUndoneAndReported) {
+    hc_test::RefusingStoreFile file("purchase");
+    platform::PlayerPrefs::Use(platform::PrefsStore::OpenFile(file.path));
+    Start({Page(3, {100})});
+    data->Money.Set(300);
+    file.Refuse("SkinItemsData");
+    ExpectPurchaseUndone(
+        *this, [&] { EXPECT_THROW(collection->BuyRandomSkinItem.Fire(0), platform::InvalidOperationError); },
+        [&] { file.Refuse(""); });
+}
+#endif
 
 TEST_F(MCollectionTest, AFullPageOrABadPageIndexBuysNothing) {
     Start({Page(1, {10}), Page(1, {10})});

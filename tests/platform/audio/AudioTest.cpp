@@ -159,3 +159,15 @@ TEST(Wav, WrittenFileReadsBackAndOtherFilesAreRejected) {
     std::filesystem::remove(file);
     EXPECT_FALSE(audio::ReadWavInfo(file).has_value());
 }
+
+TEST_F(AudioTest, ALongRunKeepsOnlyTheRecentCalls) {
+    // Each Play restarts the source's clip: a stop and a play.
+    source->SetClip(click);
+    constexpr int kPlays = 3 * static_cast<int>(RecordingAudioBackend::kKeptEvents) / 2;
+    for (int i = 0; i < kPlays; ++i) source->Play();
+    source->PlayOneShot(click, 0.25f);
+    EXPECT_LE(backend->events().size(), RecordingAudioBackend::kKeptEvents);
+    EXPECT_GE(backend->events().size(), RecordingAudioBackend::kKeptEvents / 2);
+    EXPECT_EQ(backend->events().back().call, RecordingAudioBackend::Call::Play);
+    EXPECT_FLOAT_EQ(backend->events().back().volume, 0.25f);
+}

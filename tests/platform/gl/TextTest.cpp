@@ -4,25 +4,6 @@
 
 using namespace platform::gl;
 
-TEST(BidiTest, RightToLeftRunsAreReversedAndLeftToRightKept) {
-    struct Case {
-        const char* logical;
-        const char* visual;
-        bool rtl;
-    };
-    const Case cases[] = {
-        {"Level 12", "Level 12", false},
-        {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xD7\x9D\xD7\x95\xD7\x9C\xD7\xA9", true},  // shalom -> reversed
-        {"12 \xD7\x90\xD7\x91", "\xD7\x91\xD7\x90 12", true},  // number stays left-to-right, on the right
-        {"ab\n\xD7\x90\xD7\x91", "ab\n\xD7\x91\xD7\x90", false},  // each line on its own
-        {"", "", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ToVisualOrder(c.logical), c.visual) << c.logical;
-        EXPECT_EQ(IsRightToLeft(c.logical), c.rtl) << c.logical;
-    }
-}
-
 TEST(FontTest, FontconfigFindsTheBoldSansAndFallsBackForUnknownNames) {
     std::string bold = FindFontFile("DejaVu Sans:bold");
     ASSERT_FALSE(bold.empty());

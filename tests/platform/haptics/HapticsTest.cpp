@@ -47,3 +47,11 @@ TEST_F(HapticsTest, ClearingTheBackendRestoresAHeadlessOne) {
     Haptics::Current().Vibrate(10, 10);
     EXPECT_TRUE(device->calls().empty());
 }
+
+TEST_F(HapticsTest, ALongRunKeepsOnlyTheRecentPulses) {
+    constexpr int kPulses = 3 * static_cast<int>(HeadlessHaptics::kKeptCalls);
+    for (int i = 1; i <= kPulses; ++i) Haptics::Current().Vibrate(i);
+    EXPECT_LE(device->calls().size(), HeadlessHaptics::kKeptCalls);
+    EXPECT_GE(device->calls().size(), HeadlessHaptics::kKeptCalls / 2);
+    EXPECT_EQ(device->calls().back(), (Call{false, kPulses, Haptics::kDefaultAmplitude}));
+}

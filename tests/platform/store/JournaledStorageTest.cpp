@@ -128,3 +128,56 @@ TEST(JournaledStorage, TheJournalTextRoundTripsAndDamageIsRefused) {
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("hc#journal"), std::string::npos);
 }
+
+namespace {
+// A map whose quota can fill up: while full it refuses every write (removals still free space).
+class QuotaStorage final : public RawStorage {
+public:
+    explicit QuotaStorage(std::shared_ptr<MapStorage> map) : _map(std::move(map)) {}
+    std::optional<std::string> Read(std::string_view key) const override { return _map->Read(key); }
+    bool Write(std::string_view key, std::string_view value) override { return !full && _map->Write(key, value); }
+    void Remove(std::string_view key) override { _map->Remove(key); }
+    void RemoveWithPrefix(std::string_view prefix) override { _map->RemoveWithPrefix(prefix); }
+    bool full = false;
+
+private:
+    std::shared_ptr<MapStorage> _map;
+};
+}  // namespace
+
+TEST(JournaledStorage, WritesTheFullStorageRefusedWaitInOrderAndLandWhenSpaceReturns) {
+    auto map = std::make_shared<MapStorage>();
+    auto quota = std::make_unique<QuotaStorage>(map);
+    auto& raw = *quota;
+    JournaledStorage storage(std::move(quota), "hc");
+    storage.Set("Money", "i:500");
+    storage.Set("Sound", "i:1");
+
+    raw.full = true;
+    EXPECT_FALSE(storage.Set("Money", "i:450"));
+    EXPECT_FALSE(storage.Remove("Sound"));  // a removal queues behind the refused write
+    storage.Begin();
+    storage.Set("Money", "i:250");
+    storage.Set("SkinItemsData", "s:[true]");
+    EXPECT_FALSE(storage.End(true));  // a refused transaction lands nothing and does not wait
+    EXPECT_FALSE(storage.Retry());
+    // Reads see what the game wrote; the storage keeps the last state it took.
+    EXPECT_EQ(storage.Get("Money"), "i:450");
+    EXPECT_EQ(storage.Get("Sound"), std::nullopt);
+    EXPECT_EQ(storage.Get("SkinItemsData"), std::nullopt);
+    EXPECT_EQ(map->values, (std::map<std::string, std::string, std::less<>>{{"hc/Money", "i:500"}, {"hc/Sound", "i:1"}}));
+    EXPECT_TRUE(storage.HasWaitingWrites());
+
+    raw.full = false;
+    EXPECT_TRUE(storage.Set("SelectedSkinId", "i:1"));
+    EXPECT_FALSE(storage.HasWaitingWrites());
+    EXPECT_EQ(map->values, (std::map<std::string, std::string, std::less<>>{{"hc/Money", "i:450"},
+                                                                            {"hc/SelectedSkinId", "i:1"}}));
+
+    // Removing everything while full drops what waited before it.
+    raw.full = true;
+    storage.Set("Money", "i:1");
+    EXPECT_TRUE(storage.RemoveAll());
+    EXPECT_EQ(storage.Get("Money"), std::nullopt);
+    EXPECT_TRUE(map->values.empty());
+}

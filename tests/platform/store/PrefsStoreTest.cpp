@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 
 #include "platform/Log.h"
 #include "platform/store/PrefsStore.h"
+#include "support/RefusingStore.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -60,6 +65,52 @@ std::string QueryText(const fs::path& file, const std::string& sql, const std::s
 std::string ReadAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Exec(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql << ": " << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// A player's store as the game leaves it: every progress key, folded into the main file.
+const std::map<std::string, std::string> kProgress = {
+    {"CurrentLevelNumber", "41"}, {"Money", "12345"},   {"SelectedSkinId", "3"},
+    {"Sound", "1"},               {"vibroEnabled", "0"}, {"qualitySettings", "2"},
+    {"upgradeLevels", "[0,2]"},   {"SkinItemsData", R"([{"IsUnlocked":true},{"IsUnlocked":false}])"},
+};
+bool IsText(const std::string& value) { return value.front() == '['; }
+
+void WriteProgress(const fs::path& file) {
+    auto store = PrefsStore::OpenFile(file);
+    for (const auto& [key, value] : kProgress) {
+        if (IsText(value)) store->SetString(key, value);
+        else store->SetInt(key, std::stoi(value));
+    }
+}
+
+// The progress keys as the store reads them ("" for an absent key).
+std::map<std::string, std::string> ReadProgress(PrefsStore& store) {
+    std::map<std::string, std::string> out;
+    for (const auto& [key, value] : kProgress) {
+        if (!store.HasKey(key)) out[key] = "";
+        else out[key] = IsText(value) ? store.GetString(key) : std::to_string(store.GetInt(key, -999));
+    }
+    return out;
+}
+
+// Runs `body` in a child process that cannot write where its owner can: the root user does not
+// heed file modes, so a root test drops to "nobody" first. The child's exit status is returned.
+int RunAsAnotherUser(const std::function<int()>& body) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(90);
+        std::_Exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
 }  // namespace
@@ -184,6 +235,189 @@ TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideWithAWarningAndAFreshStoreStarts) 
     }
 }
 
+TEST_F(PrefsStoreTest, ADamagedOrForeignStoreKeepsEveryReadableRowInAFreshFile) {
+    // Each case spoils a real store in its own way; `lost` names the keys it takes away for good.
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> spoil;
+        std::map<std::string, std::string> expected;
+    } cases[] = {
+        {"missing its last byte (the index page is short)",
+         [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) - 1); }, kProgress},
+        {"index page zeroed",
+         [](const fs::path& f) {
+             auto size = fs::file_size(f);
+             std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+             io.seekp(static_cast<std::streamoff>(size - 4096 + 8));  // the last page is the key index
+             std::string zeros(4096 - 8, '\0');
+             io.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+         },
+         kProgress},
+        {"key column of type INTEGER",
+         [](const fs::path& f) {
+             fs::remove(f);
+             Exec(f, "CREATE TABLE prefs(key INTEGER, value INTEGER);"
+                     "INSERT INTO prefs VALUES('Money', 12345), ('upgradeLevels', '[0,2]'), (7, 'seven')");
+         },
+         {{"CurrentLevelNumber", ""}, {"Money", "12345"}, {"SelectedSkinId", ""}, {"Sound", ""}, {"vibroEnabled", ""},
+          {"qualitySettings", ""}, {"upgradeLevels", "[0,2]"}, {"SkinItemsData", ""}}},
+        {"no primary key, a key written twice",
+         [](const fs::path& f) {
+             fs::remove(f);
+             Exec(f, "CREATE TABLE prefs(key TEXT, value);"
+                     "INSERT INTO prefs VALUES('Money', 10), ('Sound', 0), ('Money', 12345)");
+         },
+         {{"CurrentLevelNumber", ""}, {"Money", "12345"}, {"SelectedSkinId", ""}, {"Sound", "0"}, {"vibroEnabled", ""},
+          {"qualitySettings", ""}, {"upgradeLevels", ""}, {"SkinItemsData", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        WriteProgress(file);
+        c.spoil(file);
+        std::string original = ReadAll(file);
+        logs.clear();
+        {
+            auto store = PrefsStore::OpenFile(file);
+            ASSERT_FALSE(store->inMemory());
+            ASSERT_TRUE(store->movedAsideTo().has_value());
+            EXPECT_EQ(ReadAll(*store->movedAsideTo()), original);
+            ASSERT_EQ(CountLogs(LogType::Warning), 1);
+            EXPECT_NE(logs.front().second.find(file.string()), std::string::npos);
+            EXPECT_EQ(ReadProgress(*store), c.expected);
+            store->SetInt("Money", 777);  // the fresh table takes writes again
+        }
+        EXPECT_EQ(QueryText(file, "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(QueryText(file, "SELECT count(*) FROM prefs WHERE key = ?1", "Money"), "1");
+        logs.clear();
+        auto reopened = PrefsStore::OpenFile(file);  // repaired for good
+        EXPECT_FALSE(reopened->movedAsideTo().has_value());
+        EXPECT_EQ(reopened->GetInt("Money"), 777);
+        EXPECT_EQ(CountLogs(LogType::Warning), 0);
+    }
+}
+
+TEST_F(PrefsStoreTest, AReadOnlyStoreIsPlayedFromWithOneWarning) {
+    struct Case {
+        const char* name;
+        mode_t fileMode, folderMode;
+    } cases[] = {{"read-only file", 0444, 0777}, {"read-only folder", 0666, 0555}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        WriteProgress(file);
+        ::chmod(file.c_str(), c.fileMode);
+        ::chmod(file.parent_path().c_str(), c.folderMode);
+        std::string original = ReadAll(file);
+        int status = RunAsAnotherUser([&] {
+            auto store = PrefsStore::OpenFile(file);
+            if (ReadProgress(*store) != kProgress) return 1;
+            store->SetInt("Money", 5);  // the run goes on with it
+            if (store->GetInt("Money") != 5) return 2;
+            if (CountLogs(LogType::Warning) != 1 || CountLogs(LogType::Error) != 0) return 3;
+            if (logs.back().second.find("will not be saved") == std::string::npos) return 4;
+            return store->movedAsideTo() ? 5 : 0;
+        });
+        EXPECT_EQ(status, 0);
+        ::chmod(file.parent_path().c_str(), 0755);
+        EXPECT_EQ(ReadAll(file), original);
+    }
+}
+
+namespace {
+// Caps the size of every file this process writes while it lives, the way a full disk would.
+struct FileSizeLimit {
+    rlimit saved{};
+    void (*savedHandler)(int) = nullptr;
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        savedHandler = std::signal(SIGXFSZ, SIG_IGN);  // a refused write fails instead of killing us
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedHandler);
+    }
+};
+}  // namespace
+
+TEST_F(PrefsStoreTest, AFullDiskKeepsTheLastCommittedStateAndSavesWhenSpaceReturns) {
+    auto store = PrefsStore::OpenFile(file);
+    store->SetInt("Money", 100);
+    store->Save();
+    {
+        FileSizeLimit full(0);
+        store->SetInt("Money", 150);
+        store->SetString("SkinItemsData", std::string(20000, 'x'));
+        {
+            // A purchase lands whole or not at all, and says so: its caller undoes it.
+            PrefsStore::Transaction purchase(*store);
+            store->SetInt("Money", 50);
+            store->SetInt("SelectedSkinId", 2);
+            EXPECT_FALSE(purchase.Commit());
+        }
+        store->DeleteKey("Sound");
+        store->Save();
+        // The game reads what it wrote; the file still holds what was last committed.
+        EXPECT_EQ(store->GetInt("Money"), 150);
+        EXPECT_FALSE(store->HasKey("SelectedSkinId"));
+        EXPECT_EQ(store->GetString("SkinItemsData").size(), 20000u);
+        EXPECT_EQ(QueryText(file, "SELECT value FROM prefs WHERE key = ?1", "Money"), "100");
+        EXPECT_EQ(QueryText(file, "PRAGMA integrity_check"), "ok");
+    }
+    EXPECT_EQ(CountLogs(LogType::Warning), 1);
+    store->Save();  // space is back
+    EXPECT_EQ(QueryText(file, "SELECT value FROM prefs WHERE key = ?1", "Money"), "150");
+    EXPECT_EQ(QueryText(file, "SELECT count(*) FROM prefs WHERE key = ?1", "Sound"), "0");
+    EXPECT_EQ(QueryText(file, "SELECT length(value) FROM prefs WHERE key = ?1", "SkinItemsData"), "20000");
+
+    // A second outage warns again, and the next ordinary write lands what waited.
+    {
+        FileSizeLimit full(0);
+        store->SetInt("CurrentLevelNumber", 8);
+    }
+    store->SetInt("Money", 60);
+    EXPECT_EQ(CountLogs(LogType::Warning), 2);
+    EXPECT_EQ(QueryText(file, "SELECT value FROM prefs WHERE key = ?1", "CurrentLevelNumber"), "8");
+    EXPECT_EQ(QueryText(file, "SELECT value FROM prefs WHERE key = ?1", "Money"), "60");
+}
+
+TEST_F(PrefsStoreTest, TwoProcessesOnOneStoreWaitForEachOtherAndLoseNothing) {
+    { PrefsStore::OpenFile(file); }
+    constexpr int kWrites = 300;
+    auto play = [&](const std::string& who) {
+        auto store = PrefsStore::OpenFile(file);
+        for (int i = 1; i <= kWrites; ++i) {
+            PrefsStore::Transaction purchase(*store);
+            store->SetInt(who + "Money", i);
+            store->SetInt(who + "Level", i);
+            purchase.Commit();
+            store->SetString(who + "Upgrades", std::to_string(i));
+        }
+        store->Save();
+    };
+    pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        play("child");
+        std::_Exit(0);
+    }
+    play("parent");
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(QueryText(file, "PRAGMA integrity_check"), "ok");
+    auto store = PrefsStore::OpenFile(file);
+    EXPECT_FALSE(store->movedAsideTo().has_value());
+    for (const char* who : {"child", "parent"}) {
+        EXPECT_EQ(store->GetInt(std::string(who) + "Money"), kWrites) << who;
+        EXPECT_EQ(store->GetInt(std::string(who) + "Level"), kWrites) << who;
+        EXPECT_EQ(store->GetString(std::string(who) + "Upgrades"), std::to_string(kWrites)) << who;
+    }
+}
+
 TEST_F(PrefsStoreTest, AWriteSurvivesTheProcessBeingKilled) {
     pid_t child = ::fork();
     ASSERT_NE(child, -1);
@@ -215,10 +449,10 @@ TEST_F(PrefsStoreTest, ATransactionLandsWholeOrNotAtAll) {
         {
             PrefsStore::Transaction inner(*store);  // joins the outer one
             store->SetInt("SelectedSkinId", 3);
-            inner.Commit();
+            EXPECT_TRUE(inner.Commit());  // as far as it goes: its writes wait for the outer one
         }
         EXPECT_EQ(QueryText(file, "SELECT count(*) FROM prefs"), "1");
-        purchase.Commit();
+        EXPECT_TRUE(purchase.Commit());
     }
     EXPECT_EQ(QueryText(file, "SELECT value FROM prefs WHERE key = ?1", "Money"), "250");
     EXPECT_EQ(QueryText(file, "SELECT value FROM prefs WHERE key = ?1", "SelectedSkinId"), "3");
@@ -231,7 +465,9 @@ TEST_F(PrefsStoreTest, ATransactionLandsWholeOrNotAtAll) {
             PrefsStore::Transaction inner(*store);
             store->SetString("SkinItemsData", "[false]");
             if (innerCommits) inner.Commit();
-            if (!innerCommits) outer.Commit();
+            if (!innerCommits) {
+                EXPECT_FALSE(outer.Commit());  // the inner part was dropped
+            }
         }
         EXPECT_FALSE(store->InTransaction());
         EXPECT_EQ(store->GetInt("Money"), 250) << innerCommits;
@@ -240,6 +476,27 @@ TEST_F(PrefsStoreTest, ATransactionLandsWholeOrNotAtAll) {
     // Writes after it commit on their own again.
     store->SetInt("Money", 7);
     EXPECT_EQ(QueryText(file, "SELECT value FROM prefs WHERE key = ?1", "Money"), "7");
+}
+
+TEST_F(PrefsStoreTest, ATransactionWithARefusedWriteLandsNothingAndSaysSo) {
+    hc_test::RefusingStoreFile refusing("transaction");
+    auto store = PrefsStore::OpenFile(refusing.path);
+    store->SetInt("Money", 500);
+    refusing.Refuse("SkinItemsData");
+    {
+        PrefsStore::Transaction purchase(*store);
+        store->SetInt("Money", 250);
+        store->SetString("SkinItemsData", "[true]");
+        EXPECT_FALSE(purchase.Commit());
+    }
+    EXPECT_EQ(store->GetInt("Money"), 500);
+    EXPECT_FALSE(store->HasKey("SkinItemsData"));
+    EXPECT_GE(CountLogs(LogType::Error), 2);  // the write, then the transaction
+    // The store goes on: the next transaction without the refused key lands.
+    PrefsStore::Transaction next(*store);
+    store->SetInt("Money", 100);
+    EXPECT_TRUE(next.Commit());
+    EXPECT_EQ(QueryText(refusing.path, "SELECT value FROM prefs WHERE key = ?1", "Money"), "100");
 }
 
 TEST_F(PrefsStoreTest, AProcessKilledInsideATransactionLeavesNoneOfItsWrites) {
