@@ -36,6 +36,7 @@
 #include "screens/LobbyScreen.h"
 #include "support/TestPaths.h"
 #include "support/XDisplay.h"
+#include "support/ScopedLogGate.h"
 
 namespace hc::testing::quality_levels {
 namespace {
@@ -86,6 +87,7 @@ glm::vec2 Pixel(const platform::Camera& camera, const glm::vec3& world) {
 
 class QualityLevelsTest : public ::testing::Test {
 protected:
+    ScopedOpenLogGate logGate;  // the warm-up is seen in its log line
     static void SetUpTestSuite() { OpenWindow(); }
     static void TearDownTestSuite() { g_window.reset(); }
 

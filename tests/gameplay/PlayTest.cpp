@@ -9,6 +9,7 @@
 #include "platform/scene3d/ParticleSystem.h"
 #include "platform/tween/Tween.h"
 #include "support/GameplayWorld.h"
+#include "support/ScopedLogGate.h"
 
 using namespace kelvane::hypercasual;
 using kelvane::hypercasual::test_support::GameplayWorld;
@@ -30,6 +31,7 @@ std::string TurnLevel(char what, int hp, int playerHp) {
 }
 
 struct PlayTest : ::testing::Test {
+    ScopedOpenLogGate logGate;  // the finish checks read the win line
     GameplayWorld world;
     void SetUp() override {
         auto& core = world.config.core;

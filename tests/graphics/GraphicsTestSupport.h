@@ -14,10 +14,12 @@
 #include "platform/scene3d/RenderTexture.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Screen.h"
+#include "support/ScopedLogGate.h"
 
 namespace graphics_test {
 
 struct GraphicsTest : ::testing::Test {
+    ScopedOpenLogGate logGate;  // the checks read plain log lines
     platform::Engine engine;
     std::vector<std::string> log;
     platform::Subscription logSubscription = platform::Debug::LogMessageReceived().Subscribe(

@@ -34,6 +34,7 @@
 #include "platform/scene3d/ParticleSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "support/ScopedLogGate.h"
 
 namespace viewstest {
 
@@ -60,6 +61,7 @@ inline platform::ui::Text* MakeLabel(platform::GameObject* parent, const std::st
 }
 
 struct ViewsFixture : ::testing::Test {
+    ScopedOpenLogGate logGate;  // the checks read plain log lines
     platform::Engine engine;
     platform::GameObject* managers = platform::GameObject::Create("Managers");
     std::shared_ptr<CGame> game = CGame::Get(managers);
