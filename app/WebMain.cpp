@@ -43,7 +43,7 @@
 EM_JS(int, hc_query_value, (const char* name, char* out, int size), {
     try {
         var value = new URLSearchParams(location.search).get(UTF8ToString(name));
-        if (value === null) return -1;
+        if (value == = null) return -1;
         stringToUTF8(value, out, size);
         return lengthBytesUTF8(value);
     } catch (e) {
@@ -82,8 +82,15 @@ EM_JS(void, hc_button_query, (char* out, int size), {
     Module.hcButtonQuery = null;
 });
 EM_JS(void, hc_button_answer, (const char* name, int found, double x, double y, const char* why, int width, int height), {
-    Module.hcButtonAnswer = {name: UTF8ToString(name), found: !!found, x: x, y: y, why: UTF8ToString(why),
-                             width: width, height: height};
+    Module.hcButtonAnswer = {
+        name : UTF8ToString(name),
+        found : !!found,
+        x : x,
+        y : y,
+        why : UTF8ToString(why),
+        width : width,
+        height : height
+    };
 });
 
 EM_JS(void, hc_page_level_message, (const char* text, int ok), {

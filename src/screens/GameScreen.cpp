@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "core/Container.h"
-#include "contracts/CInput.h"
 #include "contracts/CConfig.h"
 #include "contracts/CGame.h"
+#include "contracts/CInput.h"
+#include "core/Container.h"
 #include "gameplay/infos/LevelInfo.h"
 #include "platform/Engine.h"
 #include "screens/ScreenWidgets.h"

@@ -41,7 +41,8 @@ struct GraphicsTest : ::testing::Test {
 
     bool Logged(const std::string& text) const { return std::find(log.begin(), log.end(), text) != log.end(); }
     bool LoggedContaining(const std::string& text) const {
-        return std::any_of(log.begin(), log.end(), [&](const std::string& m) { return m.find(text) != std::string::npos; });
+        return std::any_of(log.begin(), log.end(),
+                           [&](const std::string& m) { return m.find(text) != std::string::npos; });
     }
 };
 
