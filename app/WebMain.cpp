@@ -40,62 +40,75 @@
 #include "scenes/GameScenes.h"
 
 // The value of `name` in the page's query string as UTF-8 into `out`; its length, or -1 when absent.
+// clang-format off
 EM_JS(int, hc_query_value, (const char* name, char* out, int size), {
     try {
         var value = new URLSearchParams(location.search).get(UTF8ToString(name));
-        if (value == = null) return -1;
+        if (value === null) return -1;
         stringToUTF8(value, out, size);
         return lengthBytesUTF8(value);
     } catch (e) {
         return -1;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, hc_page_fatal, (const char* message), {
     if (Module.hcFatal) Module.hcFatal(UTF8ToString(message));
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, hc_page_first_frame, (), {
     if (Module.hcFirstFrame) Module.hcFirstFrame();
 });
+// clang-format on
 
 // Bytes (with the terminating zero) of the dropped level's name (part 0) or text (part 1); -1 when
 // nothing was dropped.
+// clang-format off
 EM_JS(int, hc_dropped_part_size, (int part), {
     var d = Module.hcDroppedLevel;
     if (!d) return -1;
     return lengthBytesUTF8(String(part ? d.text : d.name)) + 1;
 });
+// clang-format on
+// clang-format off
 EM_JS(void, hc_dropped_part, (int part, char* out, int size), {
     var d = Module.hcDroppedLevel;
     stringToUTF8(String(part ? d.text : d.name), out, size);
 });
+// clang-format on
+// clang-format off
 EM_JS(void, hc_dropped_taken, (), { Module.hcDroppedLevel = null; });
+// clang-format on
 
 // Bytes (with the terminating zero) of the button asked for; -1 when nobody asks.
+// clang-format off
 EM_JS(int, hc_button_query_size, (), {
     var q = Module.hcButtonQuery;
     return q == null ? -1 : lengthBytesUTF8(String(q)) + 1;
 });
+// clang-format on
+// clang-format off
 EM_JS(void, hc_button_query, (char* out, int size), {
     stringToUTF8(String(Module.hcButtonQuery), out, size);
     Module.hcButtonQuery = null;
 });
+// clang-format on
+// clang-format off
 EM_JS(void, hc_button_answer, (const char* name, int found, double x, double y, const char* why, int width, int height), {
-    Module.hcButtonAnswer = {
-        name : UTF8ToString(name),
-        found : !!found,
-        x : x,
-        y : y,
-        why : UTF8ToString(why),
-        width : width,
-        height : height
-    };
+    Module.hcButtonAnswer = {name: UTF8ToString(name), found: !!found, x: x, y: y, why: UTF8ToString(why),
+                             width: width, height: height};
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, hc_page_level_message, (const char* text, int ok), {
     if (Module.hcLevelMessage) Module.hcLevelMessage(UTF8ToString(text), !!ok);
 });
+// clang-format on
 
 namespace {
 

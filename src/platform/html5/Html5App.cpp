@@ -22,6 +22,7 @@
 #include "platform/ui/Screen.h"
 
 // The canvas's rectangle in CSS pixels: left, top, width, height.
+// clang-format off
 EM_JS(void, hc_canvas_rect, (const char* selector, double* out), {
     var canvas = document.querySelector(UTF8ToString(selector));
     var rect = canvas ? canvas.getBoundingClientRect() : {left : 0, top : 0, width : 1, height : 1};
@@ -30,6 +31,7 @@ EM_JS(void, hc_canvas_rect, (const char* selector, double* out), {
     HEAPF64[(out >> 3) + 2] = rect.width;
     HEAPF64[(out >> 3) + 3] = rect.height;
 });
+// clang-format on
 
 namespace platform::html5 {
 namespace {

@@ -13,10 +13,11 @@
 #include "platform/audio/Wav.h"
 
 // emscripten's OpenAL keeps its Web Audio contexts in AL.contexts[id].audioCtx.
+// clang-format off
 EM_JS(void, hc_audio_install_page_hooks, (), {
     Module.hcAudioPausedByPage = false;
     var each = function(action) {
-        if (typeof AL == = "undefined" || !AL.contexts) return;
+        if (typeof AL === "undefined" || !AL.contexts) return;
         for (var id in AL.contexts) {
             var context = AL.contexts[id];
             if (!context || !context.audioCtx) continue;
@@ -36,22 +37,27 @@ EM_JS(void, hc_audio_install_page_hooks, (), {
         each(function(audio) { audio.resume(); });
     };
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, hc_audio_resume_after_gesture, (), {
     if (!Module.hcEachAudioContext || Module.hcAudioPausedByPage) return;
     Module.hcEachAudioContext(function(audio) {
-        if (audio.state == = "suspended") audio.resume();
+        if (audio.state === "suspended") audio.resume();
     });
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, hc_audio_running, (), {
     var running = 0;
     if (Module.hcEachAudioContext)
         Module.hcEachAudioContext(function(audio) {
-            if (audio.state == = "running") running = 1;
+            if (audio.state === "running") running = 1;
         });
     return running;
 });
+// clang-format on
 
 namespace platform::html5 {
 namespace {

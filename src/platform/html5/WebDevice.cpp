@@ -2,10 +2,14 @@
 
 #include <emscripten/emscripten.h>
 
-EM_JS(int, hc_can_vibrate, (),
-      { return typeof navigator != = "undefined" && typeof navigator.vibrate == = "function" ? 1 : 0; });
+// clang-format off
+EM_JS(int, hc_can_vibrate, (), {
+    return typeof navigator !== "undefined" && typeof navigator.vibrate === "function" ? 1 : 0;
+});
+// clang-format on
 
 // Browsers refuse (and complain about) vibration before the user has interacted with the page.
+// clang-format off
 EM_JS(void, hc_vibrate, (int milliseconds), {
     try {
         if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
@@ -13,13 +17,15 @@ EM_JS(void, hc_vibrate, (int milliseconds), {
     } catch (e) {
     }
 });
+// clang-format on
 
 // 1 when the page took the address (a popup blocker may still stop window.open: it returns null).
+// clang-format off
 EM_JS(int, hc_open_url, (const char* address), {
     var url = UTF8ToString(address);
     try {
-        if (typeof window == = "undefined") return 0;
-        if (window.mraid&& typeof window.mraid.open == = "function") {
+        if (typeof window === "undefined") return 0;
+        if (window.mraid && typeof window.mraid.open === "function") {
             window.mraid.open(url);
             return 1;
         }
@@ -28,6 +34,7 @@ EM_JS(int, hc_open_url, (const char* address), {
         return 0;
     }
 });
+// clang-format on
 
 namespace platform::html5 {
 

@@ -20,10 +20,12 @@
 #include <emscripten/emscripten.h>
 
 // The browser's language tag ("ar-EG") into `out`, or "" when the page cannot tell.
+// clang-format off
 EM_JS(void, hc_navigator_language, (char* out, int size), {
-    var tag = (typeof navigator == = "object" && navigator.language) ? String(navigator.language) : "";
+    var tag = (typeof navigator === "object" && navigator.language) ? String(navigator.language) : "";
     stringToUTF8(tag, out, size);
 });
+// clang-format on
 #endif
 
 namespace platform {

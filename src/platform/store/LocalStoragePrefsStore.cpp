@@ -12,9 +12,10 @@
 #include "platform/store/PrefsValue.h"
 
 // localStorage may be missing (Node, workers) or throw on every access (storage blocked).
+// clang-format off
 EM_JS(int, hc_storage_available, (), {
     try {
-        if (typeof localStorage == = "undefined" || localStorage == = null) return 0;
+        if (typeof localStorage === "undefined" || localStorage === null) return 0;
         var probe = "__hc_storage_probe__";
         localStorage.setItem(probe, "1");
         localStorage.removeItem(probe);
@@ -23,27 +24,33 @@ EM_JS(int, hc_storage_available, (), {
         return 0;
     }
 });
+// clang-format on
 
 // The UTF-8 length of the value under `key`, or -1 when there is none.
+// clang-format off
 EM_JS(int, hc_storage_length, (const char* key), {
     try {
         var value = localStorage.getItem(UTF8ToString(key));
-        return value == = null ? -1 : lengthBytesUTF8(value);
+        return value === null ? -1 : lengthBytesUTF8(value);
     } catch (e) {
         return -1;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, hc_storage_read, (const char* key, char* out, int size), {
     try {
         var value = localStorage.getItem(UTF8ToString(key));
-        stringToUTF8(value == = null ? "" : value, out, size);
+        stringToUTF8(value === null ? "" : value, out, size);
     } catch (e) {
         if (size > 0) HEAPU8[out] = 0;
     }
 });
+// clang-format on
 
 // 1 when stored; 0 when the browser refused (quota, storage blocked since the start).
+// clang-format off
 EM_JS(int, hc_storage_write, (const char* key, const char* value), {
     try {
         localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
@@ -52,26 +59,31 @@ EM_JS(int, hc_storage_write, (const char* key, const char* value), {
         return 0;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, hc_storage_remove, (const char* key), {
     try {
         localStorage.removeItem(UTF8ToString(key));
     } catch (e) {
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, hc_storage_remove_prefix, (const char* prefix), {
     try {
         var start = UTF8ToString(prefix);
         var doomed = [];
         for (var i = 0; i < localStorage.length; ++i) {
             var key = localStorage.key(i);
-            if (key != = null && key.lastIndexOf(start, 0) == = 0) doomed.push(key);
+            if (key !== null && key.lastIndexOf(start, 0) === 0) doomed.push(key);
         }
         doomed.forEach(function(key) { localStorage.removeItem(key); });
     } catch (e) {
     }
 });
+// clang-format on
 
 namespace platform {
 namespace {

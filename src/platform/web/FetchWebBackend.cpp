@@ -8,15 +8,19 @@
 #include <utility>
 
 // Stops the XMLHttpRequest behind a fetch, so it calls nothing back once the fetch is closed.
+// clang-format off
 EM_JS(void, hc_fetch_abort, (unsigned id), {
     try {
-        if (typeof Fetch != = "undefined" && Fetch.xhrs && Fetch.xhrs[id - 1]) Fetch.xhrs[id - 1].abort();
+        if (typeof Fetch !== "undefined" && Fetch.xhrs && Fetch.xhrs[id - 1]) Fetch.xhrs[id - 1].abort();
     } catch (e) {
     }
 });
+// clang-format on
 
 // Node (the unit tests) has no XMLHttpRequest, which emscripten_fetch needs.
-EM_JS(int, hc_fetch_available, (), { return typeof XMLHttpRequest != = "undefined" ? 1 : 0; });
+// clang-format off
+EM_JS(int, hc_fetch_available, (), { return typeof XMLHttpRequest !== "undefined" ? 1 : 0; });
+// clang-format on
 
 namespace platform::web {
 

@@ -12,8 +12,11 @@
 #if defined(__EMSCRIPTEN__)
 #include <emscripten/emscripten.h>
 
-EM_JS(void, hc_test_set_navigator_language, (const char* tag),
-      { Object.defineProperty(globalThis, "navigator", {value : {language : UTF8ToString(tag)}, configurable : true}); });
+// clang-format off
+EM_JS(void, hc_test_set_navigator_language, (const char* tag), {
+    Object.defineProperty(globalThis, "navigator", {value: {language: UTF8ToString(tag)}, configurable: true});
+});
+// clang-format on
 #endif
 
 using namespace platform;
