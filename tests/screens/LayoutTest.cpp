@@ -104,7 +104,8 @@ TEST_F(LayoutTest, EveryWindowFitsPhoneTallAndLandscapeScreensWithNothingOverlap
              return lobby;
          },
          {"settingsButton", "soundToggleRow", "vibroToggleRow", "languageRow", "rateUsButton"}},
-        {"in-game", [](ScreensTest& t) { return t.Show<GameScreen>(); }, {"LevelCaption", "MoneyPanel", "TutorialFinger"}},
+        {"in-game", [](ScreensTest& t) { return t.Show<GameScreen>(); },
+         {"restartButton", "LevelCaption", "MoneyPanel", "TutorialFinger"}},
         {"win", [](ScreensTest& t) { return t.Show<WinScreen>(); }, {"Title", "RewardCaption", "Coin", "rewardText", "continueBtn"}},
         {"fail", [](ScreensTest& t) { return t.Show<FailScreen>(); }, {"Title", "Face", "continueBtn"}},
         {"collection", [](ScreensTest& t) { return t.Show<CollectionScreen>(); },
