@@ -55,6 +55,7 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
         else if (arg == "--max-seconds") o.maxSeconds = ParsePositive(arg, value());
         else if (arg == "--script") o.script = value();
         else if (arg == "--trace") o.trace = value();
+        else if (arg == "--trace-steps") o.traceSteps = true;
         else if (arg == "--size") {
             const std::string& v = value();
             int w = 0, h = 0;
@@ -86,6 +87,8 @@ const char* UsageText() {
            "                        click NAME, back, swipe up|down|left|right, drag X0 Y0 X1 Y1 SECONDS,\n"
            "                        tap X Y, resize W H, quit (the run ends at quit or --max-seconds)\n"
            "  --trace FILE          write the trace as JSON lines (- for standard output)\n"
+           "  --trace-steps         add a `step` event to the trace after every fixed step: the\n"
+           "                        player's position and hit points, and the pushed enemies' places\n"
            "  --size WxH            window size (default 540x960)\n"
            "  --screenshot FILE     write a PNG of the frame at --at seconds, then exit\n"
            "  --at SECONDS          game time of the screenshot (default 1)\n"

@@ -18,6 +18,7 @@ struct Options {
     double maxSeconds = 120;                // headless: the run ends here
     std::optional<std::string> script;      // scenario script
     std::optional<std::string> trace;       // trace file, "-" for standard output
+    bool traceSteps = false;                // the trace also gets a `step` event every fixed step
     int width = 540, height = 960;          // window size
     std::optional<std::string> screenshot;  // PNG of the frame at `at` seconds, then exit
     double at = 1.0;

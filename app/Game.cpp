@@ -41,7 +41,7 @@ const char* kDemoScript =
     "20 quit\n";
 
 constexpr const char* kLogFileName = "hypercasual.log";
-constexpr std::size_t kLogFileBytes = 512 * 1024;  // and as much again in the previous file
+constexpr std::size_t kLogFileBytes = std::size_t{512} * 1024;  // and as much again in the previous file
 
 bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
@@ -179,6 +179,7 @@ int RunGame(const std::vector<std::string>& args) {
         }
 
         run.runner = std::make_unique<ScenarioRunner>(run.commands, *run.trace);
+        if (run.options.traceSteps) run.runner->TraceSteps();
         if (window) run.runner->SetResizeHook([&window](int width, int height) { window->Resize(width, height); });
         if (run.options.watch)
             run.watch = std::make_unique<ContentWatch>(

@@ -168,6 +168,10 @@ void ScenarioRunner::AttachToLevel() {
     _levelSubscriptions.Clear();
     _attachedLevel = level;
     _player = player;
+    _enemies.clear();
+    std::vector<EnemyInfo*> enemies;
+    level->gameObject()->GetComponentsInChildren(enemies, true);
+    for (EnemyInfo* enemy : enemies) _enemies.emplace_back(enemy);
     platform::Weak<PlayerInfo> weakPlayer(player);
     // Heard before the swipe sets the player's Direction, so before anything it leads to.
     _levelSubscriptions.Add(player->Swiped.Subscribe([this](const glm::vec3& d) {
@@ -196,6 +200,29 @@ void ScenarioRunner::AttachToLevel() {
     _levelSubscriptions.Add(level->TriggerFinishLine.SubscribeChanges([this](bool crossed) {
         if (crossed) Write("finish");
     }));
+}
+
+void ScenarioRunner::TraceSteps() {
+    // The physics hook comes after every phase of the fixed tick: the step's gameplay is done.
+    _stepSubscription = platform::Engine::Current().OnPhysicsStep().Subscribe([this](const float&) { WriteStep(); });
+}
+
+void ScenarioRunner::WriteStep() {
+    if (!_readyAt) return;
+    PlayerInfo* player = Player();
+    if (!player) return;
+    auto thousandths = [](float v) { return std::lround(static_cast<double>(v) * 1000.0); };
+    const glm::vec3 p = player->transform()->position();
+    ordered_json pushed = ordered_json::array();
+    for (const auto& handle : _enemies)
+        if (EnemyInfo* enemy = handle.Get(); enemy && enemy->Pushing.Value()) {
+            const glm::vec3 e = enemy->transform()->position();
+            pushed.push_back(ordered_json::array({thousandths(e.x), thousandths(e.z)}));
+        }
+    Write("step", ordered_json{{"n", _steps++},
+                               {"pos", ordered_json::array({thousandths(p.x), thousandths(p.y), thousandths(p.z)})},
+                               {"hp", player->CurrentHP.Value()},
+                               {"pushed", std::move(pushed)}});
 }
 
 void ScenarioRunner::BeforeFrame() {

@@ -23,6 +23,9 @@
 // every change of it, `loaded` once the loading screen has gone (its scene unloaded; until then it
 // takes every touch, even with the first lobby shown beneath it). The summary carries `result`,
 // `multiplier`, `hp`, `x`, `z`, `money` and `levelNumber` (CData.CurrentLevelNumber).
+// With TraceSteps(), every fixed step once the first level is ready adds a `step` event after the
+// step's gameplay work: `n` (steps since the level was ready), `pos` (the player's x, y, z in
+// thousandths of a unit), `hp`, and `pushed` ([x, z] in thousandths of every enemy being pushed).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +52,7 @@ namespace kelvane::hypercasual {
 class CData;
 class CGame;
 class PlayerInfo;
+class EnemyInfo;
 class LevelInfo;
 }  // namespace kelvane::hypercasual
 
@@ -70,6 +74,8 @@ public:
     bool Finished() const { return _finished; }
     // Why a command failed ("file:line: ..."); empty while the script runs well.
     const std::string& error() const { return _error; }
+    // Adds the `step` events (see above) from now on.
+    void TraceSteps();
     // Writes the closing summary line.
     void WriteSummary();
     // Writes an event of someone else's (the content watch) on the runner's clock.
@@ -108,6 +114,7 @@ private:
     void RunCommand(const ScriptCommand& command, double now);
     void DriveGestures(double now);
     void Write(const std::string& ev, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
+    void WriteStep();
     double Now() const;           // game seconds since the first level was ready
     double GameTime() const;
     glm::vec2 PlayerTile() const;
@@ -127,6 +134,9 @@ private:
     std::string _error;
     const void* _attachedLevel = nullptr;
     platform::Weak<kelvane::hypercasual::PlayerInfo> _player;  // the attached level's player
+    std::vector<platform::Weak<kelvane::hypercasual::EnemyInfo>> _enemies;  // the attached level's
+    platform::Subscription _stepSubscription;
+    long long _steps = 0;
     std::optional<double> _readyAt;
     std::vector<Gesture> _gestures;
     std::function<void(int, int)> _resize;

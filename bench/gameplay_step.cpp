@@ -1,6 +1,8 @@
-// One fixed step of the whole gameplay (look-ahead, movement, hit points, death, pushed enemies,
-// tweens) while the player slides: on the largest shipped level, and on a generated 100 x 100 level
-// with 200 enemies and 200 foods. Target: under 20 microseconds per step in Release.
+// One fixed step of the whole gameplay as the production scene wires it (every gameplay system and
+// the game's managers, GameplayWorld: look-ahead, movement, hit points, death, pushed enemies, the
+// views, the camera follow, tweens) while the player slides: on the largest shipped level, and on
+// a generated 100 x 100 level with 200 enemies and 200 foods. Each iteration is one frame of one
+// fixed step. Target: under 20 microseconds per step in Release.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -26,6 +28,7 @@ LevelData StressLevel() {
     rows[90][finishColumn] = '=';
     rows[91][finishColumn] = 'B';
     for (int m = 1; m <= 5; ++m) rows[91 + m][finishColumn] = static_cast<char>('0' + m);
+    rows[97][finishColumn] = '#';  // the finish column is walled in beyond the last multiplier
     rows[1][finishColumn] = 'P';
     for (int k = 0; k < 200; ++k) {
         const int r = 10 + (k / 20) * 3;
@@ -59,26 +62,36 @@ void RunSliding(benchmark::State& state, const LevelData& level, std::vector<glm
     world.Load(level);
     const float step = world.engine.time().fixedDeltaTime;
     std::size_t next = 0;
-    auto keepSliding = [&] {
+    double reloads = 0;
+    // A player past the finish line or out of hit points never slides again: the level is made
+    // afresh (untimed), so every timed step is one of a level in play.
+    auto keepSliding = [&](bool timed) {
         PlayerInfo* player = world.Player();
-        if (player->MoveDirection.Value() == glm::vec3(0.0f)) {
-            world.Swipe(directions[next]);
-            next = (next + 1) % directions.size();
+        if (player->MoveDirection.Value() != glm::vec3(0.0f)) return;
+        if (world.Level()->TriggerFinishLine.Value() || player->CurrentHP.Value() <= 0) {
+            if (timed) state.PauseTiming();
+            world.Load(level);
+            if (timed) state.ResumeTiming();
+            reloads += 1;
+            player = world.Player();
         }
+        world.Swipe(directions[next]);
+        next = (next + 1) % directions.size();
     };
     for (int i = 0; i < 10; ++i) {
-        keepSliding();
+        keepSliding(false);
         world.engine.Tick(step);
     }
     double moving = 0, steps = 0;
     for (auto _ : state) {
-        keepSliding();
+        keepSliding(true);
         world.engine.Tick(step);
         moving += world.Player()->MoveDirection.Value() != glm::vec3(0.0f) ? 1 : 0;
         steps += 1;
     }
     state.counters["tiles"] = static_cast<double>(level.tiles.size());
     state.counters["sliding"] = steps > 0 ? moving / steps : 0;  // share of steps with the player on the move
+    state.counters["reloads"] = reloads;
 }
 
 void BM_StepLargestShippedLevel(benchmark::State& state) {

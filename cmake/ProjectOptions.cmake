@@ -1,22 +1,47 @@
-# Warnings, sanitizers and shared settings for the project's own targets.
-add_library(hc_options INTERFACE)
-target_compile_options(hc_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+# Warnings, sanitizers and shared settings for the project's own targets:
+#   hc_options       the code of src/, app/ and tools/: the base warnings and the strict ones below
+#   hc_test_options  tests/ and bench/: the base warnings and the strict ones that fit test code
+# Third-party headers come in through -isystem (imported targets), so none of this reaches them.
+add_library(hc_base_options INTERFACE)
+target_compile_options(hc_base_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 # In unity builds a header's coroutine frames may hold types of a file's anonymous namespace; g++
 # then warns about linkage that cannot matter inside one translation unit.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  target_compile_options(hc_options INTERFACE -Wno-subobject-linkage)
+  target_compile_options(hc_base_options INTERFACE -Wno-subobject-linkage)
 else()
   # clang 14 with libc++ 13 (the web build) has only <experimental/coroutine>, and warns that it goes.
-  target_compile_options(hc_options INTERFACE -Wno-deprecated-experimental-coroutine)
+  target_compile_options(hc_base_options INTERFACE -Wno-deprecated-experimental-coroutine)
 endif()
 if(HC_WERROR)
-  target_compile_options(hc_options INTERFACE -Werror)
+  target_compile_options(hc_base_options INTERFACE -Werror)
 endif()
 if(HC_DEV_LOG)
-  target_compile_definitions(hc_options INTERFACE HC_DEV_LOG=1)
+  target_compile_definitions(hc_base_options INTERFACE HC_DEV_LOG=1)
 endif()
-target_compile_definitions(hc_options INTERFACE GLM_FORCE_XYZW_ONLY=1 GLM_ENABLE_EXPERIMENTAL=1
+target_compile_definitions(hc_base_options INTERFACE GLM_FORCE_XYZW_ONLY=1 GLM_ENABLE_EXPERIMENTAL=1
 )
+
+# Warnings that catch faults in test code as well as in the game's.
+set(HC_WARNINGS_ALL -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-qual
+  -Wimplicit-fallthrough -Wformat=2)
+# Only for src/, app/, tools/: tests convert literals and name test-macro parameters freely.
+set(HC_WARNINGS_STRICT -Wshadow -Wconversion -Wsign-conversion)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND HC_WARNINGS_ALL -Wlogical-op -Wduplicated-cond -Wduplicated-branches
+    # clang's -Wextra-semi also flags the ';' that closes an EM_JS block, so only g++ checks it.
+    -Wextra-semi)
+  list(APPEND HC_WARNINGS_STRICT -Wmissing-declarations)
+endif()
+# Left out on purpose: -Wdouble-promotion (game time is double, durations float: the mixed
+# arithmetic is meant and would only gain casts), -Wuseless-cast (casts that do nothing on 64-bit
+# Linux convert on the 32-bit web build), -Wnull-dereference (needs -O2; the dev build is -O0).
+
+add_library(hc_options INTERFACE)
+target_link_libraries(hc_options INTERFACE hc_base_options)
+target_compile_options(hc_options INTERFACE ${HC_WARNINGS_ALL} ${HC_WARNINGS_STRICT})
+add_library(hc_test_options INTERFACE)
+target_link_libraries(hc_test_options INTERFACE hc_base_options)
+target_compile_options(hc_test_options INTERFACE ${HC_WARNINGS_ALL})
 
 if(EMSCRIPTEN)
   # Native wasm exceptions: smaller and faster than the JavaScript-based ones; every browser

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/TypeName.h"
+#include "platform/Engine.h"
 #include "platform/Errors.h"
 #include "platform/pool/SpawnPool.h"
 #include "platform/ui/EventSystem.h"
@@ -66,10 +67,10 @@ platform::Stream<std::shared_ptr<Contract<>>> Container::NewContractsOf(const st
     std::weak_ptr<Core> weak = core;
     return platform::Stream<std::shared_ptr<Contract<>>>(
         [weak](platform::Stream<std::shared_ptr<Contract<>>>::OnNext next,
-               platform::Stream<std::shared_ptr<Contract<>>>::OnCompleted) {
-            auto core = weak.lock();
-            if (!core) return platform::Subscription();
-            return core->newContract.Subscribe(std::move(next));
+               const platform::Stream<std::shared_ptr<Contract<>>>::OnCompleted&) {
+            auto alive = weak.lock();
+            if (!alive) return platform::Subscription();
+            return alive->newContract.Subscribe(std::move(next));
         });
 }
 
@@ -77,9 +78,20 @@ void Container::Dispose() { _core->contracts.clear(); }
 
 std::size_t Container::Count() const { return _core->contracts.size(); }
 
+void Container::Reset() { _core = std::make_shared<Core>(); }
+
+namespace {
+// A container reset whenever an engine shuts down.
+Container& EngineOwned(Container& container) {
+    platform::Engine::AddShutdownHook([&container] { container.Reset(); });
+    return container;
+}
+}  // namespace
+
 Container& App::Common() {
     static Container container;
-    return container;
+    static Container& owned = EngineOwned(container);
+    return owned;
 }
 
 namespace {
@@ -105,7 +117,8 @@ void App::Awake() {
 
 Container& Modules::All() {
     static Container container;
-    return container;
+    static Container& owned = EngineOwned(container);
+    return owned;
 }
 
 }  // namespace tarnwick::common

@@ -14,7 +14,9 @@
 // nothing. Keys are exact classes; the waiting paths accept subclasses.
 //
 // The two containers of the run: App::Common() for the game's managers and Modules::All() for the
-// module managers. Both live for the whole process. Main thread only.
+// module managers. The engine owns them as it owns the singletons: when an engine shuts down they
+// are reset to empty (registration handles from before then withdraw nothing from the new ones),
+// so each engine -- each test's -- starts with empty containers. Main thread only.
 #include <memory>
 #include <typeindex>
 #include <utility>
@@ -97,6 +99,9 @@ public:
 
     // Clears the map; tells nobody.
     void Dispose();
+    // Empty and new: what was registered is gone, and the handles and waiters of before concern
+    // the old contents only. The engine's shutdown does this to the two containers of the run.
+    void Reset();
     std::size_t Count() const;
 
 private:

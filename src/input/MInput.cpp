@@ -255,7 +255,8 @@ void MInput::TapDown(const PointerEventData& e) {
     _pressPosition = e.position;
     _contract->OnTap.Fire();
     _contract->OnTapWithPosition.Fire(e.position);
-    if (e.position.x > static_cast<float>(Screen::width() / 2))
+    // The half width in whole pixels, as the tap zones have always been split.
+    if (e.position.x > static_cast<float>(Screen::width() / 2))  // NOLINT(bugprone-integer-division)
         _contract->OnRightTap.Fire();
     else
         _contract->OnLeftTap.Fire();

@@ -107,7 +107,11 @@ Engine::~Engine() {
     for (auto* w : _waiters)
         if (w) w->registered = false;
     _waiters.clear();
-    for (auto& hook : ShutdownHooks()) hook();
+    // By index and by copy: a hook may make a static that adds a hook of its own.
+    for (std::size_t i = 0; i < ShutdownHooks().size(); ++i) {
+        const std::function<void()> hook = ShutdownHooks()[i];
+        hook();
+    }
     g_current = _previous;
 }
 
@@ -248,7 +252,8 @@ void Engine::RunFixedSteps() {
         _time.deltaTime = _time.fixedDeltaTime;
         _time.time = static_cast<float>(_fixedTime);
         DispatchPhase(_fixedList, [](Component* c) { c->EngineFixedUpdate(); });
-        Reported([&] { _fixedTick.Fire(); });
+        // Each phase on its own: a fault in one is reported and the later phases still run.
+        for (auto& phase : _fixedTicks) Reported([&phase] { phase.second.Fire(); });
         RunWaiters(detail::FrameWaiter::Kind::FixedStep, false);
         Reported([&] { _physicsStep.Fire(_time.fixedDeltaTime); });
         _time.inFixedTimeStep = false;

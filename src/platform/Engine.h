@@ -7,17 +7,26 @@
 //   2. scene operations: asynchronous loads advance and activate, unloads run
 //   3. Start of every component enabled since the last frame
 //   4. fixed steps, as many as the game-time accumulator holds (fixedDeltaTime each):
-//        FixedUpdate of components, the fixed tick, routines waiting for a fixed step,
-//        then the physics step hook
-//   5. Update of components, then the frame tick (Signal<float> with deltaTime)
+//        FixedUpdate of components, the fixed tick phase by phase (see below), routines waiting
+//        for a fixed step, the physics step hook, then Start of every component enabled during
+//        the step (so a component made in one step takes part in the next)
+//   5. Start of components enabled since, Update of components, then the frame tick
+//      (Signal<float> with deltaTime)
 //   6. routines waiting for the next frame, a delay or a condition; one-shot and repeating timers
 //   7. the tween hook of the frame phase
 //   8. LateUpdate of components, then the late tick; the tween hook of the late phase
-//   9. end of frame: routines waiting for it, then deferred destruction
+//   9. end of frame: routines waiting for it, deferred destruction, then OnFrameEnd
 // The headless driver calls Tick with a fixed frame time; a windowed backend calls it once per
-// displayed frame. Nothing here blocks or owns the thread.
+// displayed frame and draws after it returns. Nothing here blocks or owns the thread.
+//
+// The order within one fixed step is owned by phases, not by who subscribed first: the fixed tick
+// fires OnFixedTick(phase) for each phase in ascending order (OnFixedTick() is phase 0), each in
+// subscription order. The game names its phases in one table, gameplay/systems/StepOrder.h (the
+// look-ahead, then the movement), so the order of a step does not depend on the order in which
+// systems are added or become ready.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -67,13 +76,16 @@ public:
 
     // Per-frame ticks (for subscribers that are not components).
     Signal<float>& OnUpdateTick() { return _updateTick; }
-    Signal<>& OnFixedTick() { return _fixedTick; }
+    Signal<>& OnFixedTick() { return OnFixedTick(0); }
+    // The fixed tick of one phase (see the top of this file); lower phases run first in each step.
+    Signal<>& OnFixedTick(int phase) { return _fixedTicks[phase]; }
     Signal<>& OnLateTick() { return _lateTick; }
     // Hooks for subsystems: physics after each fixed step, tweens in the frame and late phases.
     Signal<float>& OnPhysicsStep() { return _physicsStep; }
     Signal<>& OnTweenUpdate() { return _tweenUpdate; }
     Signal<>& OnTweenLateUpdate() { return _tweenLateUpdate; }
-    // End of frame, after destruction (the renderer draws from here).
+    // End of frame, after destruction; the last thing Tick does. Drawing is not hooked here: the
+    // backend draws the scene once Tick has returned.
     Signal<>& OnFrameEnd() { return _frameEnd; }
 
     // Timers on the main thread. `realTime` measures unscaled time. The returned Subscription stops it.
@@ -125,7 +137,8 @@ private:
     std::vector<Weak<Component>> _destroyComponents;
     std::shared_ptr<TimerList> _timers;
     Signal<float> _updateTick;
-    Signal<> _fixedTick, _lateTick, _tweenUpdate, _tweenLateUpdate, _frameEnd, _onQuit;
+    std::map<int, Signal<>> _fixedTicks;  // by phase; map nodes stay put while a phase fires
+    Signal<> _lateTick, _tweenUpdate, _tweenLateUpdate, _frameEnd, _onQuit;
     Signal<float> _physicsStep;
     bool _quitting = false;
     Engine* _previous = nullptr;

@@ -21,6 +21,13 @@ public:
     explicit InvalidOperationError(const std::string& message) : std::logic_error(message) {}
 };
 
+// A task awaited (or its result read) that has no coroutine behind it: moved from, or made empty.
+// For a void task that is CompletedTask() and no error.
+class BrokenPromiseError : public InvalidOperationError {
+public:
+    BrokenPromiseError() : InvalidOperationError("broken promise: the awaited task is empty (moved from or never made)") {}
+};
+
 class OutOfRangeError : public std::out_of_range {
 public:
     explicit OutOfRangeError(const std::string& message) : std::out_of_range(message) {}

@@ -127,7 +127,7 @@ void LogException(const std::exception& error, const Object* context) {
 }
 void LogException(std::exception_ptr error, const Object* context) {
     try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(std::move(error));
     } catch (const std::exception& e) {
         LogException(e, context);
     } catch (...) {

@@ -6,6 +6,7 @@
 // from one scene object to another. Handles are plain values (a pointer, a slot and the generation
 // it was made in): copying one allocates nothing and touches no reference count.
 // Main thread only, like everything that makes or destroys scene objects.
+#include <cassert>
 #include <cstdint>
 #include <type_traits>
 
@@ -63,8 +64,10 @@ public:
     Weak(const Weak<U>& other) : Weak(static_cast<T*>(other.Get())) {}
 
     T* Get() const { return (_ptr && detail::slotGenerations[_slot] == _generation) ? _ptr : nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // The target, which must be alive: debug builds assert, where a release build would
+    // dereference null. Use Get() where the target may be gone.
+    T* operator->() const { return Alive(); }
+    T& operator*() const { return *Alive(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool Expired() const { return Get() == nullptr; }
     void Reset() { *this = Weak(); }
@@ -73,6 +76,12 @@ public:
     friend bool operator==(const Weak& a, const T* b) { return a.Get() == b; }
 
 private:
+    T* Alive() const {
+        T* target = Get();
+        assert(target && "dereferenced an expired or empty Weak handle");
+        return target;
+    }
+
     T* _ptr = nullptr;
     std::uint32_t _slot = 0;
     std::uint32_t _generation = 0;

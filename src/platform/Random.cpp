@@ -21,8 +21,8 @@ int Range(int minInclusive, int maxExclusive) {
 float Range(float minInclusive, float maxInclusive) {
     if (maxInclusive <= minInclusive) return minInclusive;
     // Uniform over the closed interval: draw in [0, 1] with both ends reachable.
-    std::uint32_t bits = Generator()();
-    double t = static_cast<double>(bits) / static_cast<double>(0xFFFFFFFFu);
+    const std::mt19937::result_type bits = Generator()();
+    double t = static_cast<double>(bits) / static_cast<double>(std::mt19937::max());
     return static_cast<float>(minInclusive + (maxInclusive - minInclusive) * t);
 }
 

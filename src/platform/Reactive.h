@@ -112,7 +112,8 @@ private:
 };
 
 // Collects subscriptions and ends them all when cleared or destroyed. Things added while the bag is
-// being cleared are kept for the next Clear().
+// being cleared (by a disposal that subscribes again) are kept for the next Clear(), so a disposal
+// that re-adds can never keep one Clear() looping; the destructor ends them as well.
 class DisposableBag {
 public:
     DisposableBag() = default;
@@ -142,14 +143,13 @@ public:
         Contents().actions.emplace_back(detail::ActionHolder::Make(std::move(action)));
     }
     void Clear() {
-        while (!Empty()) {
-            auto items = std::move(_contents->items);
-            auto actions = std::move(_contents->actions);
-            _contents->items.clear();
-            _contents->actions.clear();
-            for (auto& s : items) s.Dispose();
-            for (auto& a : actions) a.Dispose();
-        }
+        if (Empty()) return;
+        auto items = std::move(_contents->items);
+        auto actions = std::move(_contents->actions);
+        _contents->items.clear();
+        _contents->actions.clear();
+        for (auto& s : items) s.Dispose();
+        for (auto& a : actions) a.Dispose();
     }
     bool Empty() const { return !_contents || (_contents->items.empty() && _contents->actions.empty()); }
     std::size_t Count() const { return _contents ? _contents->items.size() + _contents->actions.size() : 0; }

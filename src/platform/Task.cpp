@@ -10,7 +10,9 @@ std::shared_ptr<RoutineState>& CurrentRoutine() {
     return current;
 }
 
-void ResumeInRoutine(std::shared_ptr<RoutineState> routine, coro::coroutine_handle<> handle) {
+// `routine` by value: the caller's awaiter, which holds it, goes with the resumed frame.
+void ResumeInRoutine(std::shared_ptr<RoutineState> routine,  // NOLINT(performance-unnecessary-value-param)
+                     coro::coroutine_handle<> handle) {
     auto previous = CurrentRoutine();
     CurrentRoutine() = routine;
     if (routine) ++routine->running;
@@ -40,7 +42,7 @@ bool PromiseBase::StaySuspended() noexcept { return true; }
 
 void ReportUnhandled(std::exception_ptr error) {
     try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(std::move(error));
     } catch (const std::exception& e) {
         Debug::Write(LogType::Exception, std::string("Unhandled exception in routine: ") + e.what());
     } catch (...) {

@@ -10,7 +10,7 @@
 //   StartRoutine  runs a Task<> as a fire-and-forget routine and returns the Subscription that
 //                 cancels it; an exception that escapes the routine is logged as unhandled and ends it.
 // Awaitables that need the frame loop (next frame, delays, conditions, a stream's first value) are in
-// platform/Async.h. Cancelling a routine from inside itself is safe: the frame goes once control
+// platform/Async.h. Awaiting an empty Task<T> (moved from) throws BrokenPromiseError. Cancelling a routine from inside itself is safe: the frame goes once control
 // leaves it.
 #include <exception>
 #include <memory>
@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/Coroutine.h"
+#include "platform/Errors.h"
 #include "platform/Reactive.h"
 
 namespace platform {
@@ -133,10 +134,13 @@ public:
     auto operator co_await() & noexcept { return Awaiter{_handle}; }
     auto operator co_await() && noexcept { return Awaiter{_handle}; }
 
-    // The result of a finished task (rethrows its exception).
+    // The result of a finished task (rethrows its exception; BrokenPromiseError for an empty Task<T>).
     decltype(auto) Result() {
-        if constexpr (std::is_void_v<T>)
+        if constexpr (std::is_void_v<T>) {
             if (!_handle) return;  // CompletedTask()
+        } else if (!_handle) {
+            throw BrokenPromiseError();
+        }
         auto& p = _handle.promise();
         p.observed = true;
         if (p.error) std::rethrow_exception(p.error);
@@ -164,8 +168,11 @@ private:
         }
 #endif
         decltype(auto) await_resume() {
-            if constexpr (std::is_void_v<T>)
+            if constexpr (std::is_void_v<T>) {
                 if (!handle) return;  // CompletedTask()
+            } else if (!handle) {
+                throw BrokenPromiseError();  // no frame, so no value will ever come
+            }
             auto& p = handle.promise();
             p.observed = true;
             if (p.error) std::rethrow_exception(p.error);

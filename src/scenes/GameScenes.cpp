@@ -6,19 +6,7 @@
 #include "core/Container.h"
 #include "core/UpdateProvider.h"
 #include "gameplay/build/EffectTemplates.h"
-#include "gameplay/systems/SCollisions.h"
-#include "gameplay/systems/SDeath.h"
-#include "gameplay/systems/SMovement.h"
-#include "gameplay/systems/SPlayers.h"
-#include "gameplay/systems/SRayCast.h"
-#include "gameplay/systems/input/SInputHandling.h"
-#include "gameplay/systems/views/SColorScheme.h"
-#include "gameplay/systems/views/SEnemyView.h"
-#include "gameplay/systems/views/SFinishCamera.h"
-#include "gameplay/systems/views/SLevelState.h"
-#include "gameplay/systems/views/SNeutralView.h"
-#include "gameplay/systems/views/SPlayerSkin.h"
-#include "gameplay/systems/views/SPlayerView.h"
+#include "gameplay/systems/GameplaySystems.h"
 #include "graphics/QualityManager.h"
 #include "graphics/ShadersWarmUp.h"
 #include "gui/GuiTemplates.h"
@@ -176,28 +164,6 @@ void AddManager(GameObject* managers, ManagerKind kind, const GameContent& conte
     }
 }
 
-void AddManagers(const GameContent& content, platform::Camera* mainCamera, platform::Camera* screenCamera) {
-    auto* managers = GameObject::Create("Managers");
-    for (ManagerKind kind : content.managerOrder) AddManager(managers, kind, content, mainCamera, screenCamera);
-}
-
-void AddSystems() {
-    auto* systems = GameObject::Create("Systems");
-    systems->AddComponent<SInputHandling>();
-    systems->AddComponent<SRayCast>();
-    systems->AddComponent<SMovement>();
-    systems->AddComponent<SPlayers>();
-    systems->AddComponent<SDeath>();
-    systems->AddComponent<SCollisions>();
-    systems->AddComponent<SLevelState>();
-    systems->AddComponent<SFinishCamera>();
-    systems->AddComponent<SColorScheme>();
-    systems->AddComponent<SPlayerView>();
-    systems->AddComponent<SPlayerSkin>();
-    systems->AddComponent<SEnemyView>();
-    systems->AddComponent<SNeutralView>();
-}
-
 // A level list of its own may be shorter than the configured one.
 void ClampCyclingStart(GameContent& content) {
     auto& from = content.config.core.cyclingLevelFrom;
@@ -205,6 +171,12 @@ void ClampCyclingStart(GameContent& content) {
 }
 
 }  // namespace
+
+GameObject* AddManagers(const GameContent& content, platform::Camera* mainCamera, platform::Camera* screenCamera) {
+    auto* managers = GameObject::Create("Managers");
+    for (ManagerKind kind : content.managerOrder) AddManager(managers, kind, content, mainCamera, screenCamera);
+    return managers;
+}
 
 std::filesystem::path DefaultAssetsDir() {
     if (const char* env = std::getenv("HC_ASSETS"); env && *env) return env;
@@ -258,7 +230,7 @@ bool ReloadContent(const GameContent& content, bool play) {
     return true;
 }
 
-std::vector<platform::SceneDef> BuildList(std::shared_ptr<const GameContent> content) {
+std::vector<platform::SceneDef> BuildList(const std::shared_ptr<const GameContent>& content) {
     return {
         {kLoadingSceneName, [](platform::Scene& scene) { BuildLoadingScene(scene); }},
         {kProductionSceneName, [content](platform::Scene& scene) { BuildProductionScene(scene, *content); }},
@@ -357,10 +329,10 @@ void BuildProductionScene(platform::Scene&, const GameContent& content) {
     auto* game = GameObject::Create("Game")->AddComponent<MGame>();
     game->screens = screens;
 
-    AddSystems();
+    AddGameplaySystems(GameObject::Create("Systems"));
 }
 
-void Boot(platform::Engine& engine, std::shared_ptr<const GameContent> content) {
+void Boot(platform::Engine& engine, const std::shared_ptr<const GameContent>& content) {
     kelvane::utils::KelvaneLog::Init();
     const auto locale = content->assetsDir / "locale";
     if (std::filesystem::is_directory(locale)) platform::Localization::LoadFolder(locale);
@@ -368,7 +340,7 @@ void Boot(platform::Engine& engine, std::shared_ptr<const GameContent> content) 
     platform::ApplyLanguageSetting();
     const auto sounds = content->assetsDir / "sounds";
     if (std::filesystem::is_directory(sounds)) platform::Audio::SetSoundsFolder(sounds);
-    engine.scenes().SetBuildList(BuildList(std::move(content)));
+    engine.scenes().SetBuildList(BuildList(content));
     engine.scenes().LoadScene(0);
 }
 

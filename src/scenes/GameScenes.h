@@ -37,7 +37,9 @@
 #include "platform/Scene.h"
 
 namespace platform {
+class Camera;
 class Engine;
+class GameObject;
 }
 
 namespace kelvane::hypercasual::scenes {
@@ -84,12 +86,19 @@ std::shared_ptr<const GameContent> WithLevels(const GameContent& content, std::s
 bool ReloadContent(const GameContent& content, bool play);
 bool CanReloadContent();
 
-std::vector<platform::SceneDef> BuildList(std::shared_ptr<const GameContent> content);
+std::vector<platform::SceneDef> BuildList(const std::shared_ptr<const GameContent>& content);
 
 void BuildLoadingScene(platform::Scene& scene);
 void BuildProductionScene(platform::Scene& scene, const GameContent& content);
 
+// The parts of the production scene that tests and benchmarks build the game from, so that they
+// play what ships (the systems themselves: gameplay/systems/GameplaySystems.h).
+// "Managers" with the managers of content.managerOrder (enabled in that order when the scene's
+// construction closes); the camera manager drives `mainCamera` and measures swipes on
+// `screenCamera`.
+platform::GameObject* AddManagers(const GameContent& content, platform::Camera* mainCamera, platform::Camera* screenCamera);
+
 // See the top of this file. The engine must be current.
-void Boot(platform::Engine& engine, std::shared_ptr<const GameContent> content);
+void Boot(platform::Engine& engine, const std::shared_ptr<const GameContent>& content);
 
 }  // namespace kelvane::hypercasual::scenes

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/common.hpp>
+
 #include "gui/effects/PortraitColumn.h"
 #include "gui/effects/SafeArea.h"
 #include "gui/localization/LocalizedText.h"
@@ -232,13 +234,13 @@ void GridLayout::Arrange() {
     const int count = static_cast<int>(cells.size());
     const int rows = (count + columns - 1) / columns;
     const int usedColumns = std::min(columns, std::max(1, count));
-    const float width = usedColumns * cellSize.x + (usedColumns - 1) * spacing.x;
-    const float height = rows * cellSize.y + std::max(0, rows - 1) * spacing.y;
+    const glm::vec2 used(usedColumns, rows);  // cells across and down
+    const glm::vec2 size = used * cellSize + glm::max(used - 1.0f, 0.0f) * spacing;
+    const glm::vec2 pitch = cellSize + spacing;
     for (int i = 0; i < count; ++i) {
-        const int row = i / columns;
-        const int column = i % columns;
-        const glm::vec2 position(-width / 2 + column * (cellSize.x + spacing.x) + cellSize.x / 2,
-                                 height / 2 - row * (cellSize.y + spacing.y) - cellSize.y / 2);
+        const glm::vec2 cell(i % columns, i / columns);  // column, row
+        const glm::vec2 position(-size.x / 2 + cell.x * pitch.x + cellSize.x / 2,
+                                 size.y / 2 - cell.y * pitch.y - cellSize.y / 2);
         cells[static_cast<std::size_t>(i)]->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, cellSize);
     }
 }

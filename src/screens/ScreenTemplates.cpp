@@ -182,7 +182,7 @@ void BuildLobby(LobbyScreen& w, GameObject& root, int toggles) {
         Panel(strip->transform(), "Link" + std::to_string(i),
               Box::At({0.5f, 0.5f}, {first + step * (static_cast<float>(i) + 0.5f), 0}, {step - 60, 14}),
               {1, 1, 1, 0.45f}, 7);
-    for (int i = 0; i < toggles; ++i) w.levelToggles.emplace_back(LevelCell(strip->transform(), i, first + step * i));
+    for (int i = 0; i < toggles; ++i) w.levelToggles.emplace_back(LevelCell(strip->transform(), i, first + step * static_cast<float>(i)));
 
     // Skins and the upgrades in one row above the play button, up to three cards side by side; the
     // lobby arranges the row again whenever a card is shown or hidden.
@@ -309,7 +309,7 @@ void BuildRateUs(RateUsScreen& w, GameObject& root, const StoreSettings& store) 
     // From the top: the question, five stars, the two-line message, then the buttons from the bottom.
     Label(c, "Title", Box::At({0.5f, 1}, {0, -70}, {800, 110}), "STR_RATE_US_TITLE", 68, palette::Ink);
     for (int i = 0; i < 5; ++i)
-        StarIcon(c, "Star" + std::to_string(i), Box::At({0.5f, 1}, {0.5f, 0.5f}, {-264.0f + 132.0f * i, -270}, {112, 112}),
+        StarIcon(c, "Star" + std::to_string(i), Box::At({0.5f, 1}, {0.5f, 0.5f}, {-264.0f + 132.0f * static_cast<float>(i), -270}, {112, 112}),
                  palette::Gold);
     Label(c, "Message", Box::At({0.5f, 1}, {0, -365}, {780, 130}), "STR_RATE_US_MESSAGE", 46, palette::Grey, false);
     w.rateUsButton = PlainButton(c, "rateUsButton", Box::At({0.5f, 0}, {0, 200}, {620, 150}), palette::Green,

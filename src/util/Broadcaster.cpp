@@ -20,7 +20,7 @@ Listener MakeListener(std::function<void(EventParams)> invoke, std::string decla
 
 namespace {
 const Listener& BuiltInListener() {
-    static const Listener listener = MakeListener([](EventParams) {}, "Broadcaster", "Empty");
+    static const Listener listener = MakeListener([](const EventParams&) {}, "Broadcaster", "Empty");
     return listener;
 }
 }  // namespace

@@ -17,7 +17,7 @@ void LogError(const std::string& message) { platform::Debug::LogError(message); 
 platform::Stream<platform::Unit> OnThrottledClickAsObservable(platform::ui::Button& button, float seconds) {
     using Clicks = platform::Stream<platform::Unit>;
     Clicks clicks = button.onClick.AsStream();
-    return Clicks([clicks, seconds](Clicks::OnNext next, Clicks::OnCompleted done) {
+    return Clicks([clicks, seconds](const Clicks::OnNext& next, Clicks::OnCompleted done) {
         auto lastPassed = std::make_shared<std::optional<double>>();
         return clicks.Subscribe(
             [next, lastPassed, seconds](const platform::Unit& click) {

@@ -20,13 +20,16 @@ BufferState& State() {
     return state;
 }
 
+#if defined(HC_DEV_LOG) || defined(__EMSCRIPTEN__)
+// The builds that run the unit tests (the dev build, and the browser build, whose tests run on the
+// shipped libraries) keep the gate a value, so the tests can run with it open and closed
+// (KelvaneLog::SetGateForTests); the game never changes it.
 #if defined(HC_DEV_LOG)
-constexpr bool GateOpen() { return true; }
-#elif defined(__EMSCRIPTEN__)
-// The browser build runs its unit tests on the shipped libraries, so the gate is a value there
-// that the tests open (KelvaneLog::OpenGateForTests); the game leaves it closed.
-bool webGateOpen = false;
-bool GateOpen() { return webGateOpen; }
+bool gateOpen = true;
+#else
+bool gateOpen = false;
+#endif
+bool GateOpen() { return gateOpen; }
 #else
 constexpr bool GateOpen() { return false; }
 #endif
@@ -54,8 +57,8 @@ void KelvaneLog::CheckLog(platform::LogType type, LogAction action) {
 }
 
 bool KelvaneLog::IsGateOpen() { return GateOpen(); }
-#if defined(__EMSCRIPTEN__) && !defined(HC_DEV_LOG)
-void KelvaneLog::OpenGateForTests() { webGateOpen = true; }
+#if defined(HC_DEV_LOG) || defined(__EMSCRIPTEN__)
+void KelvaneLog::SetGateForTests(bool open) { gateOpen = open; }
 #endif
 
 void KelvaneLog::Log(std::string_view message) {

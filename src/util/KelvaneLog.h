@@ -97,9 +97,10 @@ public:
     static void CheckLog(platform::LogType type, LogAction action);
     // Whether plain messages pass.
     static bool IsGateOpen();
-#if defined(__EMSCRIPTEN__) && !defined(HC_DEV_LOG)
-    // The browser build's unit tests open the gate as the dev preset does natively.
-    static void OpenGateForTests();
+#if defined(HC_DEV_LOG) || defined(__EMSCRIPTEN__)
+    // Builds that run the unit tests keep the gate a value the tests set: open by default in dev
+    // builds, closed in the browser build's libraries as in the game.
+    static void SetGateForTests(bool open);
 #endif
 
     // --- buffer ---

@@ -259,3 +259,21 @@ TEST(AppContainersTest, PoolsAreTheReferencesOfTheLastCreatedAppAndLapseWithTheP
 }
 
 }  // namespace
+
+TEST(RunContainers, AreEmptiedWhenTheirEngineShutsDownAndOldHandlesWithdrawNothingLater) {
+    DisposableBag staleCommon, staleModules;
+    {
+        Engine engine;
+        staleCommon = App::Common().Register(std::make_shared<CData>());
+        staleModules = Modules::All().Register(std::make_shared<CGame>());
+        ASSERT_EQ(App::Common().Count(), 1u);
+    }
+    EXPECT_EQ(App::Common().Count(), 0u);
+    EXPECT_EQ(Modules::All().Count(), 0u);
+    Engine next;
+    auto fresh = std::make_shared<CData>();
+    auto handle = App::Common().Register(fresh);  // the same class: no "exists in container"
+    staleCommon.Clear();
+    staleModules.Clear();
+    EXPECT_EQ(App::Common().Resolve<CData>(), fresh);
+}

@@ -143,9 +143,7 @@ TEST_F(UpdateProviderTest, HandPlacedProviderIsAdoptedWithAnError) {
             if (type == platform::LogType::Error) errors.push_back(text);
         });
     EXPECT_EQ(&UpdateProvider::Instance(), placed);
-#ifdef HC_DEV_LOG
-    EXPECT_EQ(errors, (std::vector<std::string>{"Dont create UpdateProvider manually"}));
-#endif
+    EXPECT_EQ(errors, (std::vector<std::string>{"Dont create UpdateProvider manually"}));  // errors pass the gate
     EXPECT_EQ(&UpdateProvider::Instance(), placed);
     EXPECT_EQ(placed->gameObject()->scene(), &engine.scenes().PersistentScene());
 }

@@ -106,14 +106,18 @@ TEST_F(InfosTest, PlayerWaitsForItsContractsBeforeTakingItsValues) {
     GameObject::DestroyImmediate(object);
 }
 
-TEST_F(InfosTest, ColourHandlesStartWithoutAScheme) {
+// Built without a scheme (-1), every handle takes the one the colour scheme system draws for the
+// level as the level registers.
+TEST_F(InfosTest, ColourHandlesTakeTheLevelsSchemeAsItRegisters) {
     world.Start();
     world.LoadFixture("levels/gameplay/finish.json");
+    const int scheme = world.Game().LastColorSchemeIndex.Value();
+    EXPECT_GE(scheme, 0);
     std::vector<ColorSchemeHandleInfo*> handles;
     world.Level()->gameObject()->GetComponentsInChildren(handles);
     ASSERT_FALSE(handles.empty());
     for (auto* h : handles) {
-        EXPECT_EQ(h->CurrentSchemeIndex.Value(), -1);
+        EXPECT_EQ(h->CurrentSchemeIndex.Value(), scheme);
         EXPECT_NE(h->Renderer(), nullptr);
     }
 }

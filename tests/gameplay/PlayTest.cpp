@@ -111,7 +111,7 @@ TEST_F(PlayTest, AWallHitShakesTheCameraOnlyWhenTheCharacterIsFatEnough) {
     for (float fat : {1.2f, 1.1f}) {
         SCOPED_TRACE(fat);
         world.LoadFixture("levels/gameplay/turn.json");
-        platform::Transform* camera = world.StandIns().camera->MainCamera.Value()->transform();
+        platform::Transform* camera = world.Camera().MainCamera.Value()->transform();
         world.Player()->FatScale.Set(glm::vec3(fat));
         world.Swipe(kUp);
         ASSERT_TRUE(world.RunUntil([&] { return Standing(); }, 3.0f));

@@ -35,7 +35,6 @@ struct InputTest : ::testing::Test {
     glm::vec2 pointer{0.0f};
 
     void SetUp() override {
-        Modules::All().Dispose();
         Screen::SetSize(1080, 1920);
         Screen::SetDpi(160);  // density 1: the drag threshold is 10 pixels
         auto* canvasObject = GameObject::Create<RectTransform>("Canvas");
@@ -48,7 +47,6 @@ struct InputTest : ::testing::Test {
         input->_inputImage = surface;
         input->_inputRectTransform = static_cast<RectTransform*>(surface->transform());
     }
-    void TearDown() override { Modules::All().Dispose(); }
 
     // Enables the module with the settings made so far.
     CInput& Enable() {

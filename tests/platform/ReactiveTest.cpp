@@ -177,7 +177,7 @@ TEST(Stream, FirstOfObservableValueCompletesDuringSubscribe) {
     EXPECT_EQ(v.SubscriberCount(), 0u);
 }
 
-TEST(DisposableBag, ClearEndsEverythingAndKeepsWhatIsAddedMeanwhile) {
+TEST(DisposableBag, ClearEndsWhatItHeldAndKeepsWhatIsAddedMeanwhileForTheNextClear) {
     Signal<> s;
     DisposableBag bag;
     int calls = 0;
@@ -185,8 +185,23 @@ TEST(DisposableBag, ClearEndsEverythingAndKeepsWhatIsAddedMeanwhile) {
     bag.AddAction([&] { bag.Add(s.Subscribe([&] { calls += 10; })); });
     bag.Clear();
     s.Fire();
-    EXPECT_EQ(calls, 0);  // the one added during Clear was cleared in the same call
+    EXPECT_EQ(calls, 10);  // the first subscription ended; the one added during Clear lives on
+    EXPECT_EQ(bag.Count(), 1u);
+    bag.Clear();
+    s.Fire();
+    EXPECT_EQ(calls, 10);
     EXPECT_TRUE(bag.Empty());
+}
+
+TEST(DisposableBag, DestructionEndsWhatIsAddedWhileItClears) {
+    Signal<> s;
+    int calls = 0;
+    {
+        DisposableBag bag;
+        bag.AddAction([&] { bag.Add(s.Subscribe([&] { ++calls; })); });
+    }
+    s.Fire();
+    EXPECT_EQ(calls, 0);
 }
 
 TEST(DisposableBag, EmptyAndMovedBagsEndWhatTheyHoldOnce) {

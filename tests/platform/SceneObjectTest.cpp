@@ -124,6 +124,16 @@ TEST_F(SceneObjectTest, WeakHandleReadsNullAfterDestruction) {
     EXPECT_FALSE(weakProbe);
 }
 
+#ifndef NDEBUG
+TEST_F(SceneObjectTest, DereferencingAnExpiredWeakHandleAssertsInDebugBuilds) {
+    auto* go = GameObject::Create("a");
+    Weak<GameObject> handle(go);
+    GameObject::DestroyImmediate(go);
+    EXPECT_DEATH((void)handle->name(), "expired or empty Weak");
+    EXPECT_DEATH((void)*Weak<GameObject>(), "expired or empty Weak");
+}
+#endif
+
 TEST_F(SceneObjectTest, WeakHandlesStayNullWhenLaterObjectsReuseTheirSlots) {
     std::vector<Weak<GameObject>> gone;
     for (int i = 0; i < 50; ++i) gone.emplace_back(GameObject::Create("old"));
@@ -232,6 +242,18 @@ TEST_F(SceneObjectTest, FixedStepsComeFromTheAccumulator) {
     int fixedBefore = p->fixed;
     engine.RunFor(1.0f);
     EXPECT_EQ(p->fixed, fixedBefore);
+}
+
+TEST_F(SceneObjectTest, FixedTickPhasesRunInPhaseOrderWhateverTheSubscriptionOrder) {
+    std::vector<std::string> order;
+    auto late = engine.OnFixedTick(2).Subscribe([&] { order.push_back("2"); });
+    auto early = engine.OnFixedTick(1).Subscribe([&] { order.push_back("1"); });
+    auto plain = engine.OnFixedTick().Subscribe([&] { order.push_back("0"); });
+    auto alsoLate = engine.OnFixedTick(2).Subscribe([&] { order.push_back("2b"); });
+    // A fault in one phase is reported; the later phases of the step still run.
+    auto faulty = engine.OnFixedTick(1).Subscribe([] { throw std::runtime_error("phase fault"); });
+    engine.Tick(engine.time().fixedDeltaTime);
+    EXPECT_EQ(order, (std::vector<std::string>{"0", "1", "2", "2b"}));
 }
 
 namespace {

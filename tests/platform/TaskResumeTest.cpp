@@ -91,3 +91,19 @@ TEST(TaskResume, ACompletedTaskHasNoFrameAndAwaitsAsDone) {
     auto sub = StartRoutine(awaitsIt(&log));
     EXPECT_EQ(log, (std::vector<std::string>{"after"}));  // within the call
 }
+
+TEST(TaskResume, AnEmptyValueTaskThrowsABrokenPromiseWhenAwaitedOrRead) {
+    Engine engine;
+    Task<int> empty;  // as a moved-from task is
+    EXPECT_THROW(empty.Result(), BrokenPromiseError);
+    std::string caught;
+    auto awaitsIt = [](Task<int>* task, std::string* out) -> Task<> {
+        try {
+            (void)co_await *task;
+        } catch (const BrokenPromiseError& e) {
+            *out = e.what();
+        }
+    };
+    auto sub = StartRoutine(awaitsIt(&empty, &caught));
+    EXPECT_NE(caught.find("broken promise"), std::string::npos);
+}

@@ -1,16 +1,22 @@
 #pragma once
-// GameplayWorld: a headless level in play, for tests and tools that drive the gameplay directly.
+// GameplayWorld: a headless level in play, built from the production scene's own parts, for tests
+// and tools that drive the gameplay directly.
 //
 //   GameplayWorld world;                    // an engine, the update provider, the info registry
 //   world.config.core.baseSpeed = 10;       // tune the configuration (the shipped one by default)
-//   world.Start();                          // MConfig, stand-in managers, "SpawnPool", the systems
+//   world.Start();                          // as the production scene: the managers, "Game", the systems
 //   world.Load(ParseLevelText(...));        // a level copy as CGame.CurrentLevel; infos registered
 //   world.Swipe({0, 0, 1});                 // sets the player's Direction, as swipe handling does
 //   world.RunFor(2.0f);                     // frames of 1/60 s
 //
-// The stand-in managers publish CGame, CCamera (with a main camera), CData and CSound in
-// App::Common() and CVibrationsManager in Modules::All(), recording every vibration id fired and
-// every OnLevelCompleted. Everything is withdrawn from the containers when the world goes away.
+// Start() builds what the production scene builds, in its order, and enables it as a built scene
+// is enabled: the modules, the managers of scenes::AddManagers (configuration, storage,
+// collection, sound, rate-us, camera, in the authored order), then every gameplay system of
+// AddGameplaySystems. Faked is only what would need the whole GUI: the game flow and the modules
+// (StandInManagers: a CGame that Load() drives as MGame does and that records every
+// OnLevelCompleted, a bare CInput, a CVibrationsManager that records every vibration id fired) and
+// the collection's screen opener. Start() returns once every system is ready. Everything is
+// withdrawn from the containers when the world's engine goes away.
 // Header-only on purpose: several test executables and the scenario runner include it.
 #include <cstdlib>
 #include <filesystem>
@@ -23,31 +29,30 @@
 
 #include "core/Container.h"
 #include "core/Infos.h"
+#include "core/TypeName.h"
 #include "core/UpdateProvider.h"
+#include "gameplay/build/EffectTemplates.h"
 #include "gameplay/build/LevelTemplates.h"
 #include "gameplay/infos/EnemyInfo.h"
 #include "gameplay/infos/FoodInfo.h"
 #include "gameplay/infos/LevelInfo.h"
 #include "gameplay/infos/PlayerInfo.h"
 #include "gameplay/infos/ViewInfos.h"
-#include "gamedata/level/LevelParser.h"
-#include "gameplay/systems/SCollisions.h"
-#include "gameplay/systems/SDeath.h"
-#include "gameplay/systems/SMovement.h"
-#include "gameplay/systems/SPlayers.h"
-#include "gameplay/systems/SRayCast.h"
 #include "contracts/CCamera.h"
-#include "gamedata/config/ConfigLoader.h"
 #include "contracts/CConfig.h"
-#include "managers/configmgr/MConfig.h"
-#include "contracts/CData.h"
 #include "contracts/CGame.h"
-#include "contracts/CSound.h"
+#include "contracts/CInput.h"
 #include "contracts/CVibrationsManager.h"
+#include "gamedata/config/ConfigLoader.h"
+#include "gamedata/level/LevelParser.h"
+#include "gameplay/systems/GameplaySystems.h"
+#include "managers/collection/MCollection.h"
+#include "managers/configmgr/MConfig.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/pool/SpawnPool.h"
 #include "platform/scene3d/Camera.h"
+#include "scenes/GameScenes.h"
 #include "support/TestPaths.h"
 
 namespace kelvane::hypercasual::test_support {
@@ -62,13 +67,12 @@ inline const ConfigSet& ShippedConfig() {
     return set;
 }
 
-// Publishes the contracts the gameplay waits for, other than CConfig.
+// Stands in for the game flow and the modules: publishes CGame in App::Common(), and CInput and
+// CVibrationsManager in Modules::All().
 class StandInManagers : public platform::Component {
 public:
     std::shared_ptr<CGame> game;
-    std::shared_ptr<CCamera> camera;
-    std::shared_ptr<CData> data;
-    std::shared_ptr<CSound> sound;
+    std::shared_ptr<tarnwick::common::input::CInput> input;
     std::shared_ptr<kelvane::modules::CVibrationsManager> vibrations;
     std::vector<int> vibrationIds;
     std::vector<bool> completions;  // every OnLevelCompleted, in order
@@ -77,29 +81,18 @@ protected:
     void OnEnable() override {
         using tarnwick::common::App;
         using tarnwick::common::Modules;
-        auto* cameraObject = platform::GameObject::Create("Main Camera", transform());
-        auto* mainCamera = cameraObject->AddComponent<platform::Camera>();
-        mainCamera->SetTag(platform::Camera::kMainCameraTag);
-
         game = CGame::Get(this, "");
-        camera = CCamera::Get(this, "");
-        camera->MainCamera.Set(mainCamera);
-        camera->InputCamera.Set(mainCamera);
-        data = CData::Get(this, "");
-        sound = CSound::Get(this, "");
+        input = tarnwick::common::input::CInput::Get(this, "");
         vibrations = kelvane::modules::CVibrationsManager::Get(this, "");
         _bag.Add(vibrations->PlayVibration.Subscribe([this](const std::int32_t& id) { vibrationIds.push_back(id); }));
         _bag.Add(game->OnLevelCompleted.Subscribe([this](const bool& win) { completions.push_back(win); }));
+        _bag.Add(Modules::All().Register(input));
         _bag.Add(Modules::All().Register(vibrations));
-        _bag.Add(App::Common().Register(data));
-        _bag.Add(App::Common().Register(sound));
-        _bag.Add(App::Common().Register(camera));
         _bag.Add(App::Common().Register(game));
     }
     void OnDisable() override { _bag.Clear(); }
     void OnDestroy() override {
-        for (auto* c : std::initializer_list<tarnwick::common::Contract<>*>{game.get(), camera.get(), data.get(),
-                                                                            sound.get(), vibrations.get()})
+        for (auto* c : std::initializer_list<tarnwick::common::Contract<>*>{game.get(), input.get(), vibrations.get()})
             if (c) c->Dispose();
     }
 
@@ -115,28 +108,45 @@ public:
 
     GameplayWorld() { tarnwick::common::UpdateProvider::Instance(); }
     ~GameplayWorld() {
-        if (_managers) platform::GameObject::DestroyImmediate(_managers);
+        if (_root) platform::GameObject::DestroyImmediate(_root);
     }
     GameplayWorld(const GameplayWorld&) = delete;
     GameplayWorld& operator=(const GameplayWorld&) = delete;
 
-    // Brings up configuration, stand-ins, the effect pool and the systems; they are ready after it.
+    // Brings up the managers, the stand-ins, the effect pool and the systems as the production scene
+    // does; every system is ready when it returns.
     void Start() {
-        _managers = platform::GameObject::Create("Managers");
-        _managers->SetActive(false);  // every manager is set up before any is enabled
-        _mconfig = _managers->AddComponent<MConfig>();
-        _mconfig->Assign(config);
-        _standIns = _managers->AddComponent<StandInManagers>();
-        _pool = platform::SpawnPool::Create("SpawnPool", _managers->transform());
-        auto* systems = platform::GameObject::Create("Systems", _managers->transform());
-        rayCast = systems->AddComponent<SRayCast>();
-        movement = systems->AddComponent<SMovement>();
-        players = systems->AddComponent<SPlayers>();
-        death = systems->AddComponent<SDeath>();
-        collisions = systems->AddComponent<SCollisions>();
-        _managers->SetActive(true);
+        {
+            // As a scene is built: everything is enabled, in order, once the whole tree stands.
+            platform::ConstructionScope scope;
+            Build();
+        }
         Frame();
+        if (!RunUntil([this] { return NotReady().empty(); }, 2.0f))
+            throw std::runtime_error("GameplayWorld: these systems never became ready:" + NotReady());
     }
+
+private:
+    void Build() {
+        _root = platform::GameObject::Create("World");
+        auto* cameraObject = platform::GameObject::Create("Main Camera", _root->transform());
+        _mainCamera = cameraObject->AddComponent<platform::Camera>();
+        _mainCamera->SetTag(platform::Camera::kMainCameraTag);
+        _pool = platform::SpawnPool::Create("SpawnPool", _root->transform());
+        RegisterEffectTemplates(config.core);
+        _standIns = platform::GameObject::Create("Modules", _root->transform())->AddComponent<StandInManagers>();
+        scenes::GameContent content;
+        content.assetsDir = AssetsDir();
+        content.config = config;
+        _managersObject = scenes::AddManagers(content, _mainCamera, _mainCamera);
+        _managersObject->transform()->SetParent(_root->transform());
+        _mconfig = _managersObject->GetComponent<MConfig>();
+        // There is no GUI here: the collection opens no screen (and waits for none).
+        if (auto* collection = _managersObject->GetComponent<MCollection>()) collection->screenOpener = nullptr;
+        systems = AddGameplaySystems(platform::GameObject::Create("Systems", _root->transform()));
+    }
+
+public:
 
     // A copy of `level` with its root at `rootPosition`, made the current level; its infos are
     // registered when this returns. Destroys the previous copy.
@@ -189,15 +199,18 @@ public:
 
     CGame& Game() const { return *_standIns->game; }
     CConfig& Config() const { return *_mconfig->Contract(); }
+    CCamera& Camera() const { return *tarnwick::common::App::Common().Resolve<CCamera>(); }
     StandInManagers& StandIns() const { return *_standIns; }
     platform::SpawnPool* Pool() const { return _pool; }
 
     platform::Engine engine;
-    SRayCast* rayCast = nullptr;
-    SMovement* movement = nullptr;
-    SPlayers* players = nullptr;
-    SDeath* death = nullptr;
-    SCollisions* collisions = nullptr;
+    GameplaySystems systems;
+    // The systems tests call into directly.
+    SRayCast*& rayCast = systems.rayCast;
+    SMovement*& movement = systems.movement;
+    SPlayers*& players = systems.players;
+    SDeath*& death = systems.death;
+    SCollisions*& collisions = systems.collisions;
 
 private:
     static platform::GameObject* FindIn(platform::GameObject* root, const std::string& name) {
@@ -207,7 +220,20 @@ private:
         return nullptr;
     }
 
-    platform::GameObject* _managers = nullptr;
+    // The class names of the systems still enabling, each after a space.
+    std::string NotReady() const {
+        std::string names;
+        for (tarnwick::common::BaseSystemCore* system : std::initializer_list<tarnwick::common::BaseSystemCore*>{
+                 systems.inputHandling, systems.rayCast, systems.movement, systems.players, systems.death,
+                 systems.collisions, systems.levelState, systems.finishCamera, systems.colorScheme,
+                 systems.playerView, systems.playerSkin, systems.enemyView, systems.neutralView})
+            if (!system->IsInitialized()) names += " " + tarnwick::common::FullTypeName(typeid(*system));
+        return names;
+    }
+
+    platform::GameObject* _root = nullptr;
+    platform::GameObject* _managersObject = nullptr;
+    platform::Camera* _mainCamera = nullptr;
     MConfig* _mconfig = nullptr;
     StandInManagers* _standIns = nullptr;
     platform::SpawnPool* _pool = nullptr;

@@ -157,8 +157,8 @@ TEST(KelvaneLogMessageTest, TextAndColourByType) {
     }
 }
 
-// Plain writes reach the engine log exactly when the gate is open (HC_DEV_LOG builds, and the
-// browser build's tests); warnings, errors and exceptions always do.
+// Plain writes reach the engine log exactly when the gate is open (the tests run with it open and,
+// once in ./test, closed); warnings, errors and exceptions always do.
 TEST_F(KelvaneLogTest, PlainWritesPassTheGateOnlyWhenOpenTheRestAlways) {
     std::vector<std::pair<std::string, LogType>> seen;
     auto sub = platform::Debug::LogMessageReceived().Subscribe(
@@ -172,9 +172,6 @@ TEST_F(KelvaneLogTest, PlainWritesPassTheGateOnlyWhenOpenTheRestAlways) {
     const std::vector<std::pair<std::string, LogType>> expected = {
         {"plain", LogType::Log}, {"42", LogType::Log}, {"hp 3 of 5", LogType::Warning},
         {"abab", LogType::Error}, {"boom", LogType::Exception}};
-#ifdef HC_DEV_LOG
-    EXPECT_TRUE(KelvaneLog::IsGateOpen());
-#endif
     if (KelvaneLog::IsGateOpen()) {
         EXPECT_EQ(seen, expected);
     } else {

@@ -83,7 +83,7 @@ std::string RouteScript(const kelvane::hypercasual::LevelData& level, const kelv
     const double speed = std::max(1, core.baseSpeed) / tile;  // tiles a second
     // Generous: a swipe made while the player still moves would be dropped by the game.
     auto playOut = [&](const levelmodel::Step& step) {
-        return 0.4 + 1.25 * (step.tilesMoved / speed + step.fights * core.playerBasePushEnemyDuration);
+        return 0.4 + 1.25 * (step.tilesMoved / speed + static_cast<float>(step.fights) * core.playerBasePushEnemyDuration);
     };
     std::string script = fmt::format("# {}: the best route ({} swipes)\n1.25 start\n", level.source, route.size());
     double at = 1.5;

@@ -380,7 +380,7 @@ SearchResult Search(const Model& model, const SearchBudget& budget = {}) {
         std::vector<std::vector<std::int32_t>> moves(n);
         std::vector<char> doomed(n, 0);
         for (std::size_t s = 0; s < n; ++s) {
-            doomed[s] = !canEnd[s];
+            doomed[s] = canEnd[s] ? 0 : 1;
             for (std::size_t i = 0; i < 4; ++i) {
                 const std::int32_t to = next[s][i];
                 if (to == kBlocked) continue;

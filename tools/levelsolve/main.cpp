@@ -8,8 +8,9 @@
 // configuration in force. --script writes the best route as a runner script: to OUT itself for one
 // level, else to OUT/<level name>.txt for each. Exit status: 0 when every level is proven
 // winnable, 1 when any is not (unwinnable, not searched to the end, not covered exactly by the
-// model, or refused by the level checks), 2 on bad usage.
+// model, or refused by the level checks), 2 on bad usage or a failure outside the levels.
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -49,9 +50,7 @@ std::vector<fs::path> LevelFiles(const std::vector<fs::path>& inputs) {
     return files;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     bool json = false;
     std::string scriptOut, configDir = "assets/config";
@@ -114,4 +113,19 @@ int main(int argc, char** argv) {
     }
     if (json) fmt::print("{}\n", all.dump(2));
     return allProven ? 0 : 1;
+}
+
+}  // namespace
+
+// A failure outside the levels (say a --script folder that cannot be made) ends the run with its
+// message rather than an abort.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "levelsolve: {}\n", e.what());
+    } catch (...) {
+        fmt::print(stderr, "levelsolve: unknown error\n");
+    }
+    return 2;
 }

@@ -422,7 +422,7 @@ private:
 };
 
 void CheckMaterials(const ColorConfig& color, const MaterialsConfig& materials, CrossCheck& at) {
-    auto check = [&](const std::string& name, std::string pointer, std::string key) {
+    auto check = [&](const std::string& name, const std::string& pointer, const std::string& key) {
         if (!materials.materials.count(name))
             at.Error(pointer, key, fmt::format("no material \"{}\" in materials.json", name));
     };

@@ -44,7 +44,7 @@ public:
             while (offset < text.size() && text[offset] != '"') {
                 offsets.push_back(offset);
                 if (text[offset] == '\\')
-                    offset += (offset + 1 < text.size() && text[offset + 1] == 'u') ? 6 : 2;
+                    offset += (offset + 1 < text.size() && text[offset + 1] == 'u') ? 6u : 2u;
                 else
                     ++offset;
             }
@@ -322,7 +322,7 @@ LevelRules LevelRules::From(const CoreConfig& core) {
     return rules;
 }
 
-std::optional<LevelData> TryParseLevelText(std::string text, std::string file, std::vector<DataError>& errors,
+std::optional<LevelData> TryParseLevelText(std::string text, const std::string& file, std::vector<DataError>& errors,
                                            const LevelRules& rules) {
     std::size_t before = errors.size();
     auto doc = JsonDocument::Parse(std::move(text), file, errors);
@@ -385,12 +385,12 @@ std::optional<LevelData> TryParseLevelFile(const std::filesystem::path& path, st
         errors.push_back({std::move(file), 0, 0, "", "cannot be read"});
         return std::nullopt;
     }
-    return TryParseLevelText(std::move(*text), std::move(file), errors, rules);
+    return TryParseLevelText(std::move(*text), file, errors, rules);
 }
 
-LevelData ParseLevelText(std::string text, std::string file, const LevelRules& rules) {
+LevelData ParseLevelText(std::string text, const std::string& file, const LevelRules& rules) {
     std::vector<DataError> errors;
-    auto level = TryParseLevelText(std::move(text), std::move(file), errors, rules);
+    auto level = TryParseLevelText(std::move(text), file, errors, rules);
     if (!level) throw DataLoadError(std::move(errors));
     return std::move(*level);
 }

@@ -34,12 +34,12 @@ struct LevelRules {
 
 // file names the level in messages; by default the path as given.
 LevelData ParseLevelFile(const std::filesystem::path& path, std::string file = {}, const LevelRules& rules = {});
-LevelData ParseLevelText(std::string text, std::string file, const LevelRules& rules = {});
+LevelData ParseLevelText(std::string text, const std::string& file, const LevelRules& rules = {});
 
 // The non-throwing forms append to errors and give nothing when the level is refused.
 std::optional<LevelData> TryParseLevelFile(const std::filesystem::path& path, std::string file,
                                            std::vector<DataError>& errors, const LevelRules& rules = {});
-std::optional<LevelData> TryParseLevelText(std::string text, std::string file, std::vector<DataError>& errors,
+std::optional<LevelData> TryParseLevelText(std::string text, const std::string& file, std::vector<DataError>& errors,
                                            const LevelRules& rules = {});
 
 }  // namespace kelvane::hypercasual

@@ -19,7 +19,7 @@ LevelInfo* LevelTemplate::Instantiate(const CConfig& config, platform::Transform
     return Instantiate(BuildSettingsFrom(config), parent);
 }
 
-platform::TemplatePtr LevelTemplate::AsTemplate(LevelBuildSettings settings) const {
+platform::TemplatePtr LevelTemplate::AsTemplate(const LevelBuildSettings& settings) const {
     auto data = _data;
     auto name = _name;
     return platform::Template::Make(_name, [data, name, settings](platform::Transform* parent) {

@@ -29,7 +29,7 @@ public:
     LevelInfo* Instantiate(const LevelBuildSettings& settings, platform::Transform* parent = nullptr) const;
     LevelInfo* Instantiate(const CConfig& config, platform::Transform* parent = nullptr) const;
     // The same as a platform template (builder of a fresh copy) named like this one.
-    platform::TemplatePtr AsTemplate(LevelBuildSettings settings) const;
+    platform::TemplatePtr AsTemplate(const LevelBuildSettings& settings) const;
 
 private:
     std::string _name;

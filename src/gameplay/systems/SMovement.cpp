@@ -10,6 +10,7 @@
 #include "gameplay/infos/TileInfo.h"
 #include "gameplay/infos/ViewInfos.h"
 #include "gameplay/systems/GameplayMath.h"
+#include "gameplay/systems/StepOrder.h"
 #include "contracts/CCamera.h"
 #include "contracts/CConfig.h"
 #include "contracts/CGame.h"
@@ -47,7 +48,7 @@ void SMovement::OnInfoRegistered(PlayerInfo* info) {
             if (system && player) action(system, player, args...);
         };
     };
-    bag.Add(engine.OnFixedTick().Subscribe(with([&engine](SMovement* s, PlayerInfo* p) {
+    bag.Add(FixedStep(StepPhase::Movement).Subscribe(with([&engine](SMovement* s, PlayerInfo* p) {
         s->OnEveryFixedUpdate(p, engine.time().fixedDeltaTime);
     })));
     bag.Add(info->Direction.Subscribe(with([](SMovement* s, PlayerInfo* p, const glm::vec3& direction) {

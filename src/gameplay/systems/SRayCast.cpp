@@ -8,6 +8,7 @@
 #include "gameplay/infos/LevelInfo.h"
 #include "gameplay/infos/TileInfo.h"
 #include "gameplay/systems/GameplayMath.h"
+#include "gameplay/systems/StepOrder.h"
 #include "contracts/CConfig.h"
 #include "contracts/CGame.h"
 #include "contracts/CVibrationsManager.h"
@@ -38,7 +39,7 @@ void SRayCast::OnInfoRegistered(PlayerInfo* player) {
     platform::Weak<SRayCast> self(this);
     platform::Weak<PlayerInfo> handle(player);
     auto& engine = platform::Engine::Current();
-    player->LifetimeDisposables.Add(engine.OnFixedTick().Subscribe([self, handle, &engine] {
+    player->LifetimeDisposables.Add(FixedStep(StepPhase::LookAhead).Subscribe([self, handle, &engine] {
         SRayCast* system = self.Get();
         PlayerInfo* p = handle.Get();
         if (!system || !p || IsZero(p->MoveDirection.Value())) return;

@@ -87,11 +87,13 @@ void Pool::Unspawn(platform::GameObject* object) {
 }
 
 std::size_t Pool::FreeCount() const {
-    return std::count_if(_freeObjects.begin(), _freeObjects.end(), [](const auto& w) { return bool(w); });
+    return static_cast<std::size_t>(
+        std::count_if(_freeObjects.begin(), _freeObjects.end(), [](const auto& w) { return bool(w); }));
 }
 
 std::size_t Pool::SpawnedCount() const {
-    return std::count_if(_spawnedObjects.begin(), _spawnedObjects.end(), [](const auto& w) { return bool(w); });
+    return static_cast<std::size_t>(
+        std::count_if(_spawnedObjects.begin(), _spawnedObjects.end(), [](const auto& w) { return bool(w); }));
 }
 
 void PoolComponent::Unspawn() {

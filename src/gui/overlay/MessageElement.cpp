@@ -12,7 +12,7 @@ bool MessageElement::LowestQuality() { return platform::QualitySettings::GetQual
 void MessageElement::Awake() {
     if (auto* animator = _animator.Get()) {
         platform::Weak<MessageElement> self(this);
-        _animationEvents = animator->animationEvent().Subscribe([self](platform::Animator*, platform::AnimationEvent e) {
+        _animationEvents = animator->animationEvent().Subscribe([self](platform::Animator*, const platform::AnimationEvent& e) {
             if (e.functionName == kKillEvent)
                 if (auto* element = self.Get()) element->Kill();
         });

@@ -131,7 +131,7 @@ void Reset() {
 double SecondsSinceBoot() {
 #if defined(CLOCK_BOOTTIME)
     timespec now{};
-    if (clock_gettime(CLOCK_BOOTTIME, &now) == 0) return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+    if (clock_gettime(CLOCK_BOOTTIME, &now) == 0) return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 #endif
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();

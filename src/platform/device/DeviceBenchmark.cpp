@@ -22,7 +22,7 @@ std::uint64_t IntegerWork(int units, std::uint64_t seed) {
             x ^= x << 13;
             x ^= x >> 7;
             x ^= x << 17;
-            x += static_cast<std::uint64_t>(i) * 0xBF58476D1CE4E5B9ull;
+            x += static_cast<std::uint64_t>(i) * UINT64_C(0xBF58476D1CE4E5B9);
         }
     return x;
 }

@@ -236,7 +236,8 @@ void main() {
 
 constexpr GLsizei kVertexStride = sizeof(MeshVertex);
 
-void* Offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
+// GL takes a byte offset into the bound buffer as a pointer.
+void* Offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }  // NOLINT(performance-no-int-to-ptr)
 
 }  // namespace
 

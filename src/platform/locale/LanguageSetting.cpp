@@ -14,7 +14,7 @@ namespace platform {
 std::string ApplyLanguageSetting() {
     auto& store = PlayerPrefs::Store();
     if (store.HasKey(kLanguageStoreKey)) {
-        const std::string stored = store.GetString(kLanguageStoreKey, "");
+        std::string stored = store.GetString(kLanguageStoreKey, "");
         const auto languages = Localization::Languages();
         if (std::find(languages.begin(), languages.end(), stored) != languages.end()) {
             Localization::SetLanguage(stored);

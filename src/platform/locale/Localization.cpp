@@ -247,7 +247,7 @@ std::string Localization::SystemLanguage() {
         std::string_view rest(list);
         while (!rest.empty()) {
             const auto colon = rest.find(':');
-            const std::string code = LanguageCodeOf(rest.substr(0, colon));
+            std::string code = LanguageCodeOf(rest.substr(0, colon));
             if (State().tables.count(code)) return code;
             rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
         }
@@ -255,7 +255,7 @@ std::string Localization::SystemLanguage() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(variable);
         if (!value || !*value) continue;
-        const std::string code = LanguageCodeOf(value);
+        std::string code = LanguageCodeOf(value);
         if (State().tables.count(code)) return code;
         if (code != "c" && code != "posix") break;  // the user asked for a language we lack
     }
@@ -284,7 +284,7 @@ std::vector<FriBidiChar> ToFriBidi(std::string_view utf8) {
 
 std::string ToVisualOrder(std::string_view utf8) {
     bool ascii = true;
-    for (unsigned char c : utf8) ascii = ascii && c < 0x80;
+    for (char c : utf8) ascii = ascii && (static_cast<unsigned char>(c) & 0x80u) == 0;
     if (ascii) return std::string(utf8);  // no right-to-left characters possible
 
     std::string out;

@@ -95,8 +95,8 @@ Animator::Animator(AnimatorControllerPtr controller) {
 
 int Animator::StringToHash(const std::string& name) {
     std::uint32_t h = 2166136261u;
-    for (unsigned char c : name) {
-        h ^= c;
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(c);
         h *= 16777619u;
     }
     return static_cast<int>(h);

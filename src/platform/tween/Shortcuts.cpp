@@ -84,7 +84,7 @@ Tween RotationTween(Transform* transform, const glm::vec3& endEuler, float durat
 
 class ShakeCore final : public detail::TweenCore {
 public:
-    ShakeCore(Weak<Transform> transform, const ShakeDef& def) : _transform(std::move(transform)), _def(def) {
+    ShakeCore(Weak<Transform> transform, const ShakeDef& def) : _transform(transform), _def(def) {
         ease = Ease::Linear;
     }
     double LoopDuration() const override { return _def.duration; }
@@ -92,7 +92,7 @@ public:
 protected:
     void Startup() override {
         _start = _transform ? _transform->localPosition() : glm::vec3(0.0f);
-        int segments = std::max(2, static_cast<int>(std::lround(std::max(0, _def.vibrato) * _def.duration)));
+        int segments = std::max(2, static_cast<int>(std::lround(static_cast<float>(std::max(0, _def.vibrato)) * _def.duration)));
         float randomness = std::clamp(_def.randomness, 0.0f, 180.0f);
         _points.clear();
         _points.reserve(static_cast<std::size_t>(segments));
@@ -126,9 +126,9 @@ protected:
         glm::vec3 from = segment == 0 ? glm::vec3(0.0f) : _points[segment - 1];
         glm::vec3 offset = from + (_points[segment] - from) * local;
         if (e >= 1.0f) offset = glm::vec3(0.0f);
-        glm::vec3 position = _start + offset;
-        if (_def.snapping) position = glm::round(position);
-        _transform->SetLocalPosition(position);
+        glm::vec3 shaken = _start + offset;
+        if (_def.snapping) shaken = glm::round(shaken);
+        _transform->SetLocalPosition(shaken);
     }
 
 private:

@@ -40,7 +40,7 @@ int PageScrollView::CountPages() const {
     return count;
 }
 
-float PageScrollView::MaxPosition() const { return std::max(0, _pageCount - 1) * pageWidth(); }
+float PageScrollView::MaxPosition() const { return static_cast<float>(std::max(0, _pageCount - 1)) * pageWidth(); }
 
 void PageScrollView::LayoutPages() {
     RectTransform* content = _content.Get();

@@ -111,9 +111,9 @@ std::optional<Color> ParseColor(std::string_view value) {
         std::string_view hex = value.substr(1);
         for (char c : hex)
             if (HexDigit(c) < 0) return std::nullopt;
-        auto byteAt = [&](std::size_t i) { return (HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1])) / 255.0f; };
-        if (hex.size() == 3)
-            return Color(HexDigit(hex[0]) / 15.0f, HexDigit(hex[1]) / 15.0f, HexDigit(hex[2]) / 15.0f, 1.0f);
+        auto digit = [&](std::size_t i) { return static_cast<float>(HexDigit(hex[i])); };
+        auto byteAt = [&](std::size_t i) { return (digit(i) * 16 + digit(i + 1)) / 255.0f; };
+        if (hex.size() == 3) return Color(digit(0) / 15.0f, digit(1) / 15.0f, digit(2) / 15.0f, 1.0f);
         if (hex.size() == 6) return Color(byteAt(0), byteAt(2), byteAt(4), 1.0f);
         if (hex.size() == 8) return Color(byteAt(0), byteAt(2), byteAt(4), byteAt(6));
         return std::nullopt;

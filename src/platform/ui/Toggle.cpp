@@ -23,7 +23,7 @@ void Toggle::Set(bool value, bool notify) {
 
 Stream<bool> Toggle::OnValueChangedAsStream() const {
     std::weak_ptr<State> weak = _state;
-    return Stream<bool>([weak](Stream<bool>::OnNext next, Stream<bool>::OnCompleted) {
+    return Stream<bool>([weak](const Stream<bool>::OnNext& next, const Stream<bool>::OnCompleted&) {
         auto state = weak.lock();
         if (!state) return Subscription();
         auto sub = state->changed.Subscribe(next);

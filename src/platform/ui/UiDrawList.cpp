@@ -41,7 +41,7 @@ void UiDrawList::Build() {
             item.graphic = g;
             item.kind = g->kind();
             const auto corners = rt->GetWorldCorners();
-            for (int c = 0; c < 4; ++c) item.corners[c] = glm::vec2(corners[c]);
+            for (std::size_t c = 0; c < corners.size(); ++c) item.corners[c] = glm::vec2(corners[c]);
             item.screenRect = rt->screenRect();
             item.color = color;
             item.alpha = color.w;

@@ -44,8 +44,6 @@ struct SwipeTest : ::testing::Test {
     PlayerInfo* player = nullptr;
 
     void SetUp() override {
-        App::Common().Dispose();
-        Modules::All().Dispose();
         platform::ui::Screen::SetSize(int(kScreen.x), int(kScreen.y));
         platform::Camera::SetScreenSize(int(kScreen.x), int(kScreen.y));
         services = GameObject::Create("Services");
@@ -68,8 +66,6 @@ struct SwipeTest : ::testing::Test {
     }
     void TearDown() override {
         registrations.Clear();
-        App::Common().Dispose();
-        Modules::All().Dispose();
     }
 
     // A bare input contract the test fires by hand.

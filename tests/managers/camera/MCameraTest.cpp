@@ -32,7 +32,6 @@ struct CameraTest : ::testing::Test {
     platform::DisposableBag configRegistration;
 
     void SetUp() override {
-        App::Common().Dispose();
         engine.time().fixedDeltaTime = 0.02f;
         cameraConfig->followPosDamping = 5;
         cameraConfig->followRotDamping = 4;
@@ -48,7 +47,6 @@ struct CameraTest : ::testing::Test {
         manager->_inputCamera = GameObject::Create("Input Camera")->AddComponent<platform::Camera>();
         managerObject->SetActive(true);
     }
-    void TearDown() override { App::Common().Dispose(); }
 
     void PublishConfig() {
         configObject = GameObject::Create("Config");

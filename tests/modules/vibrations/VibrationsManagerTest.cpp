@@ -35,7 +35,6 @@ struct VibrationsTest : ::testing::Test {
     platform::Subscription logSubscription;
 
     void SetUp() override {
-        Modules::All().Dispose();
         platform::Haptics::SetCurrent(haptics);
         auto config = std::make_shared<VibrationsConfig>();
         config->Vibrations = {{"button", 0, HapticType::Selection}, {"win", 2, HapticType::Success}};
@@ -52,7 +51,6 @@ struct VibrationsTest : ::testing::Test {
     }
     void TearDown() override {
         platform::Haptics::SetCurrent(nullptr);
-        Modules::All().Dispose();
     }
 
     CVibrationsManager& Contract() { return *Modules::All().Resolve<CVibrationsManager>(); }
