@@ -193,7 +193,7 @@ void AnswerButtonQuery(WebGame& game) {
     std::string why;
     const std::optional<glm::vec2> at = game.runner->FindButton(name, why);
     const int width = std::max(platform::ui::Screen::width(), 1), height = std::max(platform::ui::Screen::height(), 1);
-    const double x = at ? at->x / width : 0.0, y = at ? 1.0 - at->y / height : 0.0;
+    const double x = at ? at->x / static_cast<float>(width) : 0.0, y = at ? 1.0 - at->y / static_cast<float>(height) : 0.0;
     hc_button_answer(name.c_str(), at ? 1 : 0, x, y, why.c_str(), width, height);
 }
 
