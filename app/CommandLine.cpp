@@ -25,8 +25,8 @@ double ParseFrameTime(const std::string& option, const std::string& value) {
     char* end = nullptr;
     const double v = std::strtod(value.c_str(), &end);
     if (value.empty() || *end != '\0' || !(v >= kShortestFrame && v <= kLongestFrame))
-        throw UsageError(fmt::format("{0} needs a frame time from {1} to {2} seconds, not \"{3}\"", option, kShortestFrame,
-                                     kLongestFrame, value));
+        throw UsageError(fmt::format("{0} needs a frame time from {1} to {2} seconds, not \"{3}\"", option,
+                                     kShortestFrame, kLongestFrame, value));
     return v;
 }
 
@@ -40,10 +40,14 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) throw UsageError(fmt::format("{0} needs a value", arg));
             return args[++i];
         };
-        if (arg == "--headless") o.headless = true;
-        else if (arg == "--help" || arg == "-h") o.help = true;
-        else if (arg == "--level") o.levelFile = value();
-        else if (arg == "--levels") o.levelsDir = value();
+        if (arg == "--headless")
+            o.headless = true;
+        else if (arg == "--help" || arg == "-h")
+            o.help = true;
+        else if (arg == "--level")
+            o.levelFile = value();
+        else if (arg == "--levels")
+            o.levelsDir = value();
         else if (arg == "--seed") {
             const std::string& v = value();
             char* end = nullptr;
@@ -51,25 +55,37 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
             if (v.empty() || *end != '\0' || v[0] == '-' || n > 0xFFFFFFFFull)
                 throw UsageError(fmt::format("--seed needs a whole number from 0 to 4294967295, not \"{0}\"", v));
             o.seed = static_cast<std::uint32_t>(n);
-        } else if (arg == "--dt") o.dt = ParseFrameTime(arg, value());
-        else if (arg == "--max-seconds") o.maxSeconds = ParsePositive(arg, value());
-        else if (arg == "--script") o.script = value();
-        else if (arg == "--trace") o.trace = value();
-        else if (arg == "--trace-steps") o.traceSteps = true;
+        } else if (arg == "--dt")
+            o.dt = ParseFrameTime(arg, value());
+        else if (arg == "--max-seconds")
+            o.maxSeconds = ParsePositive(arg, value());
+        else if (arg == "--script")
+            o.script = value();
+        else if (arg == "--trace")
+            o.trace = value();
+        else if (arg == "--trace-steps")
+            o.traceSteps = true;
         else if (arg == "--size") {
             const std::string& v = value();
             int w = 0, h = 0;
             char x = 0, extra = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 || w > 8192 || h > 8192)
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 64 ||
+                h < 64 || w > 8192 || h > 8192)
                 throw UsageError(fmt::format("--size needs WIDTHxHEIGHT between 64 and 8192, not \"{0}\"", v));
             o.width = w;
             o.height = h;
-        } else if (arg == "--screenshot") o.screenshot = value();
-        else if (arg == "--at") o.at = ParsePositive(arg, value());
-        else if (arg == "--store") o.store = value();
-        else if (arg == "--assets") o.assets = value();
-        else if (arg == "--watch") o.watch = true;
-        else throw UsageError(fmt::format("unknown argument \"{0}\"", arg));
+        } else if (arg == "--screenshot")
+            o.screenshot = value();
+        else if (arg == "--at")
+            o.at = ParsePositive(arg, value());
+        else if (arg == "--store")
+            o.store = value();
+        else if (arg == "--assets")
+            o.assets = value();
+        else if (arg == "--watch")
+            o.watch = true;
+        else
+            throw UsageError(fmt::format("unknown argument \"{0}\"", arg));
     }
     if (o.levelFile && o.levelsDir) throw UsageError("--level and --levels cannot be combined");
     return o;

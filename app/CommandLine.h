@@ -22,10 +22,10 @@ struct Options {
     int width = 540, height = 960;          // window size
     std::optional<std::string> screenshot;  // PNG of the frame at `at` seconds, then exit
     double at = 1.0;
-    std::optional<std::string> store;       // the key-value store file
-    std::optional<std::string> assets;      // the assets folder
-    bool watch = false;                     // reload changed level and configuration files; headless
-                                            // frames then keep pace with real time
+    std::optional<std::string> store;   // the key-value store file
+    std::optional<std::string> assets;  // the assets folder
+    bool watch = false;                 // reload changed level and configuration files; headless
+                                        // frames then keep pace with real time
 };
 
 class UsageError : public std::runtime_error {

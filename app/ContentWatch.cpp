@@ -5,10 +5,10 @@
 #include <system_error>
 #include <vector>
 
-#include "core/Container.h"
 #include "contracts/CGUI.h"
-#include "gui/GuiManager.h"
+#include "core/Container.h"
 #include "gamedata/config/DataError.h"
+#include "gui/GuiManager.h"
 
 namespace hc::app {
 

@@ -74,7 +74,8 @@ int PlayHeadless(Run& run) {
     auto& engine = platform::Engine::Current();
     // Watching, the run is live: one frame per dt of real time, so edits land at a game time that
     // follows the clock.
-    const auto frameTime = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(run.options.dt));
+    const auto frameTime =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(run.options.dt));
     auto nextFrame = std::chrono::steady_clock::now();
     while (!ReachedTheEnd(run)) {
         if (run.watch) {
@@ -125,8 +126,10 @@ int RunGame(const std::vector<std::string>& args) {
         }
         // A screenshot without a script shows the first level as it loads, in the lobby; a watching run
         // without one is the designer's to play.
-        if (run.options.script) run.commands = LoadScript(*run.options.script);
-        else if (!run.options.screenshot && !run.options.watch) run.commands = ParseScript(kDemoScript, "demo");
+        if (run.options.script)
+            run.commands = LoadScript(*run.options.script);
+        else if (!run.options.screenshot && !run.options.watch)
+            run.commands = ParseScript(kDemoScript, "demo");
         gameOptions.assetsDir = AssetsFolder(run.options);
         if (run.options.levelFile) gameOptions.levelFile = *run.options.levelFile;
         if (run.options.levelsDir) gameOptions.levelsDir = *run.options.levelsDir;
@@ -145,12 +148,16 @@ int RunGame(const std::vector<std::string>& args) {
         platform::Random::InitState(run.options.seed.value_or(static_cast<std::uint32_t>(std::time(nullptr))));
         // Headless runs are experiments: they keep no progress unless a store file is named.
         std::optional<std::filesystem::path> storeFile;
-        if (run.options.store) storeFile = *run.options.store;
-        else if (!run.options.headless) storeFile = platform::DefaultPrefsPath("hypercasual");
+        if (run.options.store)
+            storeFile = *run.options.store;
+        else if (!run.options.headless)
+            storeFile = platform::DefaultPrefsPath("hypercasual");
         // The log's warnings and errors are kept beside the progress they concern.
         if (storeFile) platform::Debug::OpenLogFile(storeFile->parent_path() / kLogFileName, kLogFileBytes);
-        if (storeFile) platform::PlayerPrefs::Use(platform::PrefsStore::OpenFile(*storeFile));
-        else platform::PlayerPrefs::Use(platform::PrefsStore::InMemory());  // nothing carried over from an earlier run
+        if (storeFile)
+            platform::PlayerPrefs::Use(platform::PrefsStore::OpenFile(*storeFile));
+        else
+            platform::PlayerPrefs::Use(platform::PrefsStore::InMemory());  // nothing carried over from an earlier run
 
         platform::Engine engine;
         std::unique_ptr<platform::sdl::SdlApp> window;
@@ -183,8 +190,9 @@ int RunGame(const std::vector<std::string>& args) {
         if (window) run.runner->SetResizeHook([&window](int width, int height) { window->Resize(width, height); });
         if (run.options.watch)
             run.watch = std::make_unique<ContentWatch>(
-                gameOptions, content,
-                [runner = run.runner.get()](const std::string& ev, nlohmann::ordered_json fields) { runner->Note(ev, std::move(fields)); });
+                gameOptions, content, [runner = run.runner.get()](const std::string& ev, nlohmann::ordered_json fields) {
+                    runner->Note(ev, std::move(fields));
+                });
         scenes::Boot(engine, content);
         const int status = headless ? PlayHeadless(run) : PlayWindowed(run, *window);
         // A script command that could not run (a click on a button that is not there) is a script

@@ -5,22 +5,21 @@
 
 #include <fmt/format.h>
 
-#include "core/TypeName.h"
-#include "gameplay/infos/FoodInfo.h"
-#include "gameplay/infos/EnemyInfo.h"
-#include "gameplay/infos/LevelInfo.h"
-#include "gameplay/infos/PlayerInfo.h"
 #include "contracts/CConfig.h"
 #include "contracts/CData.h"
-#include "contracts/CGame.h"
-#include "platform/Engine.h"
 #include "contracts/CGUI.h"
+#include "contracts/CGame.h"
+#include "core/Container.h"
+#include "core/TypeName.h"
+#include "gameplay/infos/EnemyInfo.h"
+#include "gameplay/infos/FoodInfo.h"
+#include "gameplay/infos/LevelInfo.h"
+#include "gameplay/infos/PlayerInfo.h"
 #include "gui/GuiManager.h"
 #include "gui/GuiType.h"
 #include "gui/overlay/ScreenMessage.h"
-#include "platform/ui/Text.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "scenes/GameScenes.h"
 #include "platform/Input.h"
 #include "platform/locale/Localization.h"
 #include "platform/ui/EventSystem.h"
@@ -28,7 +27,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
-#include "core/Container.h"
+#include "scenes/GameScenes.h"
 
 namespace hc::app {
 
@@ -52,7 +51,8 @@ std::string WindowName(const kelvane::gui::GuiControllerBase* window) {
 }
 }  // namespace
 
-ScenarioRunner::ScenarioRunner(std::vector<ScriptCommand> commands, Trace& trace) : _commands(std::move(commands)), _trace(trace) {}
+ScenarioRunner::ScenarioRunner(std::vector<ScriptCommand> commands, Trace& trace)
+    : _commands(std::move(commands)), _trace(trace) {}
 
 ScenarioRunner::~ScenarioRunner() {
     if (_backHeld) platform::Input::ReleaseKey(platform::Input::KeyCode::Escape);
@@ -78,7 +78,8 @@ glm::vec2 ScenarioRunner::PlayerTile() const {
     PlayerInfo* player = Player();
     if (!player) return {0, 0};
     float tile = 1.0f;
-    if (auto config = tarnwick::common::App::Common().Resolve<CConfig>(); config && config->Core() && config->Core()->tileSize > 0)
+    if (auto config = tarnwick::common::App::Common().Resolve<CConfig>();
+        config && config->Core() && config->Core()->tileSize > 0)
         tile = static_cast<float>(config->Core()->tileSize);
     const glm::vec3 p = player->transform()->position();
     return {std::round(p.x / tile), std::round(p.z / tile)};
@@ -94,8 +95,9 @@ void ScenarioRunner::AttachToGame() {
     _gameSubscriptions.Add(_game->StartGameplay.Subscribe([this] {
         _started = true;
         PlayerInfo* player = Player();
-        _trace.Write(Now(), "start", ordered_json{{"scheme", _game->LastColorSchemeIndex.Value()},
-                                                  {"hp", player ? player->CurrentHP.Value() : 0}});
+        _trace.Write(Now(), "start",
+                     ordered_json{{"scheme", _game->LastColorSchemeIndex.Value()},
+                                  {"hp", player ? player->CurrentHP.Value() : 0}});
     }));
     _gameSubscriptions.Add(_game->OnLevelCompleted.Subscribe([this](bool win) {
         LevelInfo* level = _game->Level();
@@ -119,7 +121,8 @@ void ScenarioRunner::AttachToGame() {
     if (_game->Level()) OnLevelReady();
     // The language the game speaks: the one it started in, then every change.
     _gameSubscriptions.Add(platform::Localization::LanguageChanged().Subscribe([this](const std::string& language) {
-        _trace.Write(Now(), "language", ordered_json{{"code", language}, {"rtl", platform::Localization::IsRightToLeft()}});
+        _trace.Write(Now(), "language",
+                     ordered_json{{"code", language}, {"rtl", platform::Localization::IsRightToLeft()}});
     }));
 }
 
@@ -130,9 +133,10 @@ void ScenarioRunner::AttachToGui() {
     if (!manager) return;
     _guiManager = manager;
     _guiSubscriptions.Clear();
-    _guiSubscriptions.Add(manager->OnGuiStackChanged().Subscribe([this](kelvane::gui::GuiControllerBase* window, bool shown) {
-        if (shown && window) _trace.Write(Now(), "screen", ordered_json{{"name", WindowName(window)}});
-    }));
+    _guiSubscriptions.Add(
+        manager->OnGuiStackChanged().Subscribe([this](kelvane::gui::GuiControllerBase* window, bool shown) {
+            if (shown && window) _trace.Write(Now(), "screen", ordered_json{{"name", WindowName(window)}});
+        }));
 }
 
 void ScenarioRunner::AttachToData() {
@@ -237,7 +241,8 @@ void ScenarioRunner::BeforeFrame() {
     }
     if (!_readyAt || _finished) return;
     const double now = Now();
-    while (!_finished && _next < _commands.size() && _commands[_next].at <= now + 1e-9) RunCommand(_commands[_next++], now);
+    while (!_finished && _next < _commands.size() && _commands[_next].at <= now + 1e-9)
+        RunCommand(_commands[_next++], now);
     if (!_finished) DriveGestures(now);
 }
 
@@ -271,9 +276,10 @@ std::optional<glm::vec2> ScenarioRunner::FindButton(const std::string& name, std
             const glm::vec2 at = rect->screenRect().center();
             // A real tap: whatever is drawn over the button gets it instead.
             const platform::ui::RaycastResult hit = platform::ui::EventSystem::Current().Raycast(at);
-            platform::GameObject* receiver = hit.isValid()
-                ? platform::ui::EventSystem::GetEventHandler<platform::ui::IPointerClickHandler>(hit.gameObject.Get())
-                : nullptr;
+            platform::GameObject* receiver =
+                hit.isValid()
+                    ? platform::ui::EventSystem::GetEventHandler<platform::ui::IPointerClickHandler>(hit.gameObject.Get())
+                    : nullptr;
             if (receiver != control->gameObject()) {
                 why = fmt::format("the tap at ({0:.0f}, {1:.0f}) on \"{2}\" in {3} lands on \"{4}\"", at.x, at.y, name,
                                   open.back(), hit.isValid() ? hit.gameObject.Get()->name() : "nothing");
@@ -294,7 +300,9 @@ std::optional<glm::vec2> ScenarioRunner::FindButton(const std::string& name, std
 std::optional<glm::vec2> ScenarioRunner::FindClickTarget(const ScriptCommand& command) {
     std::string why;
     std::optional<glm::vec2> at = FindButton(command.button, why);
-    if (!at) Fail(command, fmt::format("{0}: {1}", command.kind == ScriptCommand::Kind::Start ? "start" : "click " + command.button, why));
+    if (!at)
+        Fail(command, fmt::format("{0}: {1}",
+                                  command.kind == ScriptCommand::Kind::Start ? "start" : "click " + command.button, why));
     return at;
 }
 
@@ -313,9 +321,14 @@ void ScenarioRunner::WriteLabels() {
             const glm::vec2 drawn = platform::ui::Text::Measure(text, size, label->font(), label->fontStyle());
             const glm::vec2 room = rect->rect().size();
             _trace.Write(Now(), "label",
-                         ordered_json{{"window", WindowName(window)}, {"name", label->gameObject()->name()}, {"text", text},
-                                      {"size", size}, {"width", drawn.x}, {"height", drawn.y * label->lineSpacing()},
-                                      {"roomWidth", room.x}, {"roomHeight", room.y}});
+                         ordered_json{{"window", WindowName(window)},
+                                      {"name", label->gameObject()->name()},
+                                      {"text", text},
+                                      {"size", size},
+                                      {"width", drawn.x},
+                                      {"height", drawn.y * label->lineSpacing()},
+                                      {"roomWidth", room.x},
+                                      {"roomHeight", room.y}});
         }
     }
 }
@@ -356,39 +369,32 @@ void ScenarioRunner::Write(const std::string& ev, ordered_json fields) { _trace.
 
 void ScenarioRunner::RunCommand(const ScriptCommand& command, double now) {
     using Kind = ScriptCommand::Kind;
-    const glm::vec2 screen(static_cast<float>(platform::ui::Screen::width()), static_cast<float>(platform::ui::Screen::height()));
+    const glm::vec2 screen(static_cast<float>(platform::ui::Screen::width()),
+                           static_cast<float>(platform::ui::Screen::height()));
     const glm::vec2 centre = screen * 0.5f;
     switch (command.kind) {
-    case Kind::Start:
-    case Kind::Click:
-        _gestures.push_back({centre, centre, now, 0.0, false, &command});
-        break;
-    case Kind::Back:
-        platform::Input::PressKey(platform::Input::KeyCode::Escape);
-        _backHeld = true;
-        break;
-    case Kind::Labels:
-        WriteLabels();
-        break;
-    case Kind::Quit:
-        _finished = true;
-        break;
-    case Kind::Resize:
-        if (_resize) _resize(command.size.x, command.size.y);
-        else platform::ui::Screen::SetSize(command.size.x, command.size.y);
-        _trace.Write(now, "resize", ordered_json{{"width", command.size.x}, {"height", command.size.y}});
-        break;
-    case Kind::Swipe: {
-        const glm::vec2 dir(static_cast<float>(command.direction.x), static_cast<float>(command.direction.y));
-        _gestures.push_back({centre, centre + dir * screen * 0.4f, now, 0.1});
-        break;
-    }
-    case Kind::Drag:
-        _gestures.push_back({command.from, command.to, now, command.duration});
-        break;
-    case Kind::Tap:
-        _gestures.push_back({command.from, command.from, now, 0.0});
-        break;
+        case Kind::Start:
+        case Kind::Click: _gestures.push_back({centre, centre, now, 0.0, false, &command}); break;
+        case Kind::Back:
+            platform::Input::PressKey(platform::Input::KeyCode::Escape);
+            _backHeld = true;
+            break;
+        case Kind::Labels: WriteLabels(); break;
+        case Kind::Quit: _finished = true; break;
+        case Kind::Resize:
+            if (_resize)
+                _resize(command.size.x, command.size.y);
+            else
+                platform::ui::Screen::SetSize(command.size.x, command.size.y);
+            _trace.Write(now, "resize", ordered_json{{"width", command.size.x}, {"height", command.size.y}});
+            break;
+        case Kind::Swipe: {
+            const glm::vec2 dir(static_cast<float>(command.direction.x), static_cast<float>(command.direction.y));
+            _gestures.push_back({centre, centre + dir * screen * 0.4f, now, 0.1});
+            break;
+        }
+        case Kind::Drag: _gestures.push_back({command.from, command.to, now, command.duration}); break;
+        case Kind::Tap: _gestures.push_back({command.from, command.from, now, 0.0}); break;
     }
 }
 
@@ -437,10 +443,14 @@ void ScenarioRunner::WriteSummary() {
     const glm::vec2 tile = PlayerTile();
     int hp = 0;
     if (PlayerInfo* p = Player()) hp = p->CurrentHP.Value();
-    _trace.Write(Now(), "summary", ordered_json{{"result", _result}, {"multiplier", _multiplier}, {"hp", hp},
-                                                {"x", static_cast<int>(tile.x)}, {"z", static_cast<int>(tile.y)},
-                                                {"money", _data ? _data->Money.Value() : 0},
-                                                {"levelNumber", _data ? _data->CurrentLevelNumber.Value() : 0}});
+    _trace.Write(Now(), "summary",
+                 ordered_json{{"result", _result},
+                              {"multiplier", _multiplier},
+                              {"hp", hp},
+                              {"x", static_cast<int>(tile.x)},
+                              {"z", static_cast<int>(tile.y)},
+                              {"money", _data ? _data->Money.Value() : 0},
+                              {"levelNumber", _data ? _data->CurrentLevelNumber.Value() : 0}});
 }
 
 }  // namespace hc::app

@@ -115,7 +115,7 @@ private:
     void DriveGestures(double now);
     void Write(const std::string& ev, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
     void WriteStep();
-    double Now() const;           // game seconds since the first level was ready
+    double Now() const;  // game seconds since the first level was ready
     double GameTime() const;
     glm::vec2 PlayerTile() const;
     kelvane::hypercasual::PlayerInfo* Player() const;
@@ -133,7 +133,7 @@ private:
     bool _backHeld = false;
     std::string _error;
     const void* _attachedLevel = nullptr;
-    platform::Weak<kelvane::hypercasual::PlayerInfo> _player;  // the attached level's player
+    platform::Weak<kelvane::hypercasual::PlayerInfo> _player;               // the attached level's player
     std::vector<platform::Weak<kelvane::hypercasual::EnemyInfo>> _enemies;  // the attached level's
     platform::Subscription _stepSubscription;
     long long _steps = 0;
@@ -147,7 +147,7 @@ private:
     int _multiplier = 0;
     struct PlayedLevel {
         std::int64_t number = 0;  // levels completed plus one: one past int32 for the last level
-        std::string result;  // "won", "lost", empty while it runs
+        std::string result;       // "won", "lost", empty while it runs
         int multiplier = 0;
         int moneyAtEnd = 0;
         std::optional<int> reward;

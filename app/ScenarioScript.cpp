@@ -31,7 +31,8 @@ double ParseNumber(const std::string& token, const std::string& where, const cha
 float Coordinate(const std::string& token, const std::string& where, const char* what) {
     const double value = ParseNumber(token, where, what);
     if (std::fabs(value) > kMaxScriptPixels)
-        throw ScriptError(fmt::format("{0}: {1} {2} lies outside -{3} to {3} pixels", where, what, token, kMaxScriptPixels));
+        throw ScriptError(
+            fmt::format("{0}: {1} {2} lies outside -{3} to {3} pixels", where, what, token, kMaxScriptPixels));
     return static_cast<float>(value);
 }
 
@@ -84,11 +85,16 @@ std::vector<ScriptCommand> ParseScript(const std::string& text, const std::strin
             expectArgs(1, "SECONDS swipe up|down|left|right");
             command.kind = ScriptCommand::Kind::Swipe;
             const std::string& dir = tokens[2];
-            if (dir == "up") command.direction = {0, 1};
-            else if (dir == "down") command.direction = {0, -1};
-            else if (dir == "left") command.direction = {-1, 0};
-            else if (dir == "right") command.direction = {1, 0};
-            else throw ScriptError(fmt::format("{0}: unknown swipe direction \"{1}\"", where, dir));
+            if (dir == "up")
+                command.direction = {0, 1};
+            else if (dir == "down")
+                command.direction = {0, -1};
+            else if (dir == "left")
+                command.direction = {-1, 0};
+            else if (dir == "right")
+                command.direction = {1, 0};
+            else
+                throw ScriptError(fmt::format("{0}: unknown swipe direction \"{1}\"", where, dir));
         } else if (verb == "drag") {
             expectArgs(5, "SECONDS drag X0 Y0 X1 Y1 SECONDS");
             command.kind = ScriptCommand::Kind::Drag;
@@ -97,7 +103,8 @@ std::vector<ScriptCommand> ParseScript(const std::string& text, const std::strin
             command.duration = ParseNumber(tokens[6], where, "duration");
             if (command.duration < 0) throw ScriptError(where + ": duration must not be negative");
             if (command.duration > kMaxScriptSeconds)
-                throw ScriptError(fmt::format("{0}: duration {1} is beyond {2} seconds", where, tokens[6], kMaxScriptSeconds));
+                throw ScriptError(
+                    fmt::format("{0}: duration {1} is beyond {2} seconds", where, tokens[6], kMaxScriptSeconds));
         } else if (verb == "tap") {
             expectArgs(2, "SECONDS tap X Y");
             command.kind = ScriptCommand::Kind::Tap;
@@ -115,7 +122,8 @@ std::vector<ScriptCommand> ParseScript(const std::string& text, const std::strin
         }
         commands.push_back(command);
     }
-    std::stable_sort(commands.begin(), commands.end(), [](const ScriptCommand& a, const ScriptCommand& b) { return a.at < b.at; });
+    std::stable_sort(commands.begin(), commands.end(),
+                     [](const ScriptCommand& a, const ScriptCommand& b) { return a.at < b.at; });
     return commands;
 }
 

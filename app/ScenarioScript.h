@@ -20,15 +20,15 @@ inline constexpr double kMaxScriptPixels = 1e6;
 
 struct ScriptCommand {
     enum class Kind { Start, Click, Back, Swipe, Drag, Tap, Resize, Labels, Quit };
-    double at = 0;          // game seconds since the first level became ready
+    double at = 0;  // game seconds since the first level became ready
     Kind kind = Kind::Start;
-    glm::ivec2 direction{0, 0};   // swipe: screen direction, +y up
+    glm::ivec2 direction{0, 0};      // swipe: screen direction, +y up
     glm::vec2 from{0, 0}, to{0, 0};  // drag and tap, screen pixels
-    double duration = 0;     // drag
-    glm::ivec2 size{0, 0};   // resize, pixels
-    std::string button;      // start and click: the scene object name of the button to press
+    double duration = 0;             // drag
+    glm::ivec2 size{0, 0};           // resize, pixels
+    std::string button;              // start and click: the scene object name of the button to press
     int line = 0;
-    std::string where;       // "file:line", for messages about the command while it runs
+    std::string where;  // "file:line", for messages about the command while it runs
 };
 
 // A script or command-line problem; the message names the file and line.

@@ -19,8 +19,10 @@ Trace::Trace(const std::string& path) {
 }
 
 Trace::~Trace() {
-    if (_owned && _out) std::fclose(_out);
-    else if (_out) std::fflush(_out);
+    if (_owned && _out)
+        std::fclose(_out);
+    else if (_out)
+        std::fflush(_out);
 }
 
 void Trace::Write(double t, const std::string& ev, nlohmann::ordered_json fields) {

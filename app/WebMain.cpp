@@ -43,7 +43,7 @@
 EM_JS(int, hc_query_value, (const char* name, char* out, int size), {
     try {
         var value = new URLSearchParams(location.search).get(UTF8ToString(name));
-        if (value === null) return -1;
+        if (value == = null) return -1;
         stringToUTF8(value, out, size);
         return lengthBytesUTF8(value);
     } catch (e) {
@@ -82,8 +82,15 @@ EM_JS(void, hc_button_query, (char* out, int size), {
     Module.hcButtonQuery = null;
 });
 EM_JS(void, hc_button_answer, (const char* name, int found, double x, double y, const char* why, int width, int height), {
-    Module.hcButtonAnswer = {name: UTF8ToString(name), found: !!found, x: x, y: y, why: UTF8ToString(why),
-                             width: width, height: height};
+    Module.hcButtonAnswer = {
+        name : UTF8ToString(name),
+        found : !!found,
+        x : x,
+        y : y,
+        why : UTF8ToString(why),
+        width : width,
+        height : height
+    };
 });
 
 EM_JS(void, hc_page_level_message, (const char* text, int ok), {
@@ -193,7 +200,7 @@ void AnswerButtonQuery(WebGame& game) {
     std::string why;
     const std::optional<glm::vec2> at = game.runner->FindButton(name, why);
     const int width = std::max(platform::ui::Screen::width(), 1), height = std::max(platform::ui::Screen::height(), 1);
-    const double x = at ? at->x / static_cast<float>(width) : 0.0, y = at ? 1.0 - at->y / static_cast<float>(height) : 0.0;
+    const double x = at ? double(at->x) / width : 0.0, y = at ? 1.0 - double(at->y) / height : 0.0;
     hc_button_answer(name.c_str(), at ? 1 : 0, x, y, why.c_str(), width, height);
 }
 

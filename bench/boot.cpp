@@ -13,12 +13,12 @@
 #include <memory>
 #include <stdexcept>
 
+#include "contracts/CConfig.h"
+#include "contracts/CGUI.h"
+#include "contracts/CGame.h"
 #include "core/Container.h"
 #include "gameplay/build/LevelTemplates.h"
 #include "gameplay/infos/LevelInfo.h"
-#include "contracts/CGUI.h"
-#include "contracts/CConfig.h"
-#include "contracts/CGame.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"

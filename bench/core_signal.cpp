@@ -2,9 +2,9 @@
 // and the update provider's handler list.
 #include <benchmark/benchmark.h>
 
-#include <boost/signals2.hpp>
 #include <functional>
 #include <vector>
+#include <boost/signals2.hpp>
 
 #include "core/UpdateProvider.h"
 #include "platform/Reactive.h"

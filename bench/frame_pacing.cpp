@@ -2,10 +2,10 @@
 // with a quality level stored, started from the lobby and measured in play.
 //   BM_PacedLoop/T     the window loop as the game runs it (Frame(): the wait for the frame slot,
 //                      events, tick, drawing, swap) for 3 s of wall time at a target of T frames a
-//                      second without vertical sync (T = 0: no target, as fast as it goes). Counters: fps, and cpu_percent, the process's
-//                      CPU time (every thread, the software GL driver's included) over the wall
-//                      time. Target: at 30 the loop uses well under the CPU of the 60 run (it
-//                      sleeps between frames, it does not spin). Played at Low, the cheapest frame.
+//                      second without vertical sync (T = 0: no target, as fast as it goes). Counters: fps, and
+//                      cpu_percent, the process's CPU time (every thread, the software GL driver's included) over the
+//                      wall time. Target: at 30 the loop uses well under the CPU of the 60 run (it sleeps between frames,
+//                      it does not spin). Played at Low, the cheapest frame.
 //   BM_QualityFrame/Q  one whole frame at quality level Q (0 Low .. 3 Ultra) with the GPU work
 //                      finished (glFinish), in wall time: what each level's preset costs to draw.
 //   BM_DeviceScore     the device benchmark the quality manager runs on first start; its score
@@ -91,7 +91,8 @@ std::unique_ptr<Game> Boot(Quality quality) {
     platform::PlayerPrefs::Use(platform::PrefsStore::InMemory());
     platform::PlayerPrefs::SetInt("qualitySettings", static_cast<int>(quality));
     game->trace = std::make_unique<hc::app::Trace>("");
-    game->runner = std::make_unique<hc::app::ScenarioRunner>(hc::app::ParseScript("1.25 start\n", "frame_pacing"), *game->trace);
+    game->runner =
+        std::make_unique<hc::app::ScenarioRunner>(hc::app::ParseScript("1.25 start\n", "frame_pacing"), *game->trace);
     gWindow->Frame(kDt);  // the window sets the screen before the boot, as at the game's start
     scenes::Boot(*game->engine, gContent);
     auto frame = [&] {

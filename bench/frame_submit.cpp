@@ -111,7 +111,9 @@ void GLAPIENTRY DrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, c
 void GLAPIENTRY DrawArraysInstanced(GLenum mode, GLint first, GLsizei count, GLsizei instances) {
     Timed([&] { drawArraysInstanced(mode, first, count, instances); });
 }
-void GLAPIENTRY DrawArrays(GLenum mode, GLint first, GLsizei count) { Timed([&] { drawArrays(mode, first, count); }); }
+void GLAPIENTRY DrawArrays(GLenum mode, GLint first, GLsizei count) {
+    Timed([&] { drawArrays(mode, first, count); });
+}
 void GLAPIENTRY DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
     Timed([&] { drawElements(mode, count, type, indices); });
 }
@@ -188,7 +190,8 @@ void BootGame() {
         return;
     }
     game->trace = std::make_unique<hc::app::Trace>("");
-    game->runner = std::make_unique<hc::app::ScenarioRunner>(hc::app::ParseScript("1.25 start\n", "frame_submit"), *game->trace);
+    game->runner =
+        std::make_unique<hc::app::ScenarioRunner>(hc::app::ParseScript("1.25 start\n", "frame_submit"), *game->trace);
     scenes::Boot(*game->engine, content);
 
     auto& engine = *game->engine;
@@ -282,8 +285,9 @@ int main(int argc, char** argv) {
     }
     if (gGame)
         std::fprintf(stderr, "frame_submit: %s (%zu tiles) on %s; resident %.1f MB before the window, %.1f MB in play\n",
-                     gGame->levelFile.filename().string().c_str(), gGame->tiles, reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                     gGame->rssBeforeWindow, ResidentMegabytes());
+                     gGame->levelFile.filename().string().c_str(), gGame->tiles,
+                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)), gGame->rssBeforeWindow,
+                     ResidentMegabytes());
     else
         std::fprintf(stderr, "frame_submit: skipped: %s\n", gSkipReason.c_str());
     benchmark::RunSpecifiedBenchmarks();

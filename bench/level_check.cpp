@@ -89,7 +89,9 @@ void BM_CheckPillarField(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckPillarField)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-void BM_CheckLeakyRows(benchmark::State& state) { CheckRepeatedly(state, LeakyRows(static_cast<int>(state.range(0))), false); }
+void BM_CheckLeakyRows(benchmark::State& state) {
+    CheckRepeatedly(state, LeakyRows(static_cast<int>(state.range(0))), false);
+}
 BENCHMARK(BM_CheckLeakyRows)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -73,8 +73,9 @@ void BM_LevelRun(benchmark::State& state) {
     const int number = static_cast<int>(state.range(0));
     const LevelFiles files = Files(number);
     const fs::path trace = fs::temp_directory_path() / fmt::format("hc_bench_playthrough_{0:02}.trace", number);
-    const std::vector<std::string> args = {"--headless", "--level", files.level.string(), "--script", files.script.string(),
-                                           "--trace", trace.string(), "--seed", "1"};
+    const std::vector<std::string> args = {
+        "--headless", "--level", files.level.string(), "--script", files.script.string(), "--trace", trace.string(),
+        "--seed",     "1"};
     double gameSeconds = 0;
     for (auto _ : state) {
         const int status = hc::app::RunGame(args);
@@ -125,7 +126,8 @@ void BM_LevelPlay(benchmark::State& state) {
             while (!runner.Finished() && engine.GameTime() < kMaxGameSeconds) frame();
             state.PauseTiming();
             if (runner.result() != "win") {
-                state.SkipWithError(fmt::format("{0} ended with \"{1}\"", files.script.string(), runner.result()).c_str());
+                state.SkipWithError(
+                    fmt::format("{0} ended with \"{1}\"", files.script.string(), runner.result()).c_str());
                 break;
             }
             gameSeconds += engine.GameTime() - readyAt;

@@ -9,9 +9,9 @@
 #include <stdexcept>
 
 #include "gamedata/config/ConfigLoader.h"
+#include "gamedata/level/LevelParser.h"
 #include "support/TestPaths.h"
 #include "tools/levelgen/LevelSketch.h"
-#include "gamedata/level/LevelParser.h"
 #include "tools/levelsolve/LevelSolver.h"
 
 namespace {

@@ -19,8 +19,9 @@ struct Values {
 };
 
 Values Take(const CData& data) {
-    return {data.Money.Value(),       data.CurrentLevelNumber.Value(), data.SelectedSkinId.Value(), data.SkinItemsData,
-            data.VibrationEnabled.Value(), data.SoundEnabled.Value(),  data.UpgradeLevels};
+    return {data.Money.Value(), data.CurrentLevelNumber.Value(), data.SelectedSkinId.Value(),
+            data.SkinItemsData, data.VibrationEnabled.Value(),   data.SoundEnabled.Value(),
+            data.UpgradeLevels};
 }
 
 // A subscriber failing on the way back must not keep the other values from returning.

@@ -28,10 +28,11 @@ platform::DisposableBag Container::Register(std::shared_ptr<Contract<>> contract
 platform::Subscription Container::RegisterLocal(std::shared_ptr<Contract<>> contract, std::type_index type) {
     if (!contract) throw platform::ArgumentNullError("contract");
     auto& entries = _core->contracts;
-    bool taken = std::any_of(entries.begin(), entries.end(), [&](const Entry& e) {
-        return e.type == type || e.contract == contract;
-    });
-    if (taken) throw platform::InvalidOperationError("Current type " + FullTypeName(type) + " of contract is exists in container");
+    bool taken = std::any_of(entries.begin(), entries.end(),
+                             [&](const Entry& e) { return e.type == type || e.contract == contract; });
+    if (taken)
+        throw platform::InvalidOperationError("Current type " + FullTypeName(type) +
+                                              " of contract is exists in container");
     entries.push_back({type, contract});
     std::weak_ptr<Core> weak = _core;
     // The handle outlives nothing: it unregisters whatever is stored under `type` when disposed.
@@ -59,9 +60,7 @@ std::shared_ptr<Contract<>> Container::Find(const Core& core, std::type_index ty
 
 std::shared_ptr<Contract<>> Container::Resolve(std::type_index type) const { return Find(*_core, type); }
 
-platform::Stream<std::shared_ptr<Contract<>>> Container::NewContracts() const {
-    return NewContractsOf(_core);
-}
+platform::Stream<std::shared_ptr<Contract<>>> Container::NewContracts() const { return NewContractsOf(_core); }
 
 platform::Stream<std::shared_ptr<Contract<>>> Container::NewContractsOf(const std::shared_ptr<Core>& core) {
     std::weak_ptr<Core> weak = core;

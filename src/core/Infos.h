@@ -122,8 +122,7 @@ public:
             InfoClass* infoClass = nullptr;
         };
         static Remembered remembered;
-        if (remembered.registry != InstanceId())
-            remembered = {InstanceId(), &ClassOf(std::type_index(typeid(T)))};
+        if (remembered.registry != InstanceId()) remembered = {InstanceId(), &ClassOf(std::type_index(typeid(T)))};
         return *remembered.infoClass;
     }
 

@@ -21,7 +21,8 @@ public:
         Hook();
         Watch();
         if (m_ShuttingDown) {
-            platform::Debug::LogWarning("[Singleton] Instance '" + FullTypeName<T>() + "' already destroyed. Returning null.");
+            platform::Debug::LogWarning("[Singleton] Instance '" + FullTypeName<T>() +
+                                        "' already destroyed. Returning null.");
             return nullptr;
         }
         if (T* live = m_Instance.Get()) return live;

@@ -36,9 +36,7 @@ public:
     }
 
     void operator()(Args... args) const { _invoke(_object, args...); }
-    bool operator==(const UpdateHandler& other) const {
-        return _object == other._object && _invoke == other._invoke;
-    }
+    bool operator==(const UpdateHandler& other) const { return _object == other._object && _invoke == other._invoke; }
 
 private:
     template <auto Method, class C>

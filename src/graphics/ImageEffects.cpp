@@ -120,7 +120,8 @@ void ImageEffects::Initialize() {
 void ImageEffects::Update() {
     // A window or page that changes size gets a buffer of its new size before the next frame is
     // drawn; a buffer of the old size would be stretched out of shape on the screen.
-    const glm::vec2 screen(static_cast<float>(platform::ui::Screen::width()), static_cast<float>(platform::ui::Screen::height()));
+    const glm::vec2 screen(static_cast<float>(platform::ui::Screen::width()),
+                           static_cast<float>(platform::ui::Screen::height()));
     if (_mainCameraRT && _screenSizeOrigin != glm::vec2(0.0f) && screen != _screenSizeOrigin) {
         _screenSizeOrigin = screen;
         Initialize();

@@ -5,9 +5,7 @@
 
 namespace kelvane::gamegraphics {
 
-bool QualityDependent::IsHighQuality() const {
-    return platform::QualitySettings::GetQualityLevel() >= _minQualityIndex;
-}
+bool QualityDependent::IsHighQuality() const { return platform::QualitySettings::GetQualityLevel() >= _minQualityIndex; }
 
 void QualityDependent::Setup() {
     const bool high = IsHighQuality();

@@ -35,7 +35,9 @@ public:
     void SetBenchmark(std::function<float()> benchmark) { _benchmark = std::move(benchmark); }
 
     ::kelvane::gamegraphics::Quality Quality() const override { return _quality; }
-    const QualityData* CurrentQualityData() const override { return _currentQualityData ? &*_currentQualityData : nullptr; }
+    const QualityData* CurrentQualityData() const override {
+        return _currentQualityData ? &*_currentQualityData : nullptr;
+    }
     void InitManager() override;
     void SetQuality(::kelvane::gamegraphics::Quality quality) override;
     platform::Signal<>& OnQualityChanged() override { return _onQualityChanged; }

@@ -100,12 +100,8 @@ void GuiController::AnimateOpen() {
         return;
     }
     switch (_animationType) {
-        case AnimationType::None:
-            FinishOpen();
-            break;
-        case AnimationType::Animator:
-            Animate("open", _openSpeed, [this] { FinishOpen(); });
-            break;
+        case AnimationType::None: FinishOpen(); break;
+        case AnimationType::Animator: Animate("open", _openSpeed, [this] { FinishOpen(); }); break;
         case AnimationType::GentleAnimation:
             StopAnimationRoutine();
             if (auto* gentle = FindGentleAnimation()) {
@@ -145,9 +141,7 @@ void GuiController::AnimateClose() {
         return;
     }
     switch (_animationType) {
-        case AnimationType::None:
-            callClose();
-            break;
+        case AnimationType::None: callClose(); break;
         case AnimationType::Animator:
             if (_animationRoutine) {
                 StopAnimationRoutine();
@@ -187,7 +181,8 @@ float GuiController::GetAnimationTime(const std::string& name, float speed, bool
         const auto& controller = animator->runtimeAnimatorController();
         if (!controller) continue;
         const auto& clips = controller->animationClips();
-        auto clip = std::find_if(clips.begin(), clips.end(), [&](const platform::AnimationClip& c) { return c.name == name; });
+        auto clip =
+            std::find_if(clips.begin(), clips.end(), [&](const platform::AnimationClip& c) { return c.name == name; });
         if (clip == clips.end()) continue;
         if (activate) animator->SetTrigger(name);
         longest = std::max(longest, clip->length);

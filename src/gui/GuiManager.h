@@ -16,8 +16,8 @@
 // The window's AnimateOpen runs before it is set up and stacked. Closing removes the entry and
 // stops the window taking input (TakesInput) at once; when it has animated out it goes back to the
 // pool (or is only deactivated with DontDestroyWhenClose), the topmost remaining dialog (else
-// screen) is un-hidden if hidden, and the backdrop moves or goes. A class without a template logs "No such gui in GuiPool: {0}" and
-// Show returns null without touching the stack.
+// screen) is un-hidden if hidden, and the backdrop moves or goes. A class without a template logs "No such gui in
+// GuiPool: {0}" and Show returns null without touching the stack.
 //
 // Back key: platform::Input Escape -> BackButtonListener: first its OnBackButton subscribers (the
 // manager's OnBackButton), then OnAndroidBackButtonPressed, which asks the windows from the top
@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/BackButtonListener.h"
 #include "contracts/CGUI.h"
+#include "gui/BackButtonListener.h"
 #include "gui/GuiFactory.h"
 #include "gui/IGuiManager.h"
 #include "platform/Component.h"

@@ -70,7 +70,8 @@ GuiRig BuildGuiRig(const GuiRigDef& def) {
     rig.staticCanvas->fadeCanvasGroup = fadeGroup;
 
     auto* dynamicObject = MakeCanvasObject("DynamicCanvas", def.dynamicSortingOrder, def.referenceResolution);
-    auto* persistent = platform::GameObject::Create<platform::ui::RectTransform>("Persistent", dynamicObject->transform());
+    auto* persistent =
+        platform::GameObject::Create<platform::ui::RectTransform>("Persistent", dynamicObject->transform());
     Stretched(persistent);
     auto* temporary = platform::GameObject::Create<platform::ui::RectTransform>("Temporary", dynamicObject->transform());
     Stretched(temporary);

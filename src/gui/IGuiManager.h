@@ -59,8 +59,8 @@ public:
     virtual void TryGet(const GuiType& type, InitMethod callback, bool waitForController) = 0;
     template <class T>
     void TryGet(std::function<void(T*)> callback, bool waitForController = false) {
-        TryGet(GuiType::Of<T>(), [callback](GuiControllerBase* c) { callback(dynamic_cast<T*>(c)); },
-               waitForController);
+        TryGet(
+            GuiType::Of<T>(), [callback](GuiControllerBase* c) { callback(dynamic_cast<T*>(c)); }, waitForController);
     }
 
     // TryGet, else Show<T>(mode, initMethod); an existing window gets no initMethod call.

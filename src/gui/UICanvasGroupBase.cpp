@@ -60,8 +60,8 @@ RoutineHandle UICanvasGroupBase::CrossFadeAlpha(float to, float speed, float del
     return StartTrackedRoutine(CrossFadeRoutine(to, speed, delay, transitionType, std::move(finished)));
 }
 
-platform::Task<> UICanvasGroupBase::CrossFadeRoutine(float to, float speed, float delay,
-                                                     TransitionType transitionType, std::function<void()> finished) {
+platform::Task<> UICanvasGroupBase::CrossFadeRoutine(float to, float speed, float delay, TransitionType transitionType,
+                                                     std::function<void()> finished) {
     co_await platform::Delay(delay);
     for (;;) {
         float alpha = Alpha();

@@ -21,17 +21,12 @@ namespace {
 constexpr float kPointerMovementTimeout = 0.01f;
 
 float ScreenAreaFactor() {
-    return static_cast<float>(Screen::width()) * static_cast<float>(Screen::height()) /
-           MInput::kReferenceScreenArea;
+    return static_cast<float>(Screen::width()) * static_cast<float>(Screen::height()) / MInput::kReferenceScreenArea;
 }
-float MaxDistance(float scaled) {
-    return scaled == 0.0f ? 1.0f : scaled;
-}
+float MaxDistance(float scaled) { return scaled == 0.0f ? 1.0f : scaled; }
 }  // namespace
 
-double MInput::Now() {
-    return Engine::Current().GameTime();
-}
+double MInput::Now() { return Engine::Current().GameTime(); }
 
 glm::vec2 MInput::ApplyAxes(glm::vec2 p, glm::vec2 a, ActiveAxes axes) {
     if (axes == ActiveAxes::OnlyX) p.y = a.y;
@@ -39,8 +34,7 @@ glm::vec2 MInput::ApplyAxes(glm::vec2 p, glm::vec2 a, ActiveAxes axes) {
     return p;
 }
 
-glm::vec2 MInput::JoystickOutput(glm::vec2 p, glm::vec2 a, ActiveAxes axes, float minDistance,
-                                 float maxDistance) {
+glm::vec2 MInput::JoystickOutput(glm::vec2 p, glm::vec2 a, ActiveAxes axes, float minDistance, float maxDistance) {
     p = ApplyAxes(p, a, axes);
     const glm::vec2 offset = p - a;
     const float distance = glm::length(offset);
@@ -51,10 +45,8 @@ glm::vec2 MInput::JoystickOutput(glm::vec2 p, glm::vec2 a, ActiveAxes axes, floa
     return offset / distance * amount;
 }
 
-void MInput::Bind(platform::Signal<PointerEventData>& event,
-                  void (MInput::*handler)(const PointerEventData&)) {
-    _lifetimeDisposables.Add(
-        event.Subscribe([this, handler](const PointerEventData& e) { (this->*handler)(e); }));
+void MInput::Bind(platform::Signal<PointerEventData>& event, void (MInput::*handler)(const PointerEventData&)) {
+    _lifetimeDisposables.Add(event.Subscribe([this, handler](const PointerEventData& e) { (this->*handler)(e); }));
 }
 
 void MInput::OnEnable() {
@@ -149,20 +141,16 @@ void MInput::StartRearmTests() {
     Engine& engine = Engine::Current();
     // Each test starts after the look-back time and then runs every frame until pointer up.
     _absenceOfPointerHorizontalMovementDisposable.Add(engine.After(_pointerPositionTimeAgoTime, [this] {
-        _absenceOfPointerHorizontalMovementDisposable.Add(
-            Engine::Current().OnUpdateTick().Subscribe([this](float) {
-                if (std::abs(_currentPointerPosition.Value().x - _pointerPositionTimeAgo.Value().x) <
-                    _swipeResetDistance)
-                    RearmHorizontal();
-            }));
+        _absenceOfPointerHorizontalMovementDisposable.Add(Engine::Current().OnUpdateTick().Subscribe([this](float) {
+            if (std::abs(_currentPointerPosition.Value().x - _pointerPositionTimeAgo.Value().x) < _swipeResetDistance)
+                RearmHorizontal();
+        }));
     }));
     _absenceOfPointerVerticalMovementDisposable.Add(engine.After(_pointerPositionTimeAgoTime, [this] {
-        _absenceOfPointerVerticalMovementDisposable.Add(
-            Engine::Current().OnUpdateTick().Subscribe([this](float) {
-                if (std::abs(_currentPointerPosition.Value().y - _pointerPositionTimeAgo.Value().y) <
-                    _swipeResetDistance)
-                    RearmVertical();
-            }));
+        _absenceOfPointerVerticalMovementDisposable.Add(Engine::Current().OnUpdateTick().Subscribe([this](float) {
+            if (std::abs(_currentPointerPosition.Value().y - _pointerPositionTimeAgo.Value().y) < _swipeResetDistance)
+                RearmVertical();
+        }));
     }));
 }
 
@@ -212,9 +200,8 @@ void MInput::SwipeDrag(const PointerEventData& e) {
     // the height.
     float verticalThreshold = (1.0f - _verticalSwipeSensitivity) * width;
     if (_verticalSwipesCount > 0)
-        verticalThreshold = _secondVerticalSwipeSensitivity != 0.0f
-                                ? (1.0f - _secondVerticalSwipeSensitivity) * width
-                                : static_cast<float>(Screen::height());
+        verticalThreshold = _secondVerticalSwipeSensitivity != 0.0f ? (1.0f - _secondVerticalSwipeSensitivity) * width
+                                                                    : static_cast<float>(Screen::height());
     if (std::abs(p.y - _swipeStartPositionY) >= verticalThreshold) {
         if (p.y > _swipeStartPositionY)
             _contract->OnSwipeUp.Fire();
@@ -300,9 +287,7 @@ void MInput::StaticEndDrag(const PointerEventData&) {
 
 // --- pointer movement ---
 
-void MInput::MovementDown(const PointerEventData& e) {
-    _lastMovementPosition = e.position;
-}
+void MInput::MovementDown(const PointerEventData& e) { _lastMovementPosition = e.position; }
 
 void MInput::MovementDrag(const PointerEventData& e) {
     _contract->CurrentPointerMovement.Set(e.position - _lastMovementPosition);
@@ -337,8 +322,7 @@ void MInput::DynamicDrag(const PointerEventData& e) {
     if (!_useSmoothAnchorMovement && glm::length(p - _dynamicAnchor) > _anchorMax)
         _dynamicAnchor = p + glm::normalize(_dynamicAnchor - p) * _anchorMax / 2.0f;
     _contract->DynamicJoystickInputStartPoint.Set(_dynamicAnchor);
-    _contract->CurrentDynamicJoystickInput.Set(
-        JoystickOutput(p, _dynamicAnchor, ActiveAxes::BothXY, _dMin, _dMax));
+    _contract->CurrentDynamicJoystickInput.Set(JoystickOutput(p, _dynamicAnchor, ActiveAxes::BothXY, _dMin, _dMax));
 }
 
 // The anchor creeps towards a pointer that is too far away.
@@ -360,14 +344,8 @@ void MInput::DynamicEndDrag(const PointerEventData&) {
 
 // A drag begins where the pointer went down: its first move may already be its last (a quick flick,
 // or moves a slow frame delivers as one), and measured from there it would have gone nowhere.
-void MInput::DragBegin(const PointerEventData& e) {
-    _contract->OnDragBegin.Fire(e.pressPosition);
-}
-void MInput::Drag(const PointerEventData& e) {
-    _contract->OnDrag.Fire(e.position);
-}
-void MInput::DragEnd(const PointerEventData& e) {
-    _contract->OnDragEnd.Fire(e.position);
-}
+void MInput::DragBegin(const PointerEventData& e) { _contract->OnDragBegin.Fire(e.pressPosition); }
+void MInput::Drag(const PointerEventData& e) { _contract->OnDrag.Fire(e.position); }
+void MInput::DragEnd(const PointerEventData& e) { _contract->OnDragEnd.Fire(e.position); }
 
 }  // namespace tarnwick::common::input

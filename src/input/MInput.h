@@ -12,8 +12,8 @@
 // pointer is down (swipe re-arm tests) or the dynamic joystick is active. Disabling withdraws the
 // contract and stops every timer. Main thread only.
 #include <deque>
-#include <glm/vec2.hpp>
 #include <memory>
+#include <glm/vec2.hpp>
 
 #include "contracts/CInput.h"
 #include "platform/Component.h"
@@ -36,14 +36,14 @@ public:
     // --- authored settings ---
     platform::Weak<platform::ui::Image> _inputImage;                  // the input surface
     platform::Weak<platform::ui::RectTransform> _inputRectTransform;  // published as CInput::Rect
-    float _horizontalSwipeSensitivity = 0.7f;         // first threshold: (1 - this) x screen width
-    float _verticalSwipeSensitivity = 0.7f;           // first threshold: (1 - this) x screen width
-    float _secondHorizontalSwipeSensitivity = 0.55f;  // further swipes in one stroke
-    float _secondVerticalSwipeSensitivity = 0.55f;    // 0: a whole screen height
-    float _swipeResetDistance = 100;                  // pixels
-    float _pointerPositionTimeAgoTime = 0.5f;         // seconds
-    float _timedTapTime = 0.3f;                       // seconds
-    float _timedTapDistance = 40;                     // pixels
+    float _horizontalSwipeSensitivity = 0.7f;                         // first threshold: (1 - this) x screen width
+    float _verticalSwipeSensitivity = 0.7f;                           // first threshold: (1 - this) x screen width
+    float _secondHorizontalSwipeSensitivity = 0.55f;                  // further swipes in one stroke
+    float _secondVerticalSwipeSensitivity = 0.55f;                    // 0: a whole screen height
+    float _swipeResetDistance = 100;                                  // pixels
+    float _pointerPositionTimeAgoTime = 0.5f;                         // seconds
+    float _timedTapTime = 0.3f;                                       // seconds
+    float _timedTapDistance = 40;                                     // pixels
     ActiveAxes _sJoysticActiveAxes = ActiveAxes::BothXY;
     float _sJoystickMinInputDistanceFromAnchor = 10;   // pixels at the reference screen
     float _sJoystickMaxInputDistanceFromAnchor = 150;  // pixels at the reference screen
@@ -62,8 +62,7 @@ public:
     // Joystick output for pointer `p` and anchor `a`: the axes applied to p, zero inside the dead
     // zone `minDistance`, else the unit direction times the travel beyond the dead zone as a
     // fraction of (maxDistance - minDistance), clamped to 0..1.
-    static glm::vec2 JoystickOutput(glm::vec2 p, glm::vec2 a, ActiveAxes axes, float minDistance,
-                                    float maxDistance);
+    static glm::vec2 JoystickOutput(glm::vec2 p, glm::vec2 a, ActiveAxes axes, float minDistance, float maxDistance);
     // `p` with the axes that are not active held at the anchor's coordinate.
     static glm::vec2 ApplyAxes(glm::vec2 p, glm::vec2 a, ActiveAxes axes);
 

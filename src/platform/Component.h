@@ -76,7 +76,7 @@ private:
     GameObject* _gameObject = nullptr;
     unsigned _phases = kPhaseNone;
     bool _enabled = true;
-    bool _enabledState = false;   // OnEnable ran and OnDisable not yet
+    bool _enabledState = false;  // OnEnable ran and OnDisable not yet
     bool _awoken = false;
     bool _started = false;
     bool _destroyRequested = false;

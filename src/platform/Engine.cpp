@@ -80,8 +80,7 @@ public:
             }
     }
     // A new timer (held back while the list is being run); returns its id.
-    std::uint64_t Add(double deadline, double interval, bool realTime, long long frame,
-                      std::function<void()> action) {
+    std::uint64_t Add(double deadline, double interval, bool realTime, long long frame, std::function<void()> action) {
         const std::uint64_t id = nextId++;
         (running ? pending : entries)
             .push_back(TimerEntry{id, deadline, interval, realTime, frame, std::move(action), true});
@@ -134,8 +133,7 @@ Subscription Engine::After(float seconds, std::function<void()> action, bool rea
 
 Subscription Engine::Every(float seconds, std::function<void()> action, bool realTime) {
     double now = realTime ? _time.realtimeSinceStartup : _gameTime;
-    auto id = _timers->Add(now + seconds, std::max(1e-6, double(seconds)), realTime, _time.frameCount,
-                           std::move(action));
+    auto id = _timers->Add(now + seconds, std::max(1e-6, double(seconds)), realTime, _time.frameCount, std::move(action));
     return Subscription(std::weak_ptr<Unsubscriber>(_timers), id);
 }
 
@@ -282,9 +280,7 @@ void Engine::RunWaiters(detail::FrameWaiter::Kind kind, bool frameKinds) {
                 case Kind::NextFrame: ready = true; break;
                 case Kind::GameDelay: ready = _gameTime + 1e-9 >= w->deadline; break;
                 case Kind::RealDelay: ready = _time.realtimeSinceStartup + 1e-9 >= w->deadline; break;
-                case Kind::Condition:
-                    try {
-                        ready = w->condition();
+                case Kind::Condition: try { ready = w->condition();
                     } catch (const std::exception& e) {
                         Debug::LogException(e);
                     }

@@ -25,7 +25,8 @@ public:
 // For a void task that is CompletedTask() and no error.
 class BrokenPromiseError : public InvalidOperationError {
 public:
-    BrokenPromiseError() : InvalidOperationError("broken promise: the awaited task is empty (moved from or never made)") {}
+    BrokenPromiseError()
+        : InvalidOperationError("broken promise: the awaited task is empty (moved from or never made)") {}
 };
 
 class OutOfRangeError : public std::out_of_range {

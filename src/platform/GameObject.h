@@ -137,7 +137,7 @@ private:
     bool _destroyRequested = false;
     bool _destroying = false;
     bool _pendingReconcile = false;
-    bool _componentsAwoken = false;  // some component of it has had Awake (only those can be enabled)
+    bool _componentsAwoken = false;       // some component of it has had Awake (only those can be enabled)
     std::uint64_t _constructionList = 0;  // the construction list it was last noted in
     unsigned _transformListeners = 0;
     Transform* _transform = nullptr;  // lives in the same allocation (detail::GameObjectWith)

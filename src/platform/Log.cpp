@@ -91,7 +91,8 @@ bool OpenLogFile(const std::filesystem::path& path, std::size_t maxBytes) {
     state.fileBytes = error ? 0 : static_cast<std::size_t>(size);
     state.file.open(path, std::ios::out | std::ios::app);
     if (!state.file.is_open()) {
-        std::fprintf(stderr, "[Warning] cannot open the log file '%s'; logging to standard error only\n", path.string().c_str());
+        std::fprintf(stderr, "[Warning] cannot open the log file '%s'; logging to standard error only\n",
+                     path.string().c_str());
         return false;
     }
     state.filePath = path;

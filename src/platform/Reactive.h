@@ -15,9 +15,9 @@
 // dispatch, leaves the list intact and propagates to the caller of Fire. Subscribing and ending a
 // subscription cost O(1). Main thread only.
 #include <cstdint>
-#include <tuple>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -524,7 +524,7 @@ private:
         T copy = keep->value;
         keep->changed.FireUntil([&keep, change] { return keep->changes != change; }, copy);
     }
-    mutable T _value{};                    // while there is no core
+    mutable T _value{};  // while there is no core
     mutable std::shared_ptr<Core> _core;
 };
 
@@ -547,7 +547,11 @@ public:
     Stream<T> Where(std::function<bool(const T&)> predicate) const {
         auto src = _subscribe;
         return Stream<T>([src, predicate](OnNext next, OnCompleted done) {
-            return src([next, predicate](const T& v) { if (predicate(v)) next(v); }, done);
+            return src(
+                [next, predicate](const T& v) {
+                    if (predicate(v)) next(v);
+                },
+                done);
         });
     }
 
@@ -564,13 +568,15 @@ public:
         auto src = _subscribe;
         return Stream<T>([src, count](OnNext next, OnCompleted done) {
             auto left = std::make_shared<int>(count);
-            return src([next, left](const T& v) {
-                if (*left > 0) {
-                    --*left;
-                    return;
-                }
-                next(v);
-            }, done);
+            return src(
+                [next, left](const T& v) {
+                    if (*left > 0) {
+                        --*left;
+                        return;
+                    }
+                    next(v);
+                },
+                done);
         });
     }
 
@@ -579,12 +585,14 @@ public:
         auto src = _subscribe;
         return Stream<T>([src](OnNext next, OnCompleted done) {
             auto last = std::make_shared<std::pair<bool, T>>(false, T{});
-            return src([next, last](const T& v) {
-                if (last->first && last->second == v) return;
-                last->first = true;
-                last->second = v;
-                next(v);
-            }, done);
+            return src(
+                [next, last](const T& v) {
+                    if (last->first && last->second == v) return;
+                    last->first = true;
+                    last->second = v;
+                    next(v);
+                },
+                done);
         });
     }
 

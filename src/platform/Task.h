@@ -10,8 +10,8 @@
 //   StartRoutine  runs a Task<> as a fire-and-forget routine and returns the Subscription that
 //                 cancels it; an exception that escapes the routine is logged as unhandled and ends it.
 // Awaitables that need the frame loop (next frame, delays, conditions, a stream's first value) are in
-// platform/Async.h. Awaiting an empty Task<T> (moved from) throws BrokenPromiseError. Cancelling a routine from inside itself is safe: the frame goes once control
-// leaves it.
+// platform/Async.h. Awaiting an empty Task<T> (moved from) throws BrokenPromiseError. Cancelling a routine from inside
+// itself is safe: the frame goes once control leaves it.
 #include <exception>
 #include <memory>
 #include <optional>

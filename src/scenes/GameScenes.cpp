@@ -88,7 +88,8 @@ std::shared_ptr<gamegraphics::ShaderVariantCollection> RendererShaders(const gam
     std::vector<int> sampleCounts;
     for (const auto& [name, preset] : quality.qualitySettingsDict) {
         const int samples = static_cast<int>(preset.GeneralAntiAliasing);
-        if (preset.PostProcessEnabled && std::find(sampleCounts.begin(), sampleCounts.end(), samples) == sampleCounts.end())
+        if (preset.PostProcessEnabled &&
+            std::find(sampleCounts.begin(), sampleCounts.end(), samples) == sampleCounts.end())
             sampleCounts.push_back(samples);
     }
     auto shaders = std::make_shared<gamegraphics::ShaderVariantCollection>();
@@ -200,7 +201,8 @@ std::shared_ptr<const GameContent> LoadContent(const GameOptions& options) {
     return content;
 }
 
-std::shared_ptr<const GameContent> WithLevels(const GameContent& content, std::shared_ptr<const LevelTemplateList> levels) {
+std::shared_ptr<const GameContent> WithLevels(const GameContent& content,
+                                              std::shared_ptr<const LevelTemplateList> levels) {
     auto copy = std::make_shared<GameContent>(content);
     copy->levels = std::move(levels);
     if (copy->levels) ClampCyclingStart(*copy);
@@ -242,8 +244,8 @@ void BuildLoadingScene(platform::Scene&) {
     // Sized like the game's interface: in units of the portrait reference, fitted whole on any screen.
     auto* scaler = canvas->gameObject()->AddComponent<platform::ui::CanvasScaler>();
     scaler->SetUiScaleMode(platform::ui::ScaleMode::ScaleWithScreenSize);
-    scaler->SetReferenceResolution({kelvane::gui::canvases::CanvasBase::kReferenceWidth,
-                                    kelvane::gui::canvases::CanvasBase::kReferenceHeight});
+    scaler->SetReferenceResolution(
+        {kelvane::gui::canvases::CanvasBase::kReferenceWidth, kelvane::gui::canvases::CanvasBase::kReferenceHeight});
     scaler->SetScreenMatchMode(platform::ui::ScreenMatchMode::Expand);
     auto* root = canvas->transform();
 
@@ -258,8 +260,8 @@ void BuildLoadingScene(platform::Scene&) {
     column->AddComponent<kelvane::gui::PortraitColumn>();
 
     // The plump hero greets the player while the world loads.
-    screens::FaceIcon(column->transform(), "Hero", screens::Box::At({0.5f, 0.55f}, {0, 0}, {360, 360}), screens::Mood::Happy,
-                      screens::palette::Gold, screens::palette::Ink);
+    screens::FaceIcon(column->transform(), "Hero", screens::Box::At({0.5f, 0.55f}, {0, 0}, {360, 360}),
+                      screens::Mood::Happy, screens::palette::Gold, screens::palette::Ink);
 
     auto* barBack = UiObject("ProgressBack", column->transform());
     Rect(barBack)->SetLayout({0.15f, 0.2f}, {0.85f, 0.2f}, {0.5f, 0.5f}, {0, 0}, {0, 44});

@@ -30,17 +30,17 @@
 #include <optional>
 #include <vector>
 
-#include "gameplay/build/LevelTemplates.h"
 #include "gamedata/config/ConfigLoader.h"
+#include "gameplay/build/LevelTemplates.h"
 #include "modules/network/NetworkSettings.h"
-#include "screens/StoreSettings.h"
 #include "platform/Scene.h"
+#include "screens/StoreSettings.h"
 
 namespace platform {
 class Camera;
 class Engine;
 class GameObject;
-}
+}  // namespace platform
 
 namespace kelvane::hypercasual::scenes {
 
@@ -79,7 +79,8 @@ std::filesystem::path DefaultAssetsDir();
 std::shared_ptr<const GameContent> LoadContent(const GameOptions& options);
 
 // The same content playing `levels` instead of its list (cyclingLevelFrom clamped as for --level).
-std::shared_ptr<const GameContent> WithLevels(const GameContent& content, std::shared_ptr<const LevelTemplateList> levels);
+std::shared_ptr<const GameContent> WithLevels(const GameContent& content,
+                                              std::shared_ptr<const LevelTemplateList> levels);
 
 // See the top of this file. False (and nothing changed) until the game flow has shown its first
 // lobby, which CanReloadContent() tells beforehand.
@@ -96,7 +97,8 @@ void BuildProductionScene(platform::Scene& scene, const GameContent& content);
 // "Managers" with the managers of content.managerOrder (enabled in that order when the scene's
 // construction closes); the camera manager drives `mainCamera` and measures swipes on
 // `screenCamera`.
-platform::GameObject* AddManagers(const GameContent& content, platform::Camera* mainCamera, platform::Camera* screenCamera);
+platform::GameObject* AddManagers(const GameContent& content, platform::Camera* mainCamera,
+                                  platform::Camera* screenCamera);
 
 // See the top of this file. The engine must be current.
 void Boot(platform::Engine& engine, const std::shared_ptr<const GameContent>& content);

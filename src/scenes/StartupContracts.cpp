@@ -1,18 +1,18 @@
 #include "scenes/StartupContracts.h"
 
-#include "core/Container.h"
-#include "core/TypeName.h"
-#include "contracts/IQualityManager.h"
-#include "contracts/CShadersWarmUpHelper.h"
-#include "contracts/CGUI.h"
-#include "contracts/CInput.h"
 #include "contracts/CCollection.h"
 #include "contracts/CConfig.h"
 #include "contracts/CData.h"
+#include "contracts/CGUI.h"
 #include "contracts/CGame.h"
+#include "contracts/CInput.h"
 #include "contracts/CRateUs.h"
+#include "contracts/CShadersWarmUpHelper.h"
 #include "contracts/CSound.h"
 #include "contracts/CVibrationsManager.h"
+#include "contracts/IQualityManager.h"
+#include "core/Container.h"
+#include "core/TypeName.h"
 
 namespace kelvane::hypercasual::scenes {
 

@@ -1,10 +1,10 @@
 #include "screens/CollectionScreen.h"
 
-#include "core/Container.h"
 #include "contracts/CConfig.h"
 #include "contracts/CData.h"
 #include "contracts/CSound.h"
 #include "contracts/CVibrationsManager.h"
+#include "core/Container.h"
 #include "platform/Async.h"
 #include "platform/Log.h"
 #include "platform/Random.h"

@@ -23,8 +23,8 @@
 #include <memory>
 #include <vector>
 
-#include "gui/GuiController.h"
 #include "contracts/CCollection.h"
+#include "gui/GuiController.h"
 #include "platform/Object.h"
 #include "platform/Reactive.h"
 #include "platform/Task.h"

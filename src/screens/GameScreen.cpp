@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "core/Container.h"
-#include "contracts/CInput.h"
 #include "contracts/CConfig.h"
 #include "contracts/CGame.h"
+#include "contracts/CInput.h"
 #include "contracts/CSound.h"
+#include "core/Container.h"
 #include "gameplay/infos/LevelInfo.h"
 #include "gameplay/infos/PlayerInfo.h"
 #include "platform/Engine.h"

@@ -1,7 +1,7 @@
 #include "screens/GuiOpeners.h"
 
-#include "core/Container.h"
 #include "contracts/CGUI.h"
+#include "core/Container.h"
 #include "gui/GuiManager.h"
 #include "platform/Async.h"
 #include "platform/Log.h"

@@ -1,11 +1,11 @@
 #include "screens/LobbyScreen.h"
 
-#include "core/Container.h"
-#include "gui/GuiManager.h"
 #include "contracts/CConfig.h"
 #include "contracts/CData.h"
 #include "contracts/CGame.h"
+#include "core/Container.h"
 #include "gameplay/infos/LevelInfo.h"
+#include "gui/GuiManager.h"
 #include "screens/CollectionScreen.h"
 #include "screens/ScreenKit.h"
 
@@ -71,8 +71,7 @@ platform::Task<> LobbyScreen::ShowUpgrades() {
 void LobbyScreen::OpenCollection() {
     auto* manager = Manager();
     if (!manager) return;
-    if (auto* collection = manager->Show<CollectionScreen>(gui::DisplayMode::DialogHideScreen))
-        collection->OpenPage(0);
+    if (auto* collection = manager->Show<CollectionScreen>(gui::DisplayMode::DialogHideScreen)) collection->OpenPage(0);
 }
 
 }  // namespace kelvane::hypercasual::screens

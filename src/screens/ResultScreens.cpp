@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "core/Container.h"
 #include "contracts/CConfig.h"
 #include "contracts/CData.h"
 #include "contracts/CGame.h"
+#include "contracts/CSound.h"
+#include "core/Container.h"
 #include "gameplay/infos/LevelInfo.h"
 #include "managers/game/LevelReward.h"
-#include "contracts/CSound.h"
 #include "platform/Async.h"
 #include "platform/locale/Localization.h"
 #include "screens/ScreenWidgets.h"

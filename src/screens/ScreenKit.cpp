@@ -154,8 +154,8 @@ GameObject* StarIcon(platform::Transform* parent, const std::string& name, const
     auto* icon = Node(parent, name, box);
     const float d = std::min(box.size.x, box.size.y) * 0.72f;  // the square whose corners are the points
     for (int i = 0; i < 2; ++i) {
-        auto* square = Panel(icon->transform(), "Points" + std::to_string(i), Box::At({0.5f, 0.5f}, {0, 0}, {d, d}), color,
-                             d * 0.12f);
+        auto* square = Panel(icon->transform(), "Points" + std::to_string(i), Box::At({0.5f, 0.5f}, {0, 0}, {d, d}),
+                             color, d * 0.12f);
         square->transform()->SetLocalEulerAngles({0, 0, 45.0f * static_cast<float>(i)});
     }
     return icon;
@@ -216,8 +216,8 @@ platform::ui::Text* CoinPill(platform::Transform* parent, const std::string& nam
     auto* pill = Panel(parent, name, box, palette::Shade, box.size.y / 2);
     if (background) *background = pill;
     const float coin = box.size.y - 24;
-    auto* disc = Panel(pill->transform(), "Coin", Box::At({0, 0.5f}, {0, 0.5f}, {12, 0}, {coin, coin}), palette::Gold,
-                       coin / 2);
+    auto* disc =
+        Panel(pill->transform(), "Coin", Box::At({0, 0.5f}, {0, 0.5f}, {12, 0}, {coin, coin}), palette::Gold, coin / 2);
     Panel(disc->transform(), "Shine", Box::Fill(coin * 0.22f), {1, 0.9f, 0.5f, 1}, coin / 3);
     return Label(pill->transform(), "Value", Box::Span({0, 0}, {1, 1}, {-(coin + 48), 0}, {(coin + 24) / 2, 0}), "0",
                  box.size.y * 0.55f, palette::White, true, platform::ui::TextAnchor::MiddleCenter);

@@ -47,7 +47,9 @@ struct Box {
     glm::vec2 size{100.0f};
 
     // A fixed-size rectangle whose pivot sits on `anchor` (of the parent), moved by `position`.
-    static Box At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) { return {anchor, anchor, anchor, position, size}; }
+    static Box At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+        return {anchor, anchor, anchor, position, size};
+    }
     // The same with the pivot chosen separately.
     static Box At(glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
         return {anchor, anchor, pivot, position, size};

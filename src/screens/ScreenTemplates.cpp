@@ -44,7 +44,8 @@ platform::ui::RoundedImage* MoneyPanel(Transform* parent, const Box& box) {
 // "LEVEL n" on a dark pill, so it reads over whatever part of the level lies behind it.
 LevelLabel* LevelCaptionLabel(Transform* parent, const Box& box, float fontSize) {
     auto* pill = Panel(parent, "LevelCaption", box, palette::Shade, box.size.y / 2);
-    auto* text = Label(pill->transform(), "LevelLabel", Box::Fill(box.size.y / 6), LevelCaption(1), fontSize, palette::White);
+    auto* text =
+        Label(pill->transform(), "LevelLabel", Box::Fill(box.size.y / 6), LevelCaption(1), fontSize, palette::White);
     auto* widget = text->gameObject()->AddComponent<LevelLabel>();
     widget->label = text;
     return widget;
@@ -66,7 +67,8 @@ LevelToggle* LevelCell(Transform* parent, int index, float x) {
         auto* state = Panel(cell->transform(), look.name, Box::At({0.5f, 0.5f}, {0, 0}, {look.size, look.size}),
                             look.fill, look.size / 2);
         toggle->states.emplace_back(state->gameObject());
-        toggle->levelNum.emplace_back(Label(state->transform(), "Number", Box::Fill(), "1", look.size * 0.42f, look.text));
+        toggle->levelNum.emplace_back(
+            Label(state->transform(), "Number", Box::Fill(), "1", look.size * 0.42f, look.text));
     }
     return toggle;
 }
@@ -84,7 +86,8 @@ UpgradeButton* UpgradeCard(Transform* parent, int id, const Box& box, const Colo
     buy->gameObject()->GetComponentsInChildren(faces, true);
     for (auto* image : faces) image->SetCornerRadius(kCorner);
     // From the top: the title, the effect, the price; the level badge sits on the top edge, above.
-    auto* pill = Panel(buy->transform(), "PricePill", Box::At({0.5f, 0}, {0.5f, 0}, {0, 14}, {236, 58}), palette::Shade, 29);
+    auto* pill =
+        Panel(buy->transform(), "PricePill", Box::At({0.5f, 0}, {0.5f, 0}, {0, 14}, {236, 58}), palette::Shade, 29);
     auto* coin = Panel(pill->transform(), "Coin", Box::At({0, 0.5f}, {0, 0.5f}, {8, 0}, {44, 44}), palette::Gold, 22);
     Panel(coin->transform(), "Shine", Box::Fill(10), {1, 0.9f, 0.5f, 1}, 12);
     widget->price = Label(pill->transform(), "price", Box::Span({0, 0}, {1, 1}, {-60, 0}, {26, 0}), "0", 40);
@@ -110,8 +113,8 @@ void LanguageRow(SettingsMenu& menu, Transform* parent, const Box& box) {
     constexpr float kGap = 36;  // between the caption's end and the button, as in the switch rows
     auto* row = Node(parent, "languageRow", box);
     row->AddComponent<kelvane::gui::RightToLeftMirror>();
-    Label(row->transform(), "Caption", Box{{0, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {-(kButton.x + kGap), 0}}, "STR_LANGUAGE", 52,
-          palette::Ink, true, TextAnchor::MiddleLeft);
+    Label(row->transform(), "Caption", Box{{0, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {-(kButton.x + kGap), 0}}, "STR_LANGUAGE",
+          52, palette::Ink, true, TextAnchor::MiddleLeft);
     auto* button = PlainButton(row->transform(), "languageButton", Box::At({1, 0.5f}, {1, 0.5f}, {0, 0}, kButton),
                                palette::Blue, "");
     auto* name = Label(button->transform(), "languageName", Box::Fill(16), "", 44);
@@ -140,11 +143,12 @@ SettingsMenu* Settings(Transform* windowRoot) {
     GearIcon(gear->transform(), "Gear", Box::At({0.5f, 0.5f}, {0, 0}, {76, 76}), palette::Ink, palette::White);
     menu->settingsButton = gear;
 
-    auto* panel = Panel(root->transform(), "settingsMenu", Box::At({0, 0}, {0, 1}, {0, -24}, {620, 600}),
-                        palette::White, 48);
+    auto* panel =
+        Panel(root->transform(), "settingsMenu", Box::At({0, 0}, {0, 1}, {0, -24}, {620, 600}), palette::White, 48);
     panel->SetRaycastTarget(true);  // taps on the card stay on the card
     menu->settingsMenu = panel->gameObject();
-    menu->soundToggle = SwitchRow(panel->transform(), "soundToggle", Box::At({0.5f, 1}, {0, -40}, {540, 110}), "STR_SOUND");
+    menu->soundToggle =
+        SwitchRow(panel->transform(), "soundToggle", Box::At({0.5f, 1}, {0, -40}, {540, 110}), "STR_SOUND");
     menu->vibroToggle =
         SwitchRow(panel->transform(), "vibroToggle", Box::At({0.5f, 1}, {0, -170}, {540, 110}), "STR_VIBRATION");
     LanguageRow(*menu, panel->transform(), Box::At({0.5f, 1}, {0, -300}, {540, 110}));
@@ -156,7 +160,9 @@ SettingsMenu* Settings(Transform* windowRoot) {
 
 // A full-screen layer that takes every touch the window's controls leave, so nothing reaches the
 // level's input surface beneath.
-void TouchCatcher(Transform* windowRoot) { Rounded(Node(windowRoot, "TouchCatcher", Box::Fill()), palette::Clear, 0, true); }
+void TouchCatcher(Transform* windowRoot) {
+    Rounded(Node(windowRoot, "TouchCatcher", Box::Fill()), palette::Clear, 0, true);
+}
 
 // A full-screen dim layer that also keeps taps from reaching the game below.
 void Backdrop(Transform* parent, const Color& color) {
@@ -182,7 +188,8 @@ void BuildLobby(LobbyScreen& w, GameObject& root, int toggles) {
         Panel(strip->transform(), "Link" + std::to_string(i),
               Box::At({0.5f, 0.5f}, {first + step * (static_cast<float>(i) + 0.5f), 0}, {step - 60, 14}),
               {1, 1, 1, 0.45f}, 7);
-    for (int i = 0; i < toggles; ++i) w.levelToggles.emplace_back(LevelCell(strip->transform(), i, first + step * static_cast<float>(i)));
+    for (int i = 0; i < toggles; ++i)
+        w.levelToggles.emplace_back(LevelCell(strip->transform(), i, first + step * static_cast<float>(i)));
 
     // Skins and the upgrades in one row above the play button, up to three cards side by side; the
     // lobby arranges the row again whenever a card is shown or hidden.
@@ -246,10 +253,11 @@ void BuildWin(WinScreen& w, GameObject& root) {
     Panel(coin->transform(), "Shine", Box::Fill(30), {1, 0.9f, 0.5f, 1}, 40);
     w.rewardText = Label(top, "rewardText", Box::At({0.5f, 0.5f}, {0, 0.5f}, {-130, 90}, {520, 180}), "+0", 140,
                          palette::Orange, true, TextAnchor::MiddleLeft);
-    w.rewardBonusText = Label(top, "rewardBonusText", Box::At({0.5f, 0.5f}, {0, -30}, {700, 64}), "", 46, palette::Orange);
+    w.rewardBonusText =
+        Label(top, "rewardBonusText", Box::At({0.5f, 0.5f}, {0, -30}, {700, 64}), "", 46, palette::Orange);
     w.rewardBonusText.Get()->gameObject()->SetActive(false);
-    w.continueBtn = PushButton(top, "continueBtn", Box::At({0.5f, 0.5f}, {0, -170}, {620, 170}), palette::Green,
-                               "STR_CONTINUE", 72);
+    w.continueBtn =
+        PushButton(top, "continueBtn", Box::At({0.5f, 0.5f}, {0, -170}, {620, 170}), palette::Green, "STR_CONTINUE", 72);
 }
 
 void BuildFail(FailScreen& w, GameObject& root) {
@@ -268,7 +276,8 @@ void BuildCollection(CollectionScreen& w, GameObject& root) {
     auto* top = SafePanel(root.transform())->transform();
     Label(top, "Title", Box::At({0.5f, 1}, {0, kTopRow - 80}, {800, 130}), "STR_SKINS", 96);
     MoneyPanel(top, Box::At({0, 1}, {0, 0.5f}, {40, kTopRow}, {300, 110}));
-    auto* close = PlainButton(top, "closeButton", Box::At({1, 1}, {1, 0.5f}, {-40, kTopRow}, {110, 110}), palette::Pink, "");
+    auto* close =
+        PlainButton(top, "closeButton", Box::At({1, 1}, {1, 0.5f}, {-40, kTopRow}, {110, 110}), palette::Pink, "");
     CrossIcon(close->transform(), "Cross", Box::At({0.5f, 0.5f}, {0, 0}, {56, 56}), palette::White);
     w.closeButton = close;
 
@@ -291,7 +300,8 @@ void BuildCollection(CollectionScreen& w, GameObject& root) {
 
     auto* buy = PlainButton(top, "buyButton", Box::At({0.5f, 0}, {0, 260}, {700, 180}), palette::Orange, "");
     Label(buy->transform(), "Title", Box::Span({0, 0.5f}, {1, 1}, {0, 0}, {0, -10}), "STR_UNLOCK_RANDOM", 52);
-    w.priceText = Label(buy->transform(), "priceText", Box::Span({0, 0}, {1, 0.5f}, {0, 0}, {0, 12}), "0", 52, palette::Ink);
+    w.priceText =
+        Label(buy->transform(), "priceText", Box::Span({0, 0}, {1, 0.5f}, {0, 0}, {0, 12}), "0", 52, palette::Ink);
     w.buyButton = buy;
 
     w.pageTemplate = CollectionPageTemplate();
@@ -309,13 +319,14 @@ void BuildRateUs(RateUsScreen& w, GameObject& root, const StoreSettings& store) 
     // From the top: the question, five stars, the two-line message, then the buttons from the bottom.
     Label(c, "Title", Box::At({0.5f, 1}, {0, -70}, {800, 110}), "STR_RATE_US_TITLE", 68, palette::Ink);
     for (int i = 0; i < 5; ++i)
-        StarIcon(c, "Star" + std::to_string(i), Box::At({0.5f, 1}, {0.5f, 0.5f}, {-264.0f + 132.0f * static_cast<float>(i), -270}, {112, 112}),
+        StarIcon(c, "Star" + std::to_string(i),
+                 Box::At({0.5f, 1}, {0.5f, 0.5f}, {-264.0f + 132.0f * static_cast<float>(i), -270}, {112, 112}),
                  palette::Gold);
     Label(c, "Message", Box::At({0.5f, 1}, {0, -365}, {780, 130}), "STR_RATE_US_MESSAGE", 46, palette::Grey, false);
-    w.rateUsButton = PlainButton(c, "rateUsButton", Box::At({0.5f, 0}, {0, 200}, {620, 150}), palette::Green,
-                                 "STR_RATE", 64);
-    w.backButton = PlainButton(c, "backButton", Box::At({0.5f, 0}, {0, 50}, {620, 120}), palette::Grey,
-                               "STR_NOT_NOW", 52);
+    w.rateUsButton =
+        PlainButton(c, "rateUsButton", Box::At({0.5f, 0}, {0, 200}, {620, 150}), palette::Green, "STR_RATE", 64);
+    w.backButton =
+        PlainButton(c, "backButton", Box::At({0.5f, 0}, {0, 50}, {620, 120}), palette::Grey, "STR_NOT_NOW", 52);
 }
 
 }  // namespace
@@ -341,7 +352,8 @@ platform::TemplatePtr CollectionCellTemplate() {
         button->SetTargetGraphic(face);
         cell->button = button;
         // The picture of the character wearing the skin (square, like the rendered preview).
-        cell->preview = Panel(cellObject->transform(), "preview", Box::At({0.5f, 0.5f}, {0, 6}, {250, 250}), palette::White, 0);
+        cell->preview =
+            Panel(cellObject->transform(), "preview", Box::At({0.5f, 0.5f}, {0, 6}, {250, 250}), palette::White, 0);
         // Locked: the picture is a silhouette and a padlock badge sits in the corner.
         const Color badgeColor{0.20f, 0.22f, 0.34f, 1.0f};
         auto* locked = Panel(cellObject->transform(), "lockedView", Box::At({1, 0}, {-44, 44}, {72, 72}), badgeColor, 36);
@@ -376,14 +388,14 @@ void RegisterScreens(platform::SpawnPool& pool, const ScreenTemplatesDef& def) {
     const int toggles = def.levelToggles < 1 ? 1 : def.levelToggles;
     const int preload = def.preload;
     const StoreSettings store = def.store;
-    gui::RegisterWindow<LobbyScreen>(pool, [toggles](LobbyScreen& w, GameObject& root) { BuildLobby(w, root, toggles); },
-                                     preload);
+    gui::RegisterWindow<LobbyScreen>(
+        pool, [toggles](LobbyScreen& w, GameObject& root) { BuildLobby(w, root, toggles); }, preload);
     gui::RegisterWindow<GameScreen>(pool, BuildGame, preload);
     gui::RegisterWindow<WinScreen>(pool, BuildWin, preload);
     gui::RegisterWindow<FailScreen>(pool, BuildFail, preload);
     gui::RegisterWindow<CollectionScreen>(pool, BuildCollection, preload);
-    gui::RegisterWindow<RateUsScreen>(pool, [store](RateUsScreen& w, GameObject& root) { BuildRateUs(w, root, store); },
-                                      preload);
+    gui::RegisterWindow<RateUsScreen>(
+        pool, [store](RateUsScreen& w, GameObject& root) { BuildRateUs(w, root, store); }, preload);
 }
 
 GameScreens GameScreenTypes() { return GameScreens::Of<LobbyScreen, GameScreen, WinScreen, FailScreen>(); }

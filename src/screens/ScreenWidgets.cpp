@@ -6,11 +6,11 @@
 
 #include <fmt/format.h>
 
-#include "core/Container.h"
 #include "contracts/CConfig.h"
 #include "contracts/CData.h"
-#include "platform/Async.h"
+#include "core/Container.h"
 #include "gui/localization/LocalizedText.h"
+#include "platform/Async.h"
 #include "platform/Errors.h"
 #include "platform/locale/Localization.h"
 
@@ -20,7 +20,9 @@ using tarnwick::common::App;
 
 std::string Decimal(long long value) { return std::to_string(value); }
 
-std::string LevelCaption(long long shownNumber) { return platform::Localization::Format("STR_LEVEL", {Decimal(shownNumber)}); }
+std::string LevelCaption(long long shownNumber) {
+    return platform::Localization::Format("STR_LEVEL", {Decimal(shownNumber)});
+}
 
 std::string MultiplierText(float multiplier) {
     return fmt::format("{}", std::round(static_cast<double>(multiplier) * 100.0) / 100.0);
@@ -28,18 +30,18 @@ std::string MultiplierText(float multiplier) {
 
 std::string UpgradeEffectText(const UpgradeItem& item, float value) {
     switch (item.effect) {
-    case UpgradeEffect::StartHitPoints: return "+" + Decimal(std::lround(value - item.baseValue));
-    case UpgradeEffect::RewardMultiplier: return "x" + MultiplierText(value);
-    case UpgradeEffect::None: break;
+        case UpgradeEffect::StartHitPoints: return "+" + Decimal(std::lround(value - item.baseValue));
+        case UpgradeEffect::RewardMultiplier: return "x" + MultiplierText(value);
+        case UpgradeEffect::None: break;
     }
     return MultiplierText(value);
 }
 
 const char* UpgradeTitleKey(UpgradeEffect effect) {
     switch (effect) {
-    case UpgradeEffect::StartHitPoints: return "STR_UPGRADE_HEALTH";
-    case UpgradeEffect::RewardMultiplier: return "STR_UPGRADE_REWARD";
-    case UpgradeEffect::None: break;
+        case UpgradeEffect::StartHitPoints: return "STR_UPGRADE_HEALTH";
+        case UpgradeEffect::RewardMultiplier: return "STR_UPGRADE_REWARD";
+        case UpgradeEffect::None: break;
     }
     return "STR_UPGRADE";
 }
@@ -90,7 +92,8 @@ platform::Task<> LevelLabel::Bind() {
                 text->SetText(LevelCaption(static_cast<long long>(me->_data->CurrentLevelNumber.Value()) + 1));
     };
     _lifetimeDisposables.Add(_data->CurrentLevelNumber.Subscribe([show](const std::int32_t&) { show(); }));
-    _lifetimeDisposables.Add(platform::Localization::LanguageChanged().SubscribeChanges([show](const std::string&) { show(); }));
+    _lifetimeDisposables.Add(
+        platform::Localization::LanguageChanged().SubscribeChanges([show](const std::string&) { show(); }));
 }
 
 // ---- MoneyLabel -----------------------------------------------------------------------------
@@ -102,8 +105,10 @@ void MoneyLabel::Start() {
 
 void MoneyLabel::OnEnable() {
     // Shown again later: live again at once (the first showing binds from Start).
-    if (_started && _data) Subscribe();
-    else if (_started) _waiting = platform::StartRoutine(FirstBind());
+    if (_started && _data)
+        Subscribe();
+    else if (_started)
+        _waiting = platform::StartRoutine(FirstBind());
 }
 
 void MoneyLabel::OnDisable() {

@@ -9,8 +9,8 @@
 //                 effect), what the bought levels give now (effectLabel: "+4" hit points, "x1.2"
 //                 reward), the price of the next level, interactable while the money covers it; a
 //                 click pays and raises the level (CData::OnUpgrade saves it; both in one store
-//                 transaction, undone whole when a step fails); at the top level the max object replaces the buy button. Its
-//                 level label reads "LV n", so it is not taken for the level caption nearby.
+//                 transaction, undone whole when a step fails); at the top level the max object replaces the buy button.
+//                 Its level label reads "LV n", so it is not taken for the level caption nearby.
 //   RefreshNextFrame  the money-panel refresh the screens use: image off now, on next frame.
 // Each widget waits for the contracts it reads (CData, CConfig) and drops its subscriptions when
 // disabled.

@@ -1,10 +1,10 @@
 #include "screens/SettingsMenu.h"
 
-#include "core/Container.h"
 #include "contracts/CData.h"
 #include "contracts/CRateUs.h"
 #include "contracts/CSound.h"
 #include "contracts/CVibrationsManager.h"
+#include "core/Container.h"
 #include "platform/locale/LanguageSetting.h"
 #include "platform/locale/Localization.h"
 

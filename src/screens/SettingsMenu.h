@@ -43,7 +43,7 @@ public:
     platform::Weak<platform::ui::Toggle> soundToggle;
     platform::Weak<platform::ui::Toggle> vibroToggle;
     platform::Weak<platform::ui::Button> rateUsButton;
-    platform::Weak<platform::ui::Button> backdrop;  // shown with the panel, beneath it
+    platform::Weak<platform::ui::Button> backdrop;        // shown with the panel, beneath it
     platform::Weak<platform::ui::Button> languageButton;  // optional
     platform::Weak<platform::ui::Text> languageName;      // optional
 

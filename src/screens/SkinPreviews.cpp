@@ -4,9 +4,9 @@
 
 #include <glm/trigonometric.hpp>
 
+#include "contracts/CConfig.h"
 #include "core/Container.h"
 #include "gameplay/build/CharacterSkin.h"
-#include "contracts/CConfig.h"
 #include "platform/Async.h"
 #include "platform/Errors.h"
 #include "platform/physics/LayerMask.h"
@@ -19,9 +19,9 @@ namespace {
 
 // The stage, in world units: far below the level, one cell per character.
 const glm::vec3 kStageOrigin{0.0f, -500.0f, 0.0f};
-constexpr float kCellWorld = 1.42f;      // a body is 1 tall; hats and halos stand above it
+constexpr float kCellWorld = 1.42f;        // a body is 1 tall; hats and halos stand above it
 constexpr float kCharacterCentre = 0.64f;  // the middle of a dressed character above its feet
-constexpr float kCameraPitch = 12.0f;    // degrees down
+constexpr float kCameraPitch = 12.0f;      // degrees down
 constexpr float kCameraDistance = 20.0f;
 constexpr float kCharacterYaw = 155.0f;  // turned to the camera, a quarter towards the light
 constexpr float kPreviewFat = 20.0f;     // a plump look (fat blend-shape weight)
@@ -68,7 +68,8 @@ platform::Task<> SkinPreviews::BuildAsync() {
     _stage = stage;
 
     const glm::quat look = platform::EulerToQuat({kCameraPitch, 0.0f, 0.0f});
-    const glm::vec3 right = look * glm::vec3(1, 0, 0), up = look * glm::vec3(0, 1, 0), forward = look * glm::vec3(0, 0, 1);
+    const glm::vec3 right = look * glm::vec3(1, 0, 0), up = look * glm::vec3(0, 1, 0),
+                    forward = look * glm::vec3(0, 0, 1);
     platform::GameObject* cameraObject = platform::GameObject::Create("PreviewCamera", stage->transform());
     cameraObject->SetLayer(kLayer);
     cameraObject->transform()->SetPosition(kStageOrigin - forward * kCameraDistance);
@@ -89,9 +90,11 @@ platform::Task<> SkinPreviews::BuildAsync() {
     const auto& looks = config->SkinLooks();
     for (int id = 0; id < count; ++id) {
         const int column = id % columns, row = id / columns;
-        const glm::vec3 centre = kStageOrigin + right * ((static_cast<float>(column) - 0.5f * static_cast<float>(columns - 1)) * kCellWorld) +
-                                 up * ((0.5f * static_cast<float>(rows - 1) - static_cast<float>(row)) * kCellWorld);
-        platform::GameObject* character = platform::GameObject::Create("Character " + std::to_string(id), stage->transform());
+        const glm::vec3 centre =
+            kStageOrigin + right * ((static_cast<float>(column) - 0.5f * static_cast<float>(columns - 1)) * kCellWorld) +
+            up * ((0.5f * static_cast<float>(rows - 1) - static_cast<float>(row)) * kCellWorld);
+        platform::GameObject* character =
+            platform::GameObject::Create("Character " + std::to_string(id), stage->transform());
         character->SetLayer(kLayer);
         character->transform()->SetPosition(centre - glm::vec3(0.0f, kCharacterCentre, 0.0f));
         character->transform()->SetEulerAngles({0.0f, kCharacterYaw, 0.0f});
@@ -106,7 +109,8 @@ platform::Task<> SkinPreviews::BuildAsync() {
         // Texture coordinates run from the bottom-left; row 0 is the top row.
         const float u0 = static_cast<float>(column) / static_cast<float>(columns);
         const float v1 = 1.0f - static_cast<float>(row) / static_cast<float>(rows);
-        platform::TextureSprites::Set(name, {_atlas, {u0, v1 - 1.0f / static_cast<float>(rows), u0 + 1.0f / static_cast<float>(columns), v1}});
+        platform::TextureSprites::Set(
+            name, {_atlas, {u0, v1 - 1.0f / static_cast<float>(rows), u0 + 1.0f / static_cast<float>(columns), v1}});
         _sprites.push_back(name);
     }
     stage->SetActive(false);
@@ -135,7 +139,8 @@ void SkinPreviews::Redraw() {
 
 platform::Task<> SkinPreviews::SwitchOffAfterDraw() {
     bool fired = false;
-    platform::Subscription drawing = _camera.Get()->onPreRender().Subscribe([&fired](platform::Camera* const&) { fired = true; });
+    platform::Subscription drawing =
+        _camera.Get()->onPreRender().Subscribe([&fired](platform::Camera* const&) { fired = true; });
     // The camera draws right after its pre-render signal, within the same frame.
     co_await platform::WaitUntil([&fired] { return fired; });
     drawing.Dispose();

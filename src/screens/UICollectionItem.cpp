@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/Container.h"
 #include "contracts/CData.h"
+#include "core/Container.h"
 #include "platform/Async.h"
 #include "platform/Engine.h"
 
@@ -25,7 +25,8 @@ platform::Task<> UICollectionItem::InitAsync(std::function<void()> onClick) {
             if (auto* view = me->selectedView.Get()) view->SetActive(selected == me->Id);
     }));
     const auto& skins = _data->SkinItemsData;
-    const bool unlocked = Id >= 0 && Id < static_cast<int>(skins.size()) && skins[static_cast<std::size_t>(Id)].IsUnlocked;
+    const bool unlocked =
+        Id >= 0 && Id < static_cast<int>(skins.size()) && skins[static_cast<std::size_t>(Id)].IsUnlocked;
     IsUnlocked.Set(unlocked);
     _lifetime.Add(IsUnlocked.Subscribe([self, onClick](const bool& isUnlocked) {
         auto* me = self.Get();

@@ -60,7 +60,8 @@ platform::Task<> SceneLoadingTask::Run() {
         co_return;
     }
     _asyncLoader->allowSceneActivation = false;
-    _completedSubscription = _asyncLoader->completed.Subscribe([this](platform::AsyncOperation* op) { OnSceneLoaded(op); });
+    _completedSubscription =
+        _asyncLoader->completed.Subscribe([this](platform::AsyncOperation* op) { OnSceneLoaded(op); });
     while (!_asyncLoader->isDone()) {
         if (_asyncLoader->progress() == 0.9f) _asyncLoader->allowSceneActivation = true;
         co_await platform::NextFrame();

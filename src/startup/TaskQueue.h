@@ -193,9 +193,9 @@ private:
     }
 
     static std::int32_t TickCount() {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
         return static_cast<std::int32_t>(static_cast<std::uint64_t>(ms) & 2147483647u);
     }
 

@@ -15,7 +15,8 @@ void EventParams::LogIndexError(std::uint32_t index, std::size_t count) {
 }
 
 Listener MakeListener(std::function<void(EventParams)> invoke, std::string declaringType, std::string method) {
-    return std::make_shared<const ListenerInfo>(ListenerInfo{std::move(invoke), std::move(declaringType), std::move(method)});
+    return std::make_shared<const ListenerInfo>(
+        ListenerInfo{std::move(invoke), std::move(declaringType), std::move(method)});
 }
 
 namespace {
@@ -49,7 +50,9 @@ void Broadcaster::InternalEvent::PrintListeners() const {
         KelvaneLog::LogErrorFormat("{0}.{1}", m_Event[i]->declaringType, m_Event[i]->method);
 }
 
-void Broadcaster::InternalEventCollection::AddListener(int code, const Listener& listener) { m_Events[code].AddListener(listener); }
+void Broadcaster::InternalEventCollection::AddListener(int code, const Listener& listener) {
+    m_Events[code].AddListener(listener);
+}
 
 void Broadcaster::InternalEventCollection::RemoveListener(int code, const Listener& listener) {
     auto it = m_Events.find(code);
@@ -86,11 +89,15 @@ Broadcaster& Broadcaster::Instance() {
 }
 
 void Broadcaster::SetListener(bool isSubscribe, int eventCode, const Listener& listener) {
-    if (isSubscribe) AddListener(eventCode, listener);
-    else RemoveListener(eventCode, listener);
+    if (isSubscribe)
+        AddListener(eventCode, listener);
+    else
+        RemoveListener(eventCode, listener);
 }
 
-void Broadcaster::AddListener(int eventCode, const Listener& listener) { m_DefaultEventCollection.AddListener(eventCode, listener); }
+void Broadcaster::AddListener(int eventCode, const Listener& listener) {
+    m_DefaultEventCollection.AddListener(eventCode, listener);
+}
 
 void Broadcaster::AddListener(const platform::GameObject* target, int eventCode, const Listener& listener) {
     if (!target) {
@@ -100,7 +107,9 @@ void Broadcaster::AddListener(const platform::GameObject* target, int eventCode,
     m_TargetCollections[target->InstanceId()].AddListener(eventCode, listener);
 }
 
-void Broadcaster::RemoveListener(int eventCode, const Listener& listener) { m_DefaultEventCollection.RemoveListener(eventCode, listener); }
+void Broadcaster::RemoveListener(int eventCode, const Listener& listener) {
+    m_DefaultEventCollection.RemoveListener(eventCode, listener);
+}
 
 void Broadcaster::RemoveListener(const platform::GameObject* target, int eventCode, const Listener& listener) {
     if (!target) {
@@ -115,7 +124,8 @@ void Broadcaster::RemoveListener(const platform::GameObject* target, int eventCo
 
 void Broadcaster::Invoke(int eventCode, const EventParams& args) { m_DefaultEventCollection.Invoke(eventCode, args); }
 
-void Broadcaster::Invoke(const platform::Component* component, int eventCode, bool requireReceiver, const EventParams& args) {
+void Broadcaster::Invoke(const platform::Component* component, int eventCode, bool requireReceiver,
+                         const EventParams& args) {
     if (!component) {
         KelvaneLog::LogError("Target component is null");
         return;
@@ -123,7 +133,8 @@ void Broadcaster::Invoke(const platform::Component* component, int eventCode, bo
     Invoke(component->gameObject(), eventCode, requireReceiver, args);
 }
 
-void Broadcaster::Invoke(const platform::GameObject* target, int eventCode, bool requireReceiver, const EventParams& args) {
+void Broadcaster::Invoke(const platform::GameObject* target, int eventCode, bool requireReceiver,
+                         const EventParams& args) {
     if (!target) {
         KelvaneLog::LogError("Target game object is null");
         return;
@@ -135,7 +146,8 @@ void Broadcaster::Invoke(const platform::GameObject* target, int eventCode, bool
     }
     const InternalEventCollection collection = it->second;
     if (!collection.Invoke(eventCode, args) && requireReceiver)
-        KelvaneLog::LogErrorFormat("Unable to find any event with code {0} that is registered for game object {1}", eventCode, target->name());
+        KelvaneLog::LogErrorFormat("Unable to find any event with code {0} that is registered for game object {1}",
+                                   eventCode, target->name());
 }
 
 void Broadcaster::ClearAndRemoveAllListeners() {

@@ -88,8 +88,10 @@ public:
     virtual void RemoveListener(int eventCode, const Listener& listener) = 0;
     virtual void RemoveListener(const platform::GameObject* target, int eventCode, const Listener& listener) = 0;
     virtual void Invoke(int eventCode, const EventParams& args) = 0;
-    virtual void Invoke(const platform::Component* component, int eventCode, bool requireReceiver, const EventParams& args) = 0;
-    virtual void Invoke(const platform::GameObject* target, int eventCode, bool requireReceiver, const EventParams& args) = 0;
+    virtual void Invoke(const platform::Component* component, int eventCode, bool requireReceiver,
+                        const EventParams& args) = 0;
+    virtual void Invoke(const platform::GameObject* target, int eventCode, bool requireReceiver,
+                        const EventParams& args) = 0;
     virtual void ClearAndRemoveAllListeners() = 0;
     virtual void PrintListenersFor(int eventCode) = 0;
 };
@@ -136,8 +138,10 @@ public:
     void RemoveListener(int eventCode, const Listener& listener) override;
     void RemoveListener(const platform::GameObject* target, int eventCode, const Listener& listener) override;
     void Invoke(int eventCode, const EventParams& args) override;
-    void Invoke(const platform::Component* component, int eventCode, bool requireReceiver, const EventParams& args) override;
-    void Invoke(const platform::GameObject* target, int eventCode, bool requireReceiver, const EventParams& args) override;
+    void Invoke(const platform::Component* component, int eventCode, bool requireReceiver,
+                const EventParams& args) override;
+    void Invoke(const platform::GameObject* target, int eventCode, bool requireReceiver,
+                const EventParams& args) override;
     void ClearAndRemoveAllListeners() override;
     void PrintListenersFor(int eventCode) override;
 

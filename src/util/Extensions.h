@@ -35,8 +35,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-void WarnEmptyCollection();                    // "Trying to get random from empty collection!"
-void LogError(const std::string& message);     // through the game's logger
+void WarnEmptyCollection();                 // "Trying to get random from empty collection!"
+void LogError(const std::string& message);  // through the game's logger
 
 // An item of a weighted random choice. Weight 0 is never chosen.
 class IWeighted {
@@ -47,9 +47,13 @@ public:
 
 inline int WeightOf(const IWeighted& item) { return item.Weight(); }
 template <class T>
-int WeightOf(const T* item) { return item->Weight(); }
+int WeightOf(const T* item) {
+    return item->Weight();
+}
 template <class T>
-auto WeightOf(const T& item) -> decltype(item->Weight()) { return item->Weight(); }
+auto WeightOf(const T& item) -> decltype(item->Weight()) {
+    return item->Weight();
+}
 
 // Picks one item with probability weight / total. An empty set, or one whose weights add up to 0
 // or less, has nothing to pick: InvalidOperationError.
@@ -57,8 +61,9 @@ template <class Container>
 auto& GetRandomWeight(Container& items) {
     int total = 0;
     for (auto& item : items) total += WeightOf(item);
-    if (total <= 0) throw platform::InvalidOperationError("GetRandomWeight: the weights add up to " +
-                                                          std::to_string(total) + "; nothing can be picked");
+    if (total <= 0)
+        throw platform::InvalidOperationError("GetRandomWeight: the weights add up to " + std::to_string(total) +
+                                              "; nothing can be picked");
     int r = platform::Random::Range(0, total);
     auto it = std::begin(items);
     auto chosen = it;
@@ -186,15 +191,20 @@ void Every(int count, Action action) {
     for (int i = 0; i < count; ++i) action(i);
 }
 template <class List>
-auto& GetFirst(List& list) { return list[0]; }
+auto& GetFirst(List& list) {
+    return list[0];
+}
 template <class List>
-auto& GetLast(List& list) { return list[list.size() - 1]; }
+auto& GetLast(List& list) {
+    return list[list.size() - 1];
+}
 
 template <class List>
 void Shuffle(List& list) {
     if (list.size() < 2) return;
     for (std::size_t i = 0; i + 1 < list.size(); ++i) {
-        const auto j = static_cast<std::size_t>(platform::Random::Range(static_cast<int>(i), static_cast<int>(list.size())));
+        const auto j =
+            static_cast<std::size_t>(platform::Random::Range(static_cast<int>(i), static_cast<int>(list.size())));
         using std::swap;
         swap(list[i], list[j]);
     }

@@ -52,7 +52,8 @@ const std::vector<EncounterCase>& Cases() {
          "1.25 start\n1.5 swipe right\n2.5 swipe up\n3.6 swipe left\n4.0 swipe up\n6 quit\n",
          {R"({"ev":"swipe","dir":"right"})", R"({"ev":"wall","x":3,"z":1})", R"({"ev":"swipe","dir":"up"})",
           R"({"ev":"enemy","player":10,"enemy":20})", R"({"ev":"wall","x":3,"z":4})", R"({"ev":"die"})",
-          R"({"ev":"swipe","dir":"left"})", R"({"ev":"swipe","dir":"up"})", R"({"ev":"completed","win":false,"multiplier":0})"},
+          R"({"ev":"swipe","dir":"left"})", R"({"ev":"swipe","dir":"up"})",
+          R"({"ev":"completed","win":false,"multiplier":0})"},
          R"({"result":"fail","multiplier":0,"hp":0,"x":3,"z":4})"},
         // Won in front of the wall: the next run waits until the fight is over, then goes on.
         {"won in front of a wall goes on after the fight",
@@ -61,15 +62,16 @@ const std::vector<EncounterCase>& Cases() {
          {R"({"ev":"swipe","dir":"right"})", R"({"ev":"wall","x":3,"z":1})", R"({"ev":"swipe","dir":"up"})",
           R"({"ev":"enemy","player":30,"enemy":20})", R"({"ev":"wall","x":3,"z":4})", R"({"ev":"swipe","dir":"left"})",
           R"({"ev":"wall","x":1,"z":4})", R"({"ev":"swipe","dir":"up"})", R"({"ev":"finish"})",
-          R"({"ev":"enemy","player":10,"enemy":10})", R"({"ev":"win"})", R"({"ev":"completed","win":true,"multiplier":1})"},
+          R"({"ev":"enemy","player":10,"enemy":10})", R"({"ev":"win"})",
+          R"({"ev":"completed","win":true,"multiplier":1})"},
          R"({"result":"win","multiplier":1,"hp":0,"x":1,"z":7})"},
         // Two enemies in a row: each is fought once, the second from what the first left.
         {"two enemies in a row",
          Level(WithFinish({"#.###", "#.###", "#e###", "#e###", "#.###", "#P###"}), 50, "[]", "[10, 10]"),
          "1.25 start\n1.5 swipe up\n5 quit\n",
-         {R"({"ev":"swipe","dir":"up"})", R"({"ev":"enemy","player":50,"enemy":10})", R"({"ev":"enemy","player":40,"enemy":10})",
-          R"({"ev":"finish"})", R"({"ev":"enemy","player":30,"enemy":30})", R"({"ev":"win"})",
-          R"({"ev":"completed","win":true,"multiplier":2})"},
+         {R"({"ev":"swipe","dir":"up"})", R"({"ev":"enemy","player":50,"enemy":10})",
+          R"({"ev":"enemy","player":40,"enemy":10})", R"({"ev":"finish"})", R"({"ev":"enemy","player":30,"enemy":30})",
+          R"({"ev":"win"})", R"({"ev":"completed","win":true,"multiplier":2})"},
          R"({"result":"win","multiplier":2,"hp":0,"x":1,"z":10})"},
         // Food right behind an enemy is eaten during the fight and counts: 30 - 12 + 7.
         {"a meal during a fight",
@@ -93,7 +95,8 @@ const std::vector<EncounterCase>& Cases() {
          Level(WithFinish({"#e###", "#.###", "#.###", "#P###"}), 70, "[]", "[35]"),
          "1.25 start\n1.5 swipe up\n5 quit\n",
          {R"({"ev":"swipe","dir":"up"})", R"({"ev":"enemy","player":70,"enemy":35})", R"({"ev":"finish"})",
-          R"({"ev":"enemy","player":35,"enemy":35})", R"({"ev":"win"})", R"({"ev":"completed","win":true,"multiplier":2})"},
+          R"({"ev":"enemy","player":35,"enemy":35})", R"({"ev":"win"})",
+          R"({"ev":"completed","win":true,"multiplier":2})"},
          R"({"result":"win","multiplier":2,"hp":0,"x":1,"z":8})"},
         // Beaten while pushing an enemy across the line: won at the lowest multiplier, once.
         {"beaten across the finish line",
@@ -115,7 +118,8 @@ const std::vector<EncounterCase>& Cases() {
          Level(WithFinish({"#.###", "#.###", "#.###", "#f###", "#P###"}), 10, "[5]", "[]"),
          "1.25 start\n1.5 swipe up\n5 quit\n",
          {R"({"ev":"swipe","dir":"up"})", R"({"ev":"food","hp":15})", R"({"ev":"finish"})",
-          R"({"ev":"enemy","player":15,"enemy":15})", R"({"ev":"win"})", R"({"ev":"completed","win":true,"multiplier":1})"},
+          R"({"ev":"enemy","player":15,"enemy":15})", R"({"ev":"win"})",
+          R"({"ev":"completed","win":true,"multiplier":1})"},
          R"({"result":"win","multiplier":1,"hp":0,"x":1,"z":8})"},
     };
     return cases;
@@ -141,7 +145,8 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<EncounterCase, do
     return name + (std::get<1>(info.param) > 0.02 ? "_at30fps" : "_at60fps");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Encounters, ::testing::Combine(::testing::ValuesIn(Cases()), ::testing::Values(1.0 / 60.0, 1.0 / 30.0)),
+INSTANTIATE_TEST_SUITE_P(Cases, Encounters,
+                         ::testing::Combine(::testing::ValuesIn(Cases()), ::testing::Values(1.0 / 60.0, 1.0 / 30.0)),
                          CaseName);
 
 // The ten classic levels (shipped before) with their winning scripts: at either frame rate the
@@ -152,13 +157,15 @@ TEST(Encounters, ClassicFinishesEndOnTheWonTileAtBothFrameRates) {
         json ends;
         for (double dt : {1.0 / 60.0, 1.0 / 30.0}) {
             SCOPED_TRACE(name + " at dt " + std::to_string(dt));
-            const Played run = Play({"--level", hc::testing::ClassicLevel(name), "--script",
-                                     hc::testing::ScriptsDir() + "/level" + name + "_win.txt", "--dt", std::to_string(dt)});
+            const Played run =
+                Play({"--level", hc::testing::ClassicLevel(name), "--script",
+                      hc::testing::ScriptsDir() + "/level" + name + "_win.txt", "--dt", std::to_string(dt)});
             ASSERT_EQ(run.status, 0) << run.errors;
             const auto names = run.Names();
             const auto finish = std::find(names.begin(), names.end(), "finish");
             ASSERT_NE(finish, names.end()) << run.Dump();
-            EXPECT_EQ(std::find(finish, names.end(), "wall"), names.end()) << "a wall met past the finish line:" << run.Dump();
+            EXPECT_EQ(std::find(finish, names.end(), "wall"), names.end())
+                << "a wall met past the finish line:" << run.Dump();
             EXPECT_EQ(std::count(names.begin(), names.end(), "completed"), 1);
             const json end = run.EndState();
             EXPECT_EQ(end.at("z"), level.block.pos.row + end.at("multiplier").get<int>());
@@ -177,9 +184,11 @@ TEST(Encounters, LevelsWhoseFinishCannotEndSoundlyAreRefused) {
         std::string message;
     };
     const std::vector<Refused> cases = {
-        {"a finish line beside the block", {"#####", "#5###", "#4###", "#3###", "#2###", "#1###", "#B###", "#==.#", "#...#", "#P..#", "#####"},
+        {"a finish line beside the block",
+         {"#####", "#5###", "#4###", "#3###", "#2###", "#1###", "#B###", "#==.#", "#...#", "#P..#", "#####"},
          ":12:6: grid: a finish line tile '=' that is not under the finish block"},
-        {"fewer multiplier tiles than maxMult awards", {"###", "#3#", "#2#", "#1#", "#B#", "#=#", "#P#", "###"},
+        {"fewer multiplier tiles than maxMult awards",
+         {"###", "#3#", "#2#", "#1#", "#B#", "#=#", "#P#", "###"},
          ":6:5: grid: 3 multiplier tiles, but maxMult 5 can award multiplier 5"},
     };
     for (const auto& c : cases) {

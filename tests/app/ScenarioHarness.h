@@ -46,7 +46,8 @@ public:
 private:
     void Remove() {
         std::error_code ignored;
-        for (const char* extra : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(_path.string() + extra, ignored);
+        for (const char* extra : {"", "-wal", "-shm", "-journal"})
+            std::filesystem::remove(_path.string() + extra, ignored);
     }
     std::filesystem::path _path;
 };
@@ -73,7 +74,8 @@ struct Played {
     // The events a player sees happen -- swipes, meals, fights, walls, the finish and the end --
     // without their times.
     std::vector<nlohmann::json> GameplayEvents() const {
-        static const std::vector<std::string> kinds = {"swipe", "food", "enemy", "wall", "finish", "win", "die", "completed"};
+        static const std::vector<std::string> kinds = {"swipe",  "food", "enemy", "wall",
+                                                       "finish", "win",  "die",   "completed"};
         std::vector<nlohmann::json> out;
         for (nlohmann::json e : events) {
             if (std::find(kinds.begin(), kinds.end(), e.at("ev").get<std::string>()) == kinds.end()) continue;

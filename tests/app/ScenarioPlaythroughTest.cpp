@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Game.h"
-#include "app/ScenarioScript.h"
 #include "app/ScenarioHarness.h"
+#include "app/ScenarioScript.h"
 
 namespace {
 
@@ -95,8 +95,9 @@ TEST_P(Playthrough, ScriptPlaysTheLevelToItsExpectedEnd) {
     EXPECT_TRUE(HasEventsInOrder(run, {R"({"ev":"start"})", won ? R"({"ev":"win"})" : R"({"ev":"die"})", completed}));
     EXPECT_TRUE(HasEventsInOrder(run, c.keyEvents));
     // What the terminal shows of the run: the scripts end on the result screen.
-    const std::string line = won ? "Level 1: won, multiplier x" + std::to_string(c.summary.multiplier) + ", reward not collected\n"
-                                 : std::string("Level 1: lost, multiplier x0, reward 0\n");
+    const std::string line =
+        won ? "Level 1: won, multiplier x" + std::to_string(c.summary.multiplier) + ", reward not collected\n"
+            : std::string("Level 1: lost, multiplier x0, reward 0\n");
     EXPECT_EQ(run.output, line);
 }
 
@@ -105,57 +106,84 @@ TEST_P(Playthrough, ScriptPlaysTheLevelToItsExpectedEnd) {
 INSTANTIATE_TEST_SUITE_P(
     ClassicLevels, Playthrough,
     ::testing::Values(
-        PlaythroughCase{"level01_win.txt", ClassicLevel("01"), {"win", 2, 0, 1, 9},
+        PlaythroughCase{"level01_win.txt",
+                        ClassicLevel("01"),
+                        {"win", 2, 0, 1, 9},
                         {R"({"ev":"food","hp":30})", R"({"ev":"finish"})", R"({"ev":"enemy","player":30,"enemy":30})"}},
-        PlaythroughCase{"level02_win.txt", ClassicLevel("02"), {"win", 2, 0, 1, 8},
+        PlaythroughCase{"level02_win.txt",
+                        ClassicLevel("02"),
+                        {"win", 2, 0, 1, 8},
                         {R"({"ev":"wall","x":5,"z":1})", R"({"ev":"food","hp":20})", R"({"ev":"wall","x":5,"z":4})",
                          R"({"ev":"food","hp":35})", R"({"ev":"wall","x":1,"z":4})", R"({"ev":"finish"})"}},
-        PlaythroughCase{"level03_win.txt", ClassicLevel("03"), {"win", 1, 0, 1, 9},
+        PlaythroughCase{"level03_win.txt",
+                        ClassicLevel("03"),
+                        {"win", 1, 0, 1, 9},
                         {R"({"ev":"food","hp":30})", R"({"ev":"enemy","player":30,"enemy":12})",
                          R"({"ev":"enemy","player":18,"enemy":18})"}},
-        PlaythroughCase{"level04_win.txt", ClassicLevel("04"), {"win", 2, 0, 1, 10},
+        PlaythroughCase{"level04_win.txt",
+                        ClassicLevel("04"),
+                        {"win", 2, 0, 1, 10},
                         {R"({"ev":"wall","x":7,"z":5})", R"({"ev":"wall","x":1,"z":1})",
                          R"({"ev":"enemy","player":60,"enemy":15})", R"({"ev":"enemy","player":45,"enemy":45})"}},
-        PlaythroughCase{"level05_win.txt", ClassicLevel("05"), {"win", 1, 0, 1, 9},
+        PlaythroughCase{"level05_win.txt",
+                        ClassicLevel("05"),
+                        {"win", 1, 0, 1, 9},
                         {R"({"ev":"food","hp":60})", R"({"ev":"enemy","player":60,"enemy":40})", R"({"ev":"finish"})"}},
-        PlaythroughCase{"level06_win.txt", ClassicLevel("06"), {"win", 2, 0, 1, 10},
+        PlaythroughCase{"level06_win.txt",
+                        ClassicLevel("06"),
+                        {"win", 2, 0, 1, 10},
                         {R"({"ev":"enemy","player":55,"enemy":15})", R"({"ev":"wall","x":9,"z":3})",
                          R"({"ev":"enemy","player":40,"enemy":20})", R"({"ev":"enemy","player":50,"enemy":20})",
                          R"({"ev":"enemy","player":30,"enemy":30})"}},
-        PlaythroughCase{"level07_win.txt", ClassicLevel("07"), {"win", 2, 0, 6, 9},
+        PlaythroughCase{"level07_win.txt",
+                        ClassicLevel("07"),
+                        {"win", 2, 0, 6, 9},
                         {R"({"ev":"food","hp":42})", R"({"ev":"wall","x":8,"z":4})", R"({"ev":"wall","x":8,"z":1})",
                          R"({"ev":"enemy","player":67,"enemy":20})", R"({"ev":"enemy","player":62,"enemy":30})"}},
-        PlaythroughCase{"level08_win.txt", ClassicLevel("08"), {"win", 2, 0, 7, 10},
-                        {R"({"ev":"food","hp":80})", R"({"ev":"enemy","player":80,"enemy":30})", R"({"ev":"wall","x":9,"z":1})",
-                         R"({"ev":"enemy","player":80,"enemy":25})", R"({"ev":"enemy","player":70,"enemy":35})"}},
-        PlaythroughCase{"level09_win.txt", ClassicLevel("09"), {"win", 2, 0, 1, 12},
+        PlaythroughCase{
+            "level08_win.txt",
+            ClassicLevel("08"),
+            {"win", 2, 0, 7, 10},
+            {R"({"ev":"food","hp":80})", R"({"ev":"enemy","player":80,"enemy":30})", R"({"ev":"wall","x":9,"z":1})",
+             R"({"ev":"enemy","player":80,"enemy":25})", R"({"ev":"enemy","player":70,"enemy":35})"}},
+        PlaythroughCase{"level09_win.txt",
+                        ClassicLevel("09"),
+                        {"win", 2, 0, 1, 12},
                         {R"({"ev":"food","hp":75})", R"({"ev":"enemy","player":75,"enemy":20})",
                          R"({"ev":"enemy","player":80,"enemy":15})", R"({"ev":"enemy","player":80,"enemy":45})"}},
-        PlaythroughCase{"level10_win.txt", ClassicLevel("10"), {"win", 1, 0, 9, 11},
+        PlaythroughCase{"level10_win.txt",
+                        ClassicLevel("10"),
+                        {"win", 1, 0, 9, 11},
                         {R"({"ev":"enemy","player":40,"enemy":25})", R"({"ev":"enemy","player":40,"enemy":20})",
                          R"({"ev":"food","hp":60})", R"({"ev":"enemy","player":60,"enemy":40})"}}),
     [](const auto& info) { return std::string(info.param.script).substr(0, 7); });
 
-INSTANTIATE_TEST_SUITE_P(
-    OtherEnds, Playthrough,
-    ::testing::Values(
-        // Beaten by a 20-point enemy off the finish: the player drains to 0 where the push ends.
-        PlaythroughCase{"level10_lose.txt", ClassicLevel("10"), {"fail", 0, 0, 12, 1},
-                        {R"({"ev":"enemy","player":10,"enemy":20})", R"({"ev":"die"})"}},
-        // Beaten by the enemy right before the line: the push carries the player over it before its
-        // hit points run out, which ends the level as a win at the lowest multiplier, on the line.
-        PlaythroughCase{"level05_beaten_at_finish.txt", ClassicLevel("05"), {"win", 1, 0, 1, 7},
-                        {R"({"ev":"enemy","player":35,"enemy":40})", R"({"ev":"finish"})", R"({"ev":"win"})"}},
-        // A meal past the top of the scale: the multiplier clamps to 5 and the player is centred on
-        // the x5 tile at the far end.
-        PlaythroughCase{"big_meal_win.txt", ScriptsDir() + "/levels/big_meal.json", {"win", 5, 0, 1, 14},
-                        {R"({"ev":"food","hp":130})", R"({"ev":"enemy","player":130,"enemy":25})", R"({"ev":"finish"})",
-                         R"({"ev":"enemy","player":105,"enemy":105})"}}),
-    [](const auto& info) {
-        std::string name = info.param.script;
-        name = name.substr(0, name.find('.'));
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(OtherEnds, Playthrough,
+                         ::testing::Values(
+                             // Beaten by a 20-point enemy off the finish: the player drains to 0 where the push ends.
+                             PlaythroughCase{"level10_lose.txt",
+                                             ClassicLevel("10"),
+                                             {"fail", 0, 0, 12, 1},
+                                             {R"({"ev":"enemy","player":10,"enemy":20})", R"({"ev":"die"})"}},
+                             // Beaten by the enemy right before the line: the push carries the player over it before its
+                             // hit points run out, which ends the level as a win at the lowest multiplier, on the line.
+                             PlaythroughCase{
+                                 "level05_beaten_at_finish.txt",
+                                 ClassicLevel("05"),
+                                 {"win", 1, 0, 1, 7},
+                                 {R"({"ev":"enemy","player":35,"enemy":40})", R"({"ev":"finish"})", R"({"ev":"win"})"}},
+                             // A meal past the top of the scale: the multiplier clamps to 5 and the player is centred on
+                             // the x5 tile at the far end.
+                             PlaythroughCase{"big_meal_win.txt",
+                                             ScriptsDir() + "/levels/big_meal.json",
+                                             {"win", 5, 0, 1, 14},
+                                             {R"({"ev":"food","hp":130})", R"({"ev":"enemy","player":130,"enemy":25})",
+                                              R"({"ev":"finish"})", R"({"ev":"enemy","player":105,"enemy":105})"}}),
+                         [](const auto& info) {
+                             std::string name = info.param.script;
+                             name = name.substr(0, name.find('.'));
+                             return name;
+                         });
 
 TEST(ScenarioRun, WithoutAScriptTheDemonstrationWinsTheFirstTwoShippedLevelsAndSaysWhatItWon) {
     const Played run = Play({});
@@ -164,18 +192,18 @@ TEST(ScenarioRun, WithoutAScriptTheDemonstrationWinsTheFirstTwoShippedLevelsAndS
     if (HasFailure()) return;
     EXPECT_EQ(run.summary().at("result"), "win");
     EXPECT_EQ(run.summary().at("levelNumber"), 2);
-    EXPECT_TRUE(HasEventsInOrder(run, {R"({"ev":"start"})", R"({"ev":"swipe","dir":"up"})", R"({"ev":"win"})",
-                                       R"({"ev":"level","number":2})", R"({"ev":"start"})", R"({"ev":"win"})",
-                                       R"({"ev":"level","number":3})"}));
+    EXPECT_TRUE(HasEventsInOrder(
+        run, {R"({"ev":"start"})", R"({"ev":"swipe","dir":"up"})", R"({"ev":"win"})", R"({"ev":"level","number":2})",
+              R"({"ev":"start"})", R"({"ev":"win"})", R"({"ev":"level","number":3})"}));
     // One line a level, the rewards being what the money rose by.
     const auto completed = run.All("completed");
     const auto money = run.All("money");
     ASSERT_EQ(completed.size(), 2u);
     ASSERT_EQ(money.size(), 2u);
     const int first = money[0].at("value"), second = money[1].at("value");
-    EXPECT_EQ(run.output, "Level 1: won, multiplier x" + completed[0].at("multiplier").dump() + ", reward " + std::to_string(first) +
-                              "\nLevel 2: won, multiplier x" + completed[1].at("multiplier").dump() + ", reward " +
-                              std::to_string(second - first) + "\n");
+    EXPECT_EQ(run.output, "Level 1: won, multiplier x" + completed[0].at("multiplier").dump() + ", reward " +
+                              std::to_string(first) + "\nLevel 2: won, multiplier x" +
+                              completed[1].at("multiplier").dump() + ", reward " + std::to_string(second - first) + "\n");
 }
 
 TEST(ScenarioRun, QuitAndMaxSecondsEndALevelThatHasNotCompleted) {
@@ -224,7 +252,8 @@ TEST(ScenarioRun, AFlickDeliveredAsOneMoveSwipesLikeALongerDrag) {
 
 TEST(ScenarioRun, BadInputExitsWithStatusTwoAndSaysWhatIsWrong) {
     TempFile badScript(".txt", "1 start\n# fine so far\n2 swipe sideways\n");
-    TempFile badLevel(".json", R"({"grid": ["###", "#P#", "#X#", "###"], "player": {"health": 1}, "food": [], "enemies": []})");
+    TempFile badLevel(".json",
+                      R"({"grid": ["###", "#P#", "#X#", "###"], "player": {"health": 1}, "food": [], "enemies": []})");
     TempFile goodScript(".ok.txt", "1 start\n");
     struct Case {
         const char* name;
@@ -232,10 +261,14 @@ TEST(ScenarioRun, BadInputExitsWithStatusTwoAndSaysWhatIsWrong) {
         std::vector<std::string> messageParts;
     };
     const Case cases[] = {
-        {"bad script line", {"--script", badScript.path()}, {badScript.path() + ":3:", "unknown swipe direction \"sideways\""}},
+        {"bad script line",
+         {"--script", badScript.path()},
+         {badScript.path() + ":3:", "unknown swipe direction \"sideways\""}},
         {"missing script", {"--script", "/nonexistent/s.txt"}, {"/nonexistent/s.txt", "cannot open script"}},
         {"bad level file", {"--level", badLevel.path(), "--script", goodScript.path()}, {badLevel.path(), "'X'"}},
-        {"missing level file", {"--level", "/nonexistent/l.json", "--script", goodScript.path()}, {"/nonexistent/l.json"}},
+        {"missing level file",
+         {"--level", "/nonexistent/l.json", "--script", goodScript.path()},
+         {"/nonexistent/l.json"}},
         {"unknown argument", {"--fast"}, {"unknown argument \"--fast\"", "usage: hypercasual"}},
         {"missing value", {"--script"}, {"--script needs a value"}},
         {"bad number", {"--max-seconds", "soon"}, {"--max-seconds needs a positive number, not \"soon\""}},

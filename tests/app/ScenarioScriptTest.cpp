@@ -79,8 +79,9 @@ TEST(ScenarioScript, ErrorsNameTheFileAndLine) {
 #include "app/CommandLine.h"
 
 TEST(CommandLine, ReadsEveryOption) {
-    const auto o = hc::app::ParseCommandLine({"--headless", "--level", "a.json", "--seed", "42", "--dt", "0.02", "--max-seconds", "30",
-                                              "--script", "s.txt", "--trace", "-", "--size", "300x600", "--screenshot", "x.png", "--at", "2"});
+    const auto o = hc::app::ParseCommandLine({"--headless", "--level", "a.json", "--seed", "42", "--dt", "0.02",
+                                              "--max-seconds", "30", "--script", "s.txt", "--trace", "-", "--size",
+                                              "300x600", "--screenshot", "x.png", "--at", "2"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.levelFile.value(), "a.json");
     EXPECT_EQ(o.seed.value(), 42u);

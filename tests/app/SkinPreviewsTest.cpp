@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/Container.h"
 #include "contracts/CGUI.h"
+#include "core/Container.h"
 #include "gui/GuiManager.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
@@ -103,7 +103,8 @@ protected:
 };
 
 TEST_F(SkinPreviewsTest, TheCollectionHasEverySkinDrawnOnceWholeAndApartInColourOrAsASilhouette) {
-    ASSERT_TRUE(PlayUntil([&] { return Top<screens::LobbyScreen>() && engine->scenes().GetSceneByBuildIndex(0) == nullptr; }, 10.0f));
+    ASSERT_TRUE(PlayUntil(
+        [&] { return Top<screens::LobbyScreen>() && engine->scenes().GetSceneByBuildIndex(0) == nullptr; }, 10.0f));
     SkinPreviews* previews = Previews();
     ASSERT_NE(previews, nullptr);
     ASSERT_EQ(previews->Sprites().size(), 12u);
@@ -115,10 +116,12 @@ TEST_F(SkinPreviewsTest, TheCollectionHasEverySkinDrawnOnceWholeAndApartInColour
     // The collection wants them: they are drawn once, then the stage and its camera are off.
     Top<screens::LobbyScreen>()->collectionButton.Get()->Press();
     screens::CollectionScreen* collection = nullptr;
-    ASSERT_TRUE(PlayUntil([&] {
-        collection = Top<screens::CollectionScreen>();
-        return collection && collection->PagesBuilt() && !collection->IsHidden() && previews->Drawn();
-    }, 3.0f));
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+            collection = Top<screens::CollectionScreen>();
+            return collection && collection->PagesBuilt() && !collection->IsHidden() && previews->Drawn();
+        },
+        3.0f));
     PlayUntil([] { return false; }, 1.0f);  // the window's opening animation
     ASSERT_TRUE(scene->HasDrawn(previews->Atlas()));
     EXPECT_FALSE(previews->Stage()->activeSelf());
@@ -128,7 +131,8 @@ TEST_F(SkinPreviewsTest, TheCollectionHasEverySkinDrawnOnceWholeAndApartInColour
     const int cell = SkinPreviews::kCellPixels;
     const int columns = atlas->width() / cell, rows = atlas->height() / cell;
     ASSERT_EQ(columns * rows, 12);
-    platform::gl::Image picture = platform::gl::ReadPixels(scene->TargetFor(atlas).resolvedFramebuffer(), atlas->width(), atlas->height());
+    platform::gl::Image picture =
+        platform::gl::ReadPixels(scene->TargetFor(atlas).resolvedFramebuffer(), atlas->width(), atlas->height());
     if (std::getenv("HC_DUMP")) platform::gl::WritePng("/tmp/skin_previews.png", picture);
     std::vector<Rgba> means;
     for (int id = 0; id < 12; ++id) {
@@ -154,7 +158,9 @@ TEST_F(SkinPreviewsTest, TheCollectionHasEverySkinDrawnOnceWholeAndApartInColour
         EXPECT_EQ(edge, 0) << "the picture reaches the cell's edge, first at " << firstEdge.x << ", " << firstEdge.y;
         mean.r /= std::max(opaque, 1), mean.g /= std::max(opaque, 1), mean.b /= std::max(opaque, 1);
         for (std::size_t other = 0; other < means.size(); ++other)
-            EXPECT_GT(std::abs(mean.r - means[other].r) + std::abs(mean.g - means[other].g) + std::abs(mean.b - means[other].b), 12.0)
+            EXPECT_GT(
+                std::abs(mean.r - means[other].r) + std::abs(mean.g - means[other].g) + std::abs(mean.b - means[other].b),
+                12.0)
                 << "looks like skin " << other;
         means.push_back(mean);
     }

@@ -45,8 +45,10 @@ void Replace(const fs::path& path, const std::string& text) {
 
 std::string ReplaceOnce(std::string text, const std::string& from, const std::string& to) {
     const auto at = text.find(from);
-    if (at == std::string::npos) ADD_FAILURE() << "\"" << from << "\" is not in the file";
-    else text.replace(at, from.size(), to);
+    if (at == std::string::npos)
+        ADD_FAILURE() << "\"" << from << "\" is not in the file";
+    else
+        text.replace(at, from.size(), to);
     return text;
 }
 
@@ -76,8 +78,8 @@ struct WatchRun {
 WatchRun PlayAndEdit(const std::vector<std::string>& extra, const std::function<void()>& edit) {
     TempFile trace(".trace");
     TempFile script(".txt", "1.25 start\n2.75 quit\n");
-    std::vector<std::string> args = {"--headless", "--watch", "--seed", "1", "--max-seconds", "20",
-                                     "--script", script.path(), "--trace", trace.path()};
+    std::vector<std::string> args = {"--headless", "--watch",  "--seed",      "1",       "--max-seconds",
+                                     "20",         "--script", script.path(), "--trace", trace.path()};
     args.insert(args.end(), extra.begin(), extra.end());
 
     WatchRun run;
@@ -137,7 +139,8 @@ TEST(Watch, ABrokenEditKeepsTheOldLevelAndShowsWhereTheFileIsWrong) {
     };
     const Case cases[] = {
         {"level grid", "levels/02.json", "#.f..f.P#", "#.f.?f.P#", "levels/02.json:14:10: grid: unknown character"},
-        {"configuration value", "config/core.json", "\"baseSpeed\": 12", "\"baseSpeed\": \"fast\"", "baseSpeed: expected a whole number"},
+        {"configuration value", "config/core.json", "\"baseSpeed\": 12", "\"baseSpeed\": \"fast\"",
+         "baseSpeed: expected a whole number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -79,7 +79,8 @@ TEST(WholeGame, WinningLevelOnePaysTheRewardTheWinScreenShowsAndAdvancesTheStore
     WriteStore(store.path(), {{"Money", startMoney}});
     // Left to the wall under the finish, then up; the continue button shows 1.5 s after the win
     // screen (at about 4 s).
-    const Played run = PlayWithStore("1.25 start\n1.5 swipe left\n2.25 swipe up\n6.5 click continueBtn\n10 quit\n", store);
+    const Played run =
+        PlayWithStore("1.25 start\n1.5 swipe left\n2.25 swipe up\n6.5 click continueBtn\n10 quit\n", store);
     ASSERT_EQ(run.status, 0) << run.errors;
 
     const auto completed = run.All("completed");
@@ -128,13 +129,14 @@ TEST(WholeGame, StoredProgressAtEitherEndOfIntIsRepairedOrKeptThroughAWin) {
         SCOPED_TRACE(c.name);
         TempFile store(".sqlite");
         WriteStore(store.path(), {{"Money", c.money}, {"CurrentLevelNumber", c.level}});
-        const Played run = PlayWithStore("1.25 start\n1.5 swipe left\n2.25 swipe up\n6.5 click continueBtn\n10 quit\n", store,
-                                         ".txt", {"--level", hc::testing::ShippedLevel("01")});
+        const Played run = PlayWithStore("1.25 start\n1.5 swipe left\n2.25 swipe up\n6.5 click continueBtn\n10 quit\n",
+                                         store, ".txt", {"--level", hc::testing::ShippedLevel("01")});
         ASSERT_EQ(run.status, 0) << run.errors;
         EXPECT_THAT(run.output, HasSubstr(c.levelLine));
         const auto completed = run.All("completed");
         ASSERT_EQ(completed.size(), 1u) << run.Dump();
-        const int reward = Config("core.json").at("levelRewards").at(0).get<int>() * completed[0].at("multiplier").get<int>();
+        const int reward =
+            Config("core.json").at("levelRewards").at(0).get<int>() * completed[0].at("multiplier").get<int>();
 
         auto prefs = OpenStore(store.path());
         if (c.repaired) {
@@ -151,10 +153,11 @@ TEST(WholeGame, StoredProgressAtEitherEndOfIntIsRepairedOrKeptThroughAWin) {
 
 TEST(WholeGame, ALostLevelIsReplayedWithTheSameColourSchemeAndNothingAdvances) {
     TempFile store(".sqlite");
-    WriteStore(store.path(), {{"CurrentLevelNumber", 9}});  // the tenth level: the enemy under the start beats 10 hit points
+    WriteStore(store.path(),
+               {{"CurrentLevelNumber", 9}});  // the tenth level: the enemy under the start beats 10 hit points
     const Played run = PlayWithStore(
-        "1.25 start\n1.5 swipe down\n"       // beaten; the fail screen shows at about 3.1 s
-        "4 click continueBtn\n"              // the same level loads again behind the fade
+        "1.25 start\n1.5 swipe down\n"  // beaten; the fail screen shows at about 3.1 s
+        "4 click continueBtn\n"         // the same level loads again behind the fade
         "7 start\n7.25 swipe down\n11 quit\n",
         store);
     ASSERT_EQ(run.status, 0) << run.errors;
@@ -169,8 +172,9 @@ TEST(WholeGame, ALostLevelIsReplayedWithTheSameColourSchemeAndNothingAdvances) {
     }
     EXPECT_GE(starts[0].at("scheme").get<int>(), 0);
     EXPECT_EQ(starts[1].at("scheme"), starts[0].at("scheme"));
-    EXPECT_TRUE(HasEventsInOrder(run, {R"({"ev":"screen","name":"FailScreen"})", R"({"ev":"screen","name":"LobbyScreen"})",
-                                       R"({"ev":"screen","name":"GameScreen"})", R"({"ev":"completed","win":false})"}));
+    EXPECT_TRUE(
+        HasEventsInOrder(run, {R"({"ev":"screen","name":"FailScreen"})", R"({"ev":"screen","name":"LobbyScreen"})",
+                               R"({"ev":"screen","name":"GameScreen"})", R"({"ev":"completed","win":false})"}));
     EXPECT_TRUE(run.All("money").empty());
     EXPECT_EQ(run.summary().at("result"), "fail");
 
@@ -253,8 +257,8 @@ TEST(WholeGame, ABoughtSkinIsPaidSelectedAndStored) {
     WriteStore(store.path(), {{"Money", price + leftOver}});
     const Played run = PlayWithStore("1.5 click collectionButton\n2.5 click buyButton\n8 quit\n", store);
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_TRUE(HasEventsInOrder(run, {R"({"ev":"screen","name":"CollectionScreen"})",
-                                       json{{"ev", "money"}, {"value", leftOver}}.dump()}));
+    EXPECT_TRUE(HasEventsInOrder(
+        run, {R"({"ev":"screen","name":"CollectionScreen"})", json{{"ev", "money"}, {"value", leftOver}}.dump()}));
 
     auto prefs = OpenStore(store.path());
     EXPECT_EQ(prefs->GetInt("Money", -1), leftOver);
@@ -268,7 +272,8 @@ TEST(WholeGame, ABoughtSkinIsPaidSelectedAndStored) {
     // The next price is out of reach now: the button cannot be pressed, which a script is told.
     const Played again = PlayWithStore("1.5 click collectionButton\n2.5 click buyButton\n8 quit\n", store);
     EXPECT_EQ(again.status, 2);
-    EXPECT_THAT(again.errors, HasSubstr(":2: click buyButton: \"buyButton\" in CollectionScreen is not active and interactable"));
+    EXPECT_THAT(again.errors,
+                HasSubstr(":2: click buyButton: \"buyButton\" in CollectionScreen is not active and interactable"));
 }
 
 TEST(WholeGame, AnUpgradeBoughtInTheLobbyRaisesTheStartingHitPointsOrTheRewardOfThatLevel) {
@@ -279,12 +284,15 @@ TEST(WholeGame, AnUpgradeBoughtInTheLobbyRaisesTheStartingHitPointsOrTheRewardOf
         const char* buy;  // the script line, empty for none
         int id;           // the upgrade bought, -1 for none
     };
-    const Case cases[] = {{"no purchase", "", -1}, {"upgrade 0", "1.5 click buyUpgrade0\n", 0}, {"upgrade 1", "1.5 click buyUpgrade1\n", 1}};
+    const Case cases[] = {{"no purchase", "", -1},
+                          {"upgrade 0", "1.5 click buyUpgrade0\n", 0},
+                          {"upgrade 1", "1.5 click buyUpgrade1\n", 1}};
     // The fifth of the classic levels (a fixed set, so the shipped list may change), with two levels
     // of upgrade 0 already owned: it finishes just short of the hit points that win multiplier 2,
     // so one more level of upgrade 0 changes what it pays.
     const std::string play =
-        "2 start\n2.25 swipe right\n3.75 swipe up\n5.25 swipe left\n6.75 swipe down\n8.25 swipe up\n14 click continueBtn\n16 quit\n";
+        "2 start\n2.25 swipe right\n3.75 swipe up\n5.25 swipe left\n6.75 swipe down\n8.25 swipe up\n14 click "
+        "continueBtn\n16 quit\n";
     const int startMoney = 1000;
     struct Result {
         int hp, multiplier, paid;
@@ -304,7 +312,8 @@ TEST(WholeGame, AnUpgradeBoughtInTheLobbyRaisesTheStartingHitPointsOrTheRewardOf
         ASSERT_TRUE(completed[0].at("win").get<bool>()) << run.Dump();
         const int price = c.id < 0 ? 0 : upgrades.at(c.id).at("upgradePrices").at(c.id == 0 ? 2 : 0).get<int>();
         const int money = run.summary().at("money").get<int>();
-        results[c.id] = Result{starts[0].at("hp").get<int>(), completed[0].at("multiplier").get<int>(), money - (startMoney - price)};
+        results[c.id] =
+            Result{starts[0].at("hp").get<int>(), completed[0].at("multiplier").get<int>(), money - (startMoney - price)};
 
         auto prefs = OpenStore(store.path());
         EXPECT_EQ(prefs->GetInt("Money", -1), money);
@@ -373,17 +382,20 @@ TEST(WholeGame, TheLanguageChosenInTheSettingsIsSpokenFromTheNextStart) {
     std::ifstream table(hc::testing::AssetsDir() + "/locale/ar.json");
     const std::string play = json::parse(table).at("strings").at("STR_PLAY").get<std::string>();
     bool spoken = false;
-    for (const auto& label : again.All("label")) spoken = spoken || (label.at("window") == "LobbyScreen" && label.at("text") == play);
+    for (const auto& label : again.All("label"))
+        spoken = spoken || (label.at("window") == "LobbyScreen" && label.at("text") == play);
     EXPECT_TRUE(spoken) << again.Dump();
 }
 
 TEST(WholeGame, BackClosesTheTopDialogAndTheLobbyTakesTapsAgain) {
     TempFile store(".sqlite");
-    const Played run =
-        PlayWithStore("1.5 click collectionButton\n2.5 back\n3.5 click collectionButton\n4.5 click closeButton\n5.5 start\n6 quit\n", store);
+    const Played run = PlayWithStore(
+        "1.5 click collectionButton\n2.5 back\n3.5 click collectionButton\n4.5 click closeButton\n5.5 start\n6 quit\n",
+        store);
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_TRUE(HasEventsInOrder(run, {R"({"ev":"screen","name":"CollectionScreen"})", R"({"ev":"screen","name":"CollectionScreen"})",
-                                       R"({"ev":"screen","name":"GameScreen"})", R"({"ev":"start"})"}));
+    EXPECT_TRUE(HasEventsInOrder(
+        run, {R"({"ev":"screen","name":"CollectionScreen"})", R"({"ev":"screen","name":"CollectionScreen"})",
+              R"({"ev":"screen","name":"GameScreen"})", R"({"ev":"start"})"}));
 }
 
 TEST(WholeGame, AClickWithoutAPressableButtonEndsTheRunWithTheScriptLine) {
@@ -393,12 +405,16 @@ TEST(WholeGame, AClickWithoutAPressableButtonEndsTheRunWithTheScriptLine) {
         std::string message;
     };
     const Case cases[] = {
-        {"unknown name", "1.5 click noSuchButton\n", ":1: click noSuchButton: no button \"noSuchButton\" in the open windows (LobbyScreen)"},
-        {"in another screen", "# lobby\n1.5 click continueBtn\n", ":2: click continueBtn: no button \"continueBtn\" in the open windows (LobbyScreen)"},
+        {"unknown name", "1.5 click noSuchButton\n",
+         ":1: click noSuchButton: no button \"noSuchButton\" in the open windows (LobbyScreen)"},
+        {"in another screen", "# lobby\n1.5 click continueBtn\n",
+         ":2: click continueBtn: no button \"continueBtn\" in the open windows (LobbyScreen)"},
         {"before any window", "0.1 start\n", ":1: start: no button \"playBtn\" in the open windows (none)"},
         {"inside the folded settings", "1.5 click soundToggle\n", ":1: click soundToggle: no button \"soundToggle\""},
-        {"not affordable", "1.5 click buyUpgrade0\n", ":1: click buyUpgrade0: \"buyUpgrade0\" in LobbyScreen is not active and interactable"},
-        {"the lobby is gone", "1.25 start\n2 start\n", ":2: start: no button \"playBtn\" in the open windows (GameScreen)"},
+        {"not affordable", "1.5 click buyUpgrade0\n",
+         ":1: click buyUpgrade0: \"buyUpgrade0\" in LobbyScreen is not active and interactable"},
+        {"the lobby is gone", "1.25 start\n2 start\n",
+         ":2: start: no button \"playBtn\" in the open windows (GameScreen)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -460,8 +476,8 @@ TEST(WholeGame, AKillRightAfterAPurchaseLeavesAReadableStoreWithTheMoneySpent) {
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
-        const int status = hc::app::RunGame({"--headless", "--seed", "1", "--max-seconds", "100000", "--script", script.path(),
-                                             "--store", store.path()});
+        const int status = hc::app::RunGame(
+            {"--headless", "--seed", "1", "--max-seconds", "100000", "--script", script.path(), "--store", store.path()});
         _exit(status == 0 ? 3 : 4);  // never reached in time: the parent kills first
     }
 
@@ -469,8 +485,10 @@ TEST(WholeGame, AKillRightAfterAPurchaseLeavesAReadableStoreWithTheMoneySpent) {
     bool spent = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!spent && std::chrono::steady_clock::now() < deadline) {
-        if (const auto money = PeekInt(store.path(), "Money"); money && *money < startMoney) spent = true;
-        else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (const auto money = PeekInt(store.path(), "Money"); money && *money < startMoney)
+            spent = true;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     kill(child, SIGKILL);
     int status = 0;

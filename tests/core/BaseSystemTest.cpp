@@ -51,7 +51,9 @@ protected:
     void OnInfoRemoved(EnemyInfo* info) override { g_log.push_back(NameOf(this) + " -enemy " + NameOf(info)); }
 };
 
-class SFrames : public BaseSystem<PlayerInfo>, public ISystemWithUpdate, public ISystemWithFixedUpdate,
+class SFrames : public BaseSystem<PlayerInfo>,
+                public ISystemWithUpdate,
+                public ISystemWithFixedUpdate,
                 public ISystemWithLateUpdate {
 public:
     int updates = 0, fixed = 0, late = 0;

@@ -83,7 +83,8 @@ TEST_F(ContainerTest, HandleUnregistersOnceAndALaterRegistrationReachesStreams) 
     auto first = std::make_shared<CData>();
     auto handle = container.RegisterLocal(first, typeid(CData));
     std::vector<std::shared_ptr<CData>> streamed;
-    auto sub = container.ResolveStream<CData>().Subscribe([&](const std::shared_ptr<CData>& c) { streamed.push_back(c); });
+    auto sub =
+        container.ResolveStream<CData>().Subscribe([&](const std::shared_ptr<CData>& c) { streamed.push_back(c); });
     ASSERT_EQ(streamed.size(), 1u);  // the stored one first
     auto second = std::make_shared<CData>();
     EXPECT_THROW((void)container.Register(second), platform::InvalidOperationError);

@@ -58,9 +58,8 @@ struct InfosTest : ::testing::Test {
         subs.Add(registry->NewInfoAdded.Subscribe([this](const std::type_index& t, BaseInfoCore* const& i) {
             events.push_back("+" + i->gameObject()->name() + (t == typeid(PlainInfo) ? "" : "?"));
         }));
-        subs.Add(registry->InfoRemoved.Subscribe([this](const std::type_index&, BaseInfoCore* const& i) {
-            events.push_back("-" + i->gameObject()->name());
-        }));
+        subs.Add(registry->InfoRemoved.Subscribe(
+            [this](const std::type_index&, BaseInfoCore* const& i) { events.push_back("-" + i->gameObject()->name()); }));
     }
     template <class T>
     T* Make(const std::string& name) {
@@ -97,12 +96,10 @@ TEST_F(InfosTest, ListKeepsOrderOnRemovalAndReEnableMovesToTheEnd) {
 
 TEST_F(InfosTest, SignalsSeeTheListAlreadyChanged) {
     std::vector<std::size_t> sizes;
-    subs.Add(registry->NewInfoAdded.Subscribe([&](const std::type_index&, BaseInfoCore* const&) {
-        sizes.push_back(PlainInfo::GetAllInfos().size());
-    }));
-    subs.Add(registry->InfoRemoved.Subscribe([&](const std::type_index&, BaseInfoCore* const&) {
-        sizes.push_back(PlainInfo::GetAllInfos().size());
-    }));
+    subs.Add(registry->NewInfoAdded.Subscribe(
+        [&](const std::type_index&, BaseInfoCore* const&) { sizes.push_back(PlainInfo::GetAllInfos().size()); }));
+    subs.Add(registry->InfoRemoved.Subscribe(
+        [&](const std::type_index&, BaseInfoCore* const&) { sizes.push_back(PlainInfo::GetAllInfos().size()); }));
     auto* a = Make<PlainInfo>("a");
     GameObject::DestroyImmediate(a->gameObject());
     EXPECT_EQ(sizes, (std::vector<std::size_t>{1, 0}));
@@ -139,7 +136,8 @@ TEST_F(InfosTest, FailedEnableStepLeavesTheInfoUnregisteredAndIsReported) {
 
 TEST_F(InfosTest, ClassSignalsTellOnlyAboutTheirClassAndBeforeTheRegistryWide) {
     for (const char* name : {"plain", "gated"}) {
-        InfoClass& infoClass = std::string(name) == "plain" ? registry->ClassOf<PlainInfo>() : registry->ClassOf<GatedInfo>();
+        InfoClass& infoClass =
+            std::string(name) == "plain" ? registry->ClassOf<PlainInfo>() : registry->ClassOf<GatedInfo>();
         subs.Add(infoClass.added.Subscribe([this, name](BaseInfoCore* const& i) {
             events.push_back(std::string(name) + "+" + i->gameObject()->name());
         }));

@@ -43,7 +43,10 @@ std::string ReadFile(const fs::path& path) {
 }
 
 std::string Text(const std::string& language, const char* key) {
-    return json::parse(ReadFile(fs::path(AssetsDir()) / "locale" / (language + ".json"))).at("strings").at(key).get<std::string>();
+    return json::parse(ReadFile(fs::path(AssetsDir()) / "locale" / (language + ".json")))
+        .at("strings")
+        .at(key)
+        .get<std::string>();
 }
 
 struct Case {
@@ -76,13 +79,13 @@ TEST(Languages, EveryScreenSpeaksTheSystemLanguageAndEveryLabelFitsItsRectangle)
         platform::PrefsStore::OpenFile(store)->SetInt("CurrentLevelNumber", c.storedLevel);
         std::ofstream(script) << c.tour;
         // Coarse frames in a small window: what is measured is in canvas units either way.
-        const int status = RunProgram(exe,
-                                      {"--script", script.string(), "--trace", trace.string(), "--store", store.string(),
-                                       "--size", "270x480", "--dt", "0.05", "--seed", "1", "--assets", AssetsDir(),
-                                       "--levels", ClassicLevelsDir()},
-                                      {"DISPLAY=" + display.name(), "ASAN_OPTIONS=detect_leaks=0", std::string("LANGUAGE=") + c.language,
-                                       std::string("LANG=") + c.locale, "LC_ALL=", "LC_MESSAGES="},
-                                      log.string(), 180);
+        const int status = RunProgram(
+            exe,
+            {"--script", script.string(), "--trace", trace.string(), "--store", store.string(), "--size", "270x480",
+             "--dt", "0.05", "--seed", "1", "--assets", AssetsDir(), "--levels", ClassicLevelsDir()},
+            {"DISPLAY=" + display.name(), "ASAN_OPTIONS=detect_leaks=0", std::string("LANGUAGE=") + c.language,
+             std::string("LANG=") + c.locale, "LC_ALL=", "LC_MESSAGES="},
+            log.string(), 180);
         ASSERT_EQ(status, 0) << ReadFile(log);
 
         std::set<std::string> windows, texts;
@@ -93,8 +96,10 @@ TEST(Languages, EveryScreenSpeaksTheSystemLanguageAndEveryLabelFitsItsRectangle)
             const std::string window = event.at("window"), name = event.at("name"), text = event.at("text");
             windows.insert(window);
             texts.insert(text);
-            EXPECT_LE(event.at("width").get<float>(), event.at("roomWidth").get<float>() + 1) << window << " " << name << " \"" << text << "\"";
-            EXPECT_LE(event.at("height").get<float>(), event.at("roomHeight").get<float>() + 1) << window << " " << name << " \"" << text << "\"";
+            EXPECT_LE(event.at("width").get<float>(), event.at("roomWidth").get<float>() + 1)
+                << window << " " << name << " \"" << text << "\"";
+            EXPECT_LE(event.at("height").get<float>(), event.at("roomHeight").get<float>() + 1)
+                << window << " " << name << " \"" << text << "\"";
         }
         EXPECT_EQ(windows, c.windows);
         // The captions are the system language's own.

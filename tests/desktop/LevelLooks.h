@@ -19,9 +19,12 @@ inline Hsv ToHsv(const RgbaImage::Pixel& p) {
     const float high = std::max({r, g, b}), low = std::min({r, g, b}), d = high - low;
     float h = 0;
     if (d > 1e-6f) {
-        if (high == r) h = 60 * std::fmod((g - b) / d + 6, 6.0f);
-        else if (high == g) h = 60 * ((b - r) / d + 2);
-        else h = 60 * ((r - g) / d + 4);
+        if (high == r)
+            h = 60 * std::fmod((g - b) / d + 6, 6.0f);
+        else if (high == g)
+            h = 60 * ((b - r) / d + 2);
+        else
+            h = 60 * ((r - g) / d + 4);
     }
     return {h, high > 0 ? d / high : 0, high};
 }

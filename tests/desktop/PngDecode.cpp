@@ -56,7 +56,8 @@ struct Huffman {
         for (std::size_t i = 1; i < 16; ++i) offsets[i] = offsets[i - 1] + counts[i - 1];
         symbols.resize(lengths.size());
         for (std::size_t s = 0; s < lengths.size(); ++s)
-            if (lengths[s] != 0) symbols[static_cast<std::size_t>(offsets[static_cast<std::size_t>(lengths[s])]++)] = static_cast<int>(s);
+            if (lengths[s] != 0)
+                symbols[static_cast<std::size_t>(offsets[static_cast<std::size_t>(lengths[s])]++)] = static_cast<int>(s);
     }
 
     int Decode(BitReader& in) const {
@@ -73,10 +74,13 @@ struct Huffman {
     }
 };
 
-constexpr int kLengthBase[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr int kLengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                               31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr int kLengthExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr int kDistanceBase[] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr int kDistanceExtra[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr int kDistanceBase[] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+                                 193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr int kDistanceExtra[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                  6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 void InflateBlock(BitReader& in, std::vector<std::uint8_t>& out, const Huffman& lengths, const Huffman& distances) {
     for (;;) {
@@ -187,7 +191,8 @@ RgbaImage DecodePng(const std::string& path) {
     if (!file) Fail(path + ": cannot be opened");
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     static const std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() < 8 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin())) Fail(path + ": not a PNG file");
+    if (bytes.size() < 8 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
+        Fail(path + ": not a PNG file");
 
     RgbaImage image;
     int channels = 0;
@@ -196,7 +201,8 @@ RgbaImage DecodePng(const std::string& path) {
     for (std::size_t pos = 8; pos + 12 <= bytes.size() && !ended;) {
         const std::uint32_t length = BigEndian(&bytes[pos]);
         if (pos + 12 + length > bytes.size()) Fail(path + ": chunk runs past the end");
-        const std::string type(bytes.begin() + static_cast<std::ptrdiff_t>(pos + 4), bytes.begin() + static_cast<std::ptrdiff_t>(pos + 8));
+        const std::string type(bytes.begin() + static_cast<std::ptrdiff_t>(pos + 4),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(pos + 8));
         const std::uint8_t* data = &bytes[pos + 8];
         if (Crc32(&bytes[pos + 4], length + 4) != BigEndian(data + length)) Fail(path + ": bad CRC in chunk " + type);
         if (type == "IHDR") {
@@ -204,7 +210,8 @@ RgbaImage DecodePng(const std::string& path) {
             image.height = static_cast<int>(BigEndian(data + 4));
             const int depth = data[8], colour = data[9], interlace = data[12];
             channels = colour == 0 ? 1 : colour == 2 ? 3 : colour == 6 ? 4 : 0;
-            if (depth != 8 || channels == 0 || interlace != 0) Fail(path + ": only 8-bit grey, RGB or RGBA without interlacing");
+            if (depth != 8 || channels == 0 || interlace != 0)
+                Fail(path + ": only 8-bit grey, RGB or RGBA without interlacing");
         } else if (type == "IDAT") {
             compressed.insert(compressed.end(), data, data + length);
         } else if (type == "IEND") {
@@ -216,7 +223,8 @@ RgbaImage DecodePng(const std::string& path) {
 
     const std::vector<std::uint8_t> raw = Inflate(compressed);
     const auto stride = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(channels);
-    if (raw.size() != (stride + 1) * static_cast<std::size_t>(image.height)) Fail(path + ": image data has the wrong size");
+    if (raw.size() != (stride + 1) * static_cast<std::size_t>(image.height))
+        Fail(path + ": image data has the wrong size");
     std::vector<std::uint8_t> previous(stride, 0), row(stride);
     image.rgba.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
     for (int y = 0; y < image.height; ++y) {
@@ -238,7 +246,9 @@ RgbaImage DecodePng(const std::string& path) {
             row[i] = static_cast<std::uint8_t>(line[1 + i] + predicted);
         }
         for (int x = 0; x < image.width; ++x) {
-            std::uint8_t* out = &image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4];
+            std::uint8_t* out = &image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                                             static_cast<std::size_t>(x)) *
+                                            4];
             const std::uint8_t* in = &row[static_cast<std::size_t>(x) * static_cast<std::size_t>(channels)];
             out[0] = in[0];
             out[1] = channels >= 3 ? in[1] : in[0];

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "contracts/CGUI.h"
+#include "contracts/CGame.h"
+#include "contracts/IQualityManager.h"
 #include "core/Container.h"
 #include "desktop/LevelLooks.h"
 #include "gameplay/infos/EnemyInfo.h"
 #include "gameplay/infos/FoodInfo.h"
-#include "contracts/IQualityManager.h"
-#include "contracts/CGUI.h"
-#include "gui/GuiManager.h"
-#include "contracts/CGame.h"
 #include "gameplay/infos/LevelInfo.h"
+#include "gui/GuiManager.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -34,6 +34,7 @@
 #include "platform/store/PrefsStore.h"
 #include "scenes/GameScenes.h"
 #include "screens/LobbyScreen.h"
+#include "support/ScopedLogGate.h"
 #include "support/TestPaths.h"
 #include "support/XDisplay.h"
 
@@ -86,6 +87,7 @@ glm::vec2 Pixel(const platform::Camera& camera, const glm::vec3& world) {
 
 class QualityLevelsTest : public ::testing::Test {
 protected:
+    ScopedOpenLogGate logGate;  // the warm-up is seen in its log line
     static void SetUpTestSuite() { OpenWindow(); }
     static void TearDownTestSuite() { g_window.reset(); }
 
@@ -166,7 +168,8 @@ protected:
     }
 
     bool Logged(const std::string& prefix) const {
-        return std::any_of(frame.log.begin(), frame.log.end(), [&](const std::string& m) { return m.rfind(prefix, 0) == 0; });
+        return std::any_of(frame.log.begin(), frame.log.end(),
+                           [&](const std::string& m) { return m.rfind(prefix, 0) == 0; });
     }
 
     platform::sdl::SdlApp* window = nullptr;
@@ -198,9 +201,12 @@ TEST_F(QualityLevelsTest, EachLevelDrawsTheLevelThroughItsPreset) {
         Quality quality;
     };
     const Case cases[] = {
-        {"Low", Shipped(), Quality::Low},           {"Medium", Shipped(), Quality::Medium},
-        {"High", Shipped(), Quality::High},         {"Ultra", Shipped(), Quality::Ultra},
-        {"Medium 2x2", downsampled, Quality::Medium}, {"High 4x4", downsampled, Quality::High},
+        {"Low", Shipped(), Quality::Low},
+        {"Medium", Shipped(), Quality::Medium},
+        {"High", Shipped(), Quality::High},
+        {"Ultra", Shipped(), Quality::Ultra},
+        {"Medium 2x2", downsampled, Quality::Medium},
+        {"High 4x4", downsampled, Quality::High},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

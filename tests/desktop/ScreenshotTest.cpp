@@ -20,8 +20,8 @@
 #include "desktop/Display.h"
 #include "desktop/LevelLooks.h"
 #include "desktop/PngDecode.h"
-#include "gamedata/level/LevelParser.h"
 #include "gamedata/config/ConfigLoader.h"
+#include "gamedata/level/LevelParser.h"
 #include "support/TestPaths.h"
 
 namespace hc::testing {
@@ -61,7 +61,8 @@ std::string ShotLevelFile() { return ClassicLevelsDir() + "/01.json"; }
 // The level as its file and the configuration place it: the camera has caught up with the player,
 // at the follow offset, looking at it.
 Scene ExpectedScene(const ConfigSet& config) {
-    const auto level = kelvane::hypercasual::ParseLevelFile(ShotLevelFile(), {}, kelvane::hypercasual::LevelRules::From(config.core));
+    const auto level =
+        kelvane::hypercasual::ParseLevelFile(ShotLevelFile(), {}, kelvane::hypercasual::LevelRules::From(config.core));
     const float s = static_cast<float>(config.core.tileSize);
     const glm::vec3 player = TileCentre(level.player, s);
     const glm::vec3 eye = player + config.camera.playerFollowOffset;
@@ -103,10 +104,11 @@ const Shot& LevelOneShot() {
         std::ostringstream at;
         at << kShotAt;
         // With leak checking on: the third-party leaks are suppressed in the build, ours fail the run.
-        const int status = RunProgram(exe,
-                                      {"--screenshot", png, "--at", at.str(), "--seed", "1", "--size", "540x960", "--store",
-                                       (dir / "store.json").string(), "--assets", AssetsDir(), "--level", ShotLevelFile()},
-                                      {"DISPLAY=" + display.name()}, log, 180);
+        const int status =
+            RunProgram(exe,
+                       {"--screenshot", png, "--at", at.str(), "--seed", "1", "--size", "540x960", "--store",
+                        (dir / "store.json").string(), "--assets", AssetsDir(), "--level", ShotLevelFile()},
+                       {"DISPLAY=" + display.name()}, log, 180);
         if (status != 0) {
             std::ifstream in(log);
             std::stringstream text;
@@ -166,7 +168,8 @@ TEST_F(LevelOneScreenshot, PlayerFoodAndEnemyAppearWhereTheyAreProjected) {
         // The three read apart: the others' colours do not dominate its spot.
         for (Look other : {Look::Player, Look::Food, Look::Enemy}) {
             if (other == look) continue;
-            EXPECT_LT(Count(*image, window, [other](const auto& p) { return Is(other, p); }), own / 2) << Name(other) << " colour there";
+            EXPECT_LT(Count(*image, window, [other](const auto& p) { return Is(other, p); }), own / 2)
+                << Name(other) << " colour there";
         }
     }
 }

@@ -48,5 +48,7 @@ TEST(FuzzRegressions, LevelFindingsAndShippedLevels) { Replay(FuzzLevel, {"fuzz/
 TEST(FuzzRegressions, ConfigFindingsAndShippedConfiguration) {
     Replay(FuzzConfig, {"fuzz/regressions/config", "assets/config"});
 }
-TEST(FuzzRegressions, StoredProgressFindings) { Replay(FuzzProgress, {"fuzz/regressions/progress", "fuzz/seeds/progress"}); }
+TEST(FuzzRegressions, StoredProgressFindings) {
+    Replay(FuzzProgress, {"fuzz/regressions/progress", "fuzz/seeds/progress"});
+}
 TEST(FuzzRegressions, ScriptFindingsAndTestScripts) { Replay(FuzzScript, {"fuzz/regressions/script", "tests/scripts"}); }

@@ -24,9 +24,8 @@ protected:
     GameplayWorld world;
     void SetUp() override {
         world.config.color.NewCubeColors = {{0, 9, "Grey"}, {10, 19, "Green"}, {20, 29, "Red"}};
-        world.config.materials.materials = {{"Grey", {"#808080", "#101010"}},
-                                            {"Green", {"#00FF00", "#002000"}},
-                                            {"Red", {"#FF0000", "#200000"}}};
+        world.config.materials.materials = {
+            {"Grey", {"#808080", "#101010"}}, {"Green", {"#00FF00", "#002000"}}, {"Red", {"#FF0000", "#200000"}}};
         world.Start();
         world.LoadFixture("levels/gameplay/turn.json");
     }
@@ -56,8 +55,7 @@ TEST_P(ColorBandsTest, GradientRunsFromTheCurrentBandToTheBandOfWhatIsLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bands, ColorBandsTest,
-                         ::testing::Values(BandCase{25, 12, {kRed, kGreen}},
-                                           BandCase{25, 30, {kRed, kGreen, kGrey}},
+                         ::testing::Values(BandCase{25, 12, {kRed, kGreen}}, BandCase{25, 30, {kRed, kGreen, kGrey}},
                                            BandCase{25, 24, {kRed, kGreen, kGrey}}));
 
 TEST_F(ColorBandsTest, OneBandOrNoneLeavesTheColourAlone) {

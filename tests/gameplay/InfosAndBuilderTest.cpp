@@ -169,7 +169,8 @@ TEST_F(InfosTest, BuilderMakesTheLevelTree) {
         std::string name, layer;
         int hp;
     };
-    for (const Entity& e : {Entity{"Enemy 0", "enemy", 5}, Entity{"FinishBlock", "enemy", 4}, Entity{"Food 0", "neutral", 3}}) {
+    for (const Entity& e :
+         {Entity{"Enemy 0", "enemy", 5}, Entity{"FinishBlock", "enemy", 4}, Entity{"Food 0", "neutral", 3}}) {
         SCOPED_TRACE(e.name);
         GameObject* o = world.Find(e.name);
         ASSERT_NE(o, nullptr);

@@ -9,6 +9,7 @@
 #include "platform/scene3d/ParticleSystem.h"
 #include "platform/tween/Tween.h"
 #include "support/GameplayWorld.h"
+#include "support/ScopedLogGate.h"
 
 using namespace kelvane::hypercasual;
 using kelvane::hypercasual::test_support::GameplayWorld;
@@ -30,6 +31,7 @@ std::string TurnLevel(char what, int hp, int playerHp) {
 }
 
 struct PlayTest : ::testing::Test {
+    ScopedOpenLogGate logGate;  // the finish checks read the win line
     GameplayWorld world;
     void SetUp() override {
         auto& core = world.config.core;
@@ -175,8 +177,9 @@ TEST_F(PlayTest, HitPointsStopAtTheCeilingHoweverMuchThePlayerEats) {
         SCOPED_TRACE(c.name);
         std::string rows = R"("#####","#5###","#4###","#3###","#2###","#1###","#B###","#=###","#...#","###.#")";
         for (char what : c.column) rows += R"(,"###)" + std::string(1, what) + R"(#")";
-        world.LoadText(R"({"grid": [)" + rows + R"(,"###.#","###.#","###P#","#####"], "player": {"health": 1000000000}, "food": [)" +
-                       c.food + R"(], "enemies": [)" + c.enemies + "]}");
+        world.LoadText(R"({"grid": [)" + rows +
+                       R"(,"###.#","###.#","###P#","#####"], "player": {"health": 1000000000}, "food": [)" + c.food +
+                       R"(], "enemies": [)" + c.enemies + "]}");
         PlayerInfo* player = world.Player();
         ASSERT_NE(player, nullptr);
         world.Swipe(kUp);
@@ -255,8 +258,8 @@ TEST_P(FightTest, CountersRunDownOverThePush) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encounters, FightTest,
-                         ::testing::Values(FightCase{30, 12, 18, 0, false},   // the player wins
-                                           FightCase{12, 30, 0, 18, true},    // the enemy wins
+                         ::testing::Values(FightCase{30, 12, 18, 0, false},  // the player wins
+                                           FightCase{12, 30, 0, 18, true},   // the enemy wins
                                            FightCase{20, 20, 0, 0, true}));  // a draw kills both
 
 TEST_F(PlayTest, AWallBehindAPushedEnemyStillStopsThePlayer) {
@@ -303,7 +306,9 @@ TEST_P(FinishTest, HitPointsPickTheMultiplierAndThePlayerEndsOnItsTile) {
     auto s0 = player->StopByEnemy.Subscribe([&](EnemyInfo* const& e) { blockHpAtContact = e->CurrentHp.Value(); });
     auto s1 = player->Win.Subscribe([&] { ++wins; });
     auto s2 = platform::Debug::LogMessageReceived().Subscribe(
-        [&](const std::string& message, const std::string&, const platform::LogType&) { winLogs += message == "Win SDeath"; });
+        [&](const std::string& message, const std::string&, const platform::LogType&) {
+            winLogs += message == "Win SDeath";
+        });
 
     world.Swipe(kUp);
     ASSERT_TRUE(world.RunUntil([&] { return level->TriggerFinishLine.Value(); }, 2.0f));

@@ -14,10 +14,12 @@
 #include "platform/scene3d/RenderTexture.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/Screen.h"
+#include "support/ScopedLogGate.h"
 
 namespace graphics_test {
 
 struct GraphicsTest : ::testing::Test {
+    ScopedOpenLogGate logGate;  // the checks read plain log lines
     platform::Engine engine;
     std::vector<std::string> log;
     platform::Subscription logSubscription = platform::Debug::LogMessageReceived().Subscribe(
@@ -39,7 +41,8 @@ struct GraphicsTest : ::testing::Test {
 
     bool Logged(const std::string& text) const { return std::find(log.begin(), log.end(), text) != log.end(); }
     bool LoggedContaining(const std::string& text) const {
-        return std::any_of(log.begin(), log.end(), [&](const std::string& m) { return m.find(text) != std::string::npos; });
+        return std::any_of(log.begin(), log.end(),
+                           [&](const std::string& m) { return m.find(text) != std::string::npos; });
     }
 };
 

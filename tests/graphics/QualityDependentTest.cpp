@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/Container.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "graphics/QualityDependent.h"
 #include "graphics/QualityManager.h"
 #include "graphics/ShadersWarmUp.h"
-#include "core/Container.h"
 #include "platform/GameObject.h"
 
 using namespace kelvane::gamegraphics;

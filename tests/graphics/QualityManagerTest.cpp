@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/Container.h"
+#include "graphics/GraphicsTestSupport.h"
 #include "graphics/ImageEffects.h"
 #include "graphics/QualityManager.h"
-#include "graphics/GraphicsTestSupport.h"
 #include "platform/Errors.h"
 #include "platform/GameObject.h"
 
@@ -56,7 +56,7 @@ TEST_F(QualityManagerTest, FirstStartChoosesTheLevelByScoreBand) {
         float score;
         Quality expected;
     };
-    const Case cases[] = {{0, Quality::Low},     {50, Quality::Low},   {100, Quality::Low},  {100.5f, Quality::Medium},
+    const Case cases[] = {{0, Quality::Low},      {50, Quality::Low},   {100, Quality::Low},  {100.5f, Quality::Medium},
                           {200, Quality::Medium}, {250, Quality::High}, {300, Quality::High}, {301, Quality::Ultra}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.score);

@@ -62,8 +62,12 @@ TEST_F(CanvasTest, TheScaleFactorFollowsEveryResizeAndWideScreensFitTheReference
         int width, height;
         float factor;
     };
-    const Case cases[] = {{540, 960, 0.5f},          {1080, 1920, 1.0f},          {1080, 2340, 1.0f},
-                          {960, 540, 540.0f / 1920}, {1920, 1080, 1080.0f / 1920}, {1536, 2048, 2048.0f / 1920},
+    const Case cases[] = {{540, 960, 0.5f},
+                          {1080, 1920, 1.0f},
+                          {1080, 2340, 1.0f},
+                          {960, 540, 540.0f / 1920},
+                          {1920, 1080, 1080.0f / 1920},
+                          {1536, 2048, 2048.0f / 1920},
                           {1440, 2560, 1440.0f / 1080}};
     for (const Case& c : cases) {
         platform::ui::Screen::SetSize(c.width, c.height);

@@ -47,10 +47,12 @@ struct ControllerTest : GuiTest {
             auto* body = GameObject::Create<platform::ui::RectTransform>("Body", root.transform());
             auto* animation = body->AddComponent<platform::ui::Animation>();
             auto clip = std::make_shared<platform::ui::AnimationClip>("show");
-            clip->SetCurve("", platform::ui::AnimatedProperty::LocalScaleX, platform::ui::AnimationCurve::Linear(0, 0, 1, 1));
+            clip->SetCurve("", platform::ui::AnimatedProperty::LocalScaleX,
+                           platform::ui::AnimationCurve::Linear(0, 0, 1, 1));
             animation->AddClip(clip);
             auto hide = std::make_shared<platform::ui::AnimationClip>("hide");
-            hide->SetCurve("", platform::ui::AnimatedProperty::LocalScaleX, platform::ui::AnimationCurve::Linear(0, 1, 0.5f, 0));
+            hide->SetCurve("", platform::ui::AnimatedProperty::LocalScaleX,
+                           platform::ui::AnimationCurve::Linear(0, 1, 0.5f, 0));
             animation->AddClip(hide);
             body->AddComponent<kelvane::utils::GentleAnimation>();
         });

@@ -120,9 +120,8 @@ TEST_F(GuiTest, OpenedGuiKeepsTheTenNewestNames) {
 
 TEST_F(GuiTest, ShowRunsInitMethodThenRaisesTheStackEvent) {
     std::vector<std::string> order;
-    auto sub = gui().OnGuiStackChanged().Subscribe([&](GuiControllerBase* const&, const bool& shown) {
-        order.push_back(shown ? "shown" : "closed");
-    });
+    auto sub = gui().OnGuiStackChanged().Subscribe(
+        [&](GuiControllerBase* const&, const bool& shown) { order.push_back(shown ? "shown" : "closed"); });
     auto* lobby = gui().Show<LobbyScreen>(DisplayMode::Screen, [&](LobbyScreen*) { order.push_back("init"); });
     EXPECT_EQ(order, (std::vector<std::string>{"init", "shown"}));
     // TryGetOrCreate hands back the stacked one without calling initMethod.
@@ -203,9 +202,8 @@ TEST_F(GuiTest, CloseAllExceptKeepsTheListedClassesAndReportsTheRest) {
     auto s1 = gui().OnGuiStackChanged().Subscribe([&](GuiControllerBase* const& w, const bool& shown) {
         events.push_back(std::string(w == lobby ? "lobby" : "other") + (shown ? "+" : "-"));
     });
-    auto s2 = gui().TopChanged().Subscribe([&](GuiControllerBase* const& top) {
-        events.push_back(top == cheats ? "top:cheats" : "top:other");
-    });
+    auto s2 = gui().TopChanged().Subscribe(
+        [&](GuiControllerBase* const& top) { events.push_back(top == cheats ? "top:cheats" : "top:other"); });
     gui().CloseAllExcept({GuiType::Of<CheatsScreen>()});
     EXPECT_EQ(events, (std::vector<std::string>{"lobby-", "top:cheats"}));
     EXPECT_EQ(gui().StackWindows(), (std::vector<GuiControllerBase*>{cheats}));

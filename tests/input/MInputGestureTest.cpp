@@ -161,14 +161,13 @@ TEST_P(JoystickOutput, ScalesTravelBeyondTheDeadZone) {
 }
 
 using Axes = MInput::ActiveAxes;
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JoystickOutput,
-    ::testing::Values(OutputCase{{509, 500}, Axes::BothXY, {0, 0}},     // inside the dead zone
-                      OutputCase{{580, 500}, Axes::BothXY, {0.5f, 0}},  // (80 - 10) / 140
-                      OutputCase{{500, 300}, Axes::BothXY, {0, -1}},    // beyond the maximum
-                      OutputCase{{580, 900}, Axes::OnlyX, {0.5f, 0}},   // y held at the anchor
-                      OutputCase{{900, 580}, Axes::OnlyY, {0, 0.5f}},   // x held at the anchor
-                      OutputCase{{500, 500}, Axes::BothXY, {0, 0}}));
+INSTANTIATE_TEST_SUITE_P(Cases, JoystickOutput,
+                         ::testing::Values(OutputCase{{509, 500}, Axes::BothXY, {0, 0}},     // inside the dead zone
+                                           OutputCase{{580, 500}, Axes::BothXY, {0.5f, 0}},  // (80 - 10) / 140
+                                           OutputCase{{500, 300}, Axes::BothXY, {0, -1}},    // beyond the maximum
+                                           OutputCase{{580, 900}, Axes::OnlyX, {0.5f, 0}},   // y held at the anchor
+                                           OutputCase{{900, 580}, Axes::OnlyY, {0, 0.5f}},   // x held at the anchor
+                                           OutputCase{{500, 500}, Axes::BothXY, {0, 0}}));
 
 TEST(JoystickOutputEdge, AZeroSpanGivesFullOutputOutsideTheDeadZone) {
     const glm::vec2 out = MInput::JoystickOutput({520, 500}, {500, 500}, MInput::ActiveAxes::BothXY, 10, 10);

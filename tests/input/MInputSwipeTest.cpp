@@ -102,8 +102,7 @@ TEST_F(InputTest, ASwipeFiresBeforeTheDragEventThatCausedIt) {
     CInput& c = Enable();
     std::vector<std::string> fired;
     auto s = c.OnSwipeRight.Subscribe([&] { fired.push_back("swipe"); });
-    auto d =
-        c.OnDrag.Subscribe([&](const glm::vec2& p) { fired.push_back("drag " + std::to_string(int(p.x))); });
+    auto d = c.OnDrag.Subscribe([&](const glm::vec2& p) { fired.push_back("drag " + std::to_string(int(p.x))); });
     Press({100, 900});
     MoveBy(kRight, 330);
     ASSERT_GE(fired.size(), 2u);

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "contracts/CGame.h"
+#include "contracts/CVibrationsManager.h"
 #include "core/Container.h"
 #include "gamedata/config/ConfigTypes.h"
 #include "managers/configmgr/MConfig.h"
-#include "contracts/CGame.h"
-#include "contracts/CVibrationsManager.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"

@@ -44,10 +44,18 @@ TEST(FramePacerTest, AnimationFramesAreSkippedDownToTheTarget) {
         double expectedFps;
         double jitter = 0.001;  // seconds
     };
-    const Case cases[] = {{60, 30, 30}, {60, 60, 60}, {75, 60, 60}, {120, 30, 30}, {120, 60, 60}, {144, 60, 60},
-                          {144, 30, 30}, {30, 60, 30},
+    const Case cases[] = {{60, 30, 30},
+                          {60, 60, 60},
+                          {75, 60, 60},
+                          {120, 30, 30},
+                          {120, 60, 60},
+                          {144, 60, 60},
+                          {144, 30, 30},
+                          {30, 60, 30},
                           // A page under load is offered about as many frames as its target, unevenly.
-                          {31, 30, 30, 0.006}, {33, 30, 30, 0.006}, {27, 30, 27, 0.006}};
+                          {31, 30, 30, 0.006},
+                          {33, 30, 30, 0.006},
+                          {27, 30, 27, 0.006}};
     std::mt19937 random(7);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.displayHz << " Hz at target " << c.target);

@@ -159,8 +159,10 @@ TEST(Stream, FirstDeliversOnceAndEndsTheUpstreamSubscription) {
     Signal<int> s;
     std::vector<int> seen;
     bool completed = false;
-    auto sub = s.AsStream().Where([](int x) { return x > 1; }).First().Subscribe(
-        [&](int x) { seen.push_back(x); }, [&] { completed = true; });
+    auto sub = s.AsStream()
+                   .Where([](int x) { return x > 1; })
+                   .First()
+                   .Subscribe([&](int x) { seen.push_back(x); }, [&] { completed = true; });
     s.Fire(1);
     s.Fire(2);
     s.Fire(3);
@@ -252,8 +254,8 @@ struct Choice {
 };
 
 Choice ChoiceFor(std::uint32_t seed, int subscriber, int value) {
-    std::uint32_t h = seed * 2654435761u ^ static_cast<std::uint32_t>(subscriber) * 40503u ^
-                      static_cast<std::uint32_t>(value) * 97u;
+    std::uint32_t h =
+        seed * 2654435761u ^ static_cast<std::uint32_t>(subscriber) * 40503u ^ static_cast<std::uint32_t>(value) * 97u;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;

@@ -305,8 +305,9 @@ TEST_F(SceneObjectTest, TaskChainWithoutWaitsCompletesSynchronously) {
 
 TEST_F(SceneObjectTest, ErrorInRoutineIsLoggedAsUnhandledAndEndsIt) {
     std::vector<std::string> messages;
-    auto logSub = Debug::LogMessageReceived().Subscribe(
-        [&](const std::string& m, const std::string&, LogType t) { if (t == LogType::Exception) messages.push_back(m); });
+    auto logSub = Debug::LogMessageReceived().Subscribe([&](const std::string& m, const std::string&, LogType t) {
+        if (t == LogType::Exception) messages.push_back(m);
+    });
     Debug::SetOutputEnabled(false);
     auto sub = StartRoutine(Throws());
     engine.Tick(0.02f);
@@ -318,8 +319,14 @@ TEST_F(SceneObjectTest, ErrorInRoutineIsLoggedAsUnhandledAndEndsIt) {
 
 TEST_F(SceneObjectTest, DelaysRunInGameOrRealTime) {
     bool game = false, real = false;
-    auto a = StartRoutine([](bool* f) -> Task<> { co_await Delay(1.0); *f = true; }(&game));
-    auto b = StartRoutine([](bool* f) -> Task<> { co_await DelayRealtime(1.0); *f = true; }(&real));
+    auto a = StartRoutine([](bool* f) -> Task<> {
+        co_await Delay(1.0);
+        *f = true;
+    }(&game));
+    auto b = StartRoutine([](bool* f) -> Task<> {
+        co_await DelayRealtime(1.0);
+        *f = true;
+    }(&real));
     engine.time().timeScale = 0;
     engine.RunFor(1.1f, 0.05f);
     EXPECT_FALSE(game);
@@ -333,8 +340,10 @@ TEST_F(SceneObjectTest, FirstValueResumesWithoutSuspendingWhenTheValueIsThere) {
     ObservableValue<int> v(5);
     Signal<int> later;
     int a = 0, b = 0;
-    auto s1 = StartRoutine([](ObservableValue<int>* v, int* out) -> Task<> { *out = co_await FirstValue(v->AsStream()); }(&v, &a));
-    auto s2 = StartRoutine([](Signal<int>* s, int* out) -> Task<> { *out = co_await FirstValue(s->AsStream()); }(&later, &b));
+    auto s1 = StartRoutine(
+        [](ObservableValue<int>* v, int* out) -> Task<> { *out = co_await FirstValue(v->AsStream()); }(&v, &a));
+    auto s2 =
+        StartRoutine([](Signal<int>* s, int* out) -> Task<> { *out = co_await FirstValue(s->AsStream()); }(&later, &b));
     EXPECT_EQ(a, 5);
     EXPECT_EQ(b, 0);
     later.Fire(9);
@@ -370,7 +379,10 @@ TEST_F(SceneObjectTest, TimersFireOnceOrRepeatUntilStopped) {
 
 TEST_F(SceneObjectTest, AsyncLoadHoldsAtPointNineUntilActivationIsAllowed) {
     bool built = false;
-    engine.scenes().SetBuildList({{"loading", nullptr}, {"prod", [&](Scene&) { built = true; GameObject::Create("x"); }}});
+    engine.scenes().SetBuildList({{"loading", nullptr}, {"prod", [&](Scene&) {
+                                                             built = true;
+                                                             GameObject::Create("x");
+                                                         }}});
     auto op = engine.scenes().LoadSceneAsync(1, true);
     op->allowSceneActivation = false;
     int completed = 0;

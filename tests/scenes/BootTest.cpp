@@ -7,24 +7,24 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/Container.h"
-#include "contracts/IQualityManager.h"
-#include "graphics/ShadersWarmUp.h"
-#include "gameplay/infos/PlayerInfo.h"
-#include "gameplay/infos/ViewInfos.h"
-#include "contracts/CGUI.h"
-#include "gui/GuiManager.h"
-#include "contracts/CInput.h"
 #include "contracts/CCamera.h"
 #include "contracts/CCollection.h"
 #include "contracts/CConfig.h"
 #include "contracts/CData.h"
+#include "contracts/CGUI.h"
 #include "contracts/CGame.h"
-#include "gameplay/infos/LevelInfo.h"
-#include "managers/game/MGame.h"
+#include "contracts/CInput.h"
 #include "contracts/CRateUs.h"
 #include "contracts/CSound.h"
 #include "contracts/CVibrationsManager.h"
+#include "contracts/IQualityManager.h"
+#include "core/Container.h"
+#include "gameplay/infos/LevelInfo.h"
+#include "gameplay/infos/PlayerInfo.h"
+#include "gameplay/infos/ViewInfos.h"
+#include "graphics/ShadersWarmUp.h"
+#include "gui/GuiManager.h"
+#include "managers/game/MGame.h"
 #include "platform/Engine.h"
 #include "platform/Errors.h"
 #include "platform/Random.h"
@@ -33,9 +33,9 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Selectable.h"
 #include "scenes/GameScenes.h"
 #include "scenes/StartupContracts.h"
-#include "platform/ui/Selectable.h"
 #include "screens/GameScreen.h"
 #include "screens/LobbyScreen.h"
 #include "screens/ResultScreens.h"
@@ -93,9 +93,7 @@ struct BootTest : ::testing::Test {
         auto* gui = Gui();
         return gui && dynamic_cast<T*>(gui->GetStackLast()) != nullptr;
     }
-    bool InLobby() {
-        return engine.scenes().GetSceneByBuildIndex(0) == nullptr && Shows<screens::LobbyScreen>();
-    }
+    bool InLobby() { return engine.scenes().GetSceneByBuildIndex(0) == nullptr && Shows<screens::LobbyScreen>(); }
 };
 
 TEST_F(BootTest, HeadlessStartGoesThroughTheLoadingSceneToTheFirstLobby) {
@@ -135,10 +133,12 @@ TEST_F(BootTest, HeadlessStartGoesThroughTheLoadingSceneToTheFirstLobby) {
     EXPECT_TRUE(Shows<screens::WinScreen>());
     auto* win = static_cast<screens::WinScreen*>(Gui()->GetStackLast());
     // The continue button shows after its delay; then a press pays and moves on.
-    ASSERT_TRUE(engine.RunUntil([&] {
-        auto* button = win->continueBtn.Get();
-        return button && button->gameObject()->activeInHierarchy() && button->IsInteractable();
-    }, 5.0f, kFrame));
+    ASSERT_TRUE(engine.RunUntil(
+        [&] {
+            auto* button = win->continueBtn.Get();
+            return button && button->gameObject()->activeInHierarchy() && button->IsInteractable();
+        },
+        5.0f, kFrame));
     win->continueBtn.Get()->Press();
     const int reward = App::Common().Resolve<CConfig>()->Core()->levelRewards.at(0) * 2;
     EXPECT_EQ(data->Money.Value(), money + reward);
@@ -220,7 +220,9 @@ TEST_P(AtFrameRate, OnlyTheFirstFingerDownSteersUntilItIsLifted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, AtFrameRate, ::testing::Values(1.0f / 60.0f, 1.0f / 30.0f),
-                         [](const ::testing::TestParamInfo<float>& info) { return info.param > 0.02f ? "at30fps" : "at60fps"; });
+                         [](const ::testing::TestParamInfo<float>& info) {
+                             return info.param > 0.02f ? "at30fps" : "at60fps";
+                         });
 
 // A first start benchmarks the device and rates it by the score limits of quality.json.
 TEST_F(BootTest, AFirstStartRatesTheDeviceByTheConfiguredScoreLimits) {
@@ -228,7 +230,8 @@ TEST_F(BootTest, AFirstStartRatesTheDeviceByTheConfiguredScoreLimits) {
         float limit;  // all three limits
         kelvane::gamegraphics::Quality expected;
     };
-    for (const Case& c : {Case{0.0f, kelvane::gamegraphics::Quality::Ultra}, Case{1e9f, kelvane::gamegraphics::Quality::Low}}) {
+    for (const Case& c :
+         {Case{0.0f, kelvane::gamegraphics::Quality::Ultra}, Case{1e9f, kelvane::gamegraphics::Quality::Low}}) {
         SCOPED_TRACE(c.limit);
         platform::Engine own;  // a fresh start each time
         platform::PlayerPrefs::Use(platform::PrefsStore::InMemory());
@@ -292,11 +295,11 @@ TEST(GameScenes, BuildListAndStartupContracts) {
     EXPECT_EQ(list[1].name, "Production");
     const auto names = scenes::StartupContractNames();
     const std::vector<std::string> expected{
-        "tarnwick::common::input::CInput",   "kelvane::gui::CGUI",
+        "tarnwick::common::input::CInput",      "kelvane::gui::CGUI",
         "kelvane::modules::CVibrationsManager", "kelvane::gamegraphics::CShadersWarmUpHelper",
-        "kelvane::gamegraphics::CQM",          "kelvane::hypercasual::CConfig",
-        "kelvane::hypercasual::CData",         "kelvane::hypercasual::CCollection",
-        "kelvane::hypercasual::CSound",        "kelvane::hypercasual::CRateUs",
+        "kelvane::gamegraphics::CQM",           "kelvane::hypercasual::CConfig",
+        "kelvane::hypercasual::CData",          "kelvane::hypercasual::CCollection",
+        "kelvane::hypercasual::CSound",         "kelvane::hypercasual::CRateUs",
         "kelvane::hypercasual::CGame"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(scenes::StartupContracts().size(), expected.size());

@@ -9,11 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/Container.h"
-#include "contracts/CGUI.h"
-#include "gui/GuiManager.h"
 #include "contracts/CData.h"
+#include "contracts/CGUI.h"
 #include "contracts/CGame.h"
+#include "core/Container.h"
+#include "gui/GuiManager.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
@@ -54,8 +54,8 @@ struct ClosingWindowsTest : ::testing::Test {
         static const auto content = scenes::LoadContent({hc::testing::AssetsDir(), std::nullopt, std::nullopt});
         engine.scenes().SetBuildList(scenes::BuildList(content));
         engine.scenes().LoadScene(0);
-        ASSERT_TRUE(engine.RunUntil([&] { return Top<screens::LobbyScreen>() && !engine.scenes().GetSceneByBuildIndex(0); },
-                                    10.0f, kFrame))
+        ASSERT_TRUE(engine.RunUntil(
+            [&] { return Top<screens::LobbyScreen>() && !engine.scenes().GetSceneByBuildIndex(0); }, 10.0f, kFrame))
             << "the first lobby never showed";
         Run(0.5f);  // the lobby has faded in
     }

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "contracts/CData.h"
+#include "contracts/CGUI.h"
+#include "contracts/CGame.h"
 #include "core/Container.h"
 #include "gameplay/infos/LevelInfo.h"
 #include "gameplay/infos/PlayerInfo.h"
-#include "contracts/CGUI.h"
 #include "gui/GuiManager.h"
-#include "contracts/CData.h"
-#include "contracts/CGame.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -47,12 +47,16 @@ TEST(Purchases, AnUpgradeThatFailsHalfwayInTheLobbyIsUndoneEverywhere) {
         scenes::BuildList(scenes::LoadContent({hc::testing::AssetsDir(), std::nullopt, std::nullopt})));
     engine->scenes().LoadScene(0);
     screens::LobbyScreen* lobby = nullptr;
-    ASSERT_TRUE(engine->RunUntil([&] {
-        auto gui = tarnwick::common::Modules::All().Resolve<kelvane::gui::CGUI>();
-        auto* manager = gui ? gui->GuiManager.Value().Get() : nullptr;
-        lobby = manager && !engine->scenes().GetSceneByBuildIndex(0) ? dynamic_cast<screens::LobbyScreen*>(manager->GetStackLast()) : nullptr;
-        return lobby != nullptr;
-    }, 10.0f, kFrame));
+    ASSERT_TRUE(engine->RunUntil(
+        [&] {
+            auto gui = tarnwick::common::Modules::All().Resolve<kelvane::gui::CGUI>();
+            auto* manager = gui ? gui->GuiManager.Value().Get() : nullptr;
+            lobby = manager && !engine->scenes().GetSceneByBuildIndex(0)
+                        ? dynamic_cast<screens::LobbyScreen*>(manager->GetStackLast())
+                        : nullptr;
+            return lobby != nullptr;
+        },
+        10.0f, kFrame));
     engine->RunFor(1.0f, kFrame);  // the lobby's fade-in
 
     auto data = tarnwick::common::App::Common().Resolve<CData>();

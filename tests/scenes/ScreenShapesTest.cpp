@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "contracts/CGUI.h"
+#include "contracts/CGame.h"
 #include "core/Container.h"
 #include "gameplay/infos/LevelInfo.h"
 #include "gameplay/infos/PlayerInfo.h"
-#include "contracts/CGUI.h"
 #include "gui/GuiManager.h"
-#include "contracts/CGame.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
@@ -60,10 +60,12 @@ struct ScreenShapesTest : ::testing::Test {
         engine.scenes().SetBuildList(scenes::BuildList(Shipped()));
         engine.scenes().LoadScene(0);
         screens::LobbyScreen* lobby = nullptr;
-        const bool shown = engine.RunUntil([&] {
-            lobby = Top<screens::LobbyScreen>();
-            return lobby && engine.scenes().GetSceneByBuildIndex(0) == nullptr;
-        }, 10.0f, kFrame);
+        const bool shown = engine.RunUntil(
+            [&] {
+                lobby = Top<screens::LobbyScreen>();
+                return lobby && engine.scenes().GetSceneByBuildIndex(0) == nullptr;
+            },
+            10.0f, kFrame);
         EXPECT_TRUE(shown) << "the first lobby never showed";
         engine.RunFor(0.5f, kFrame);  // its fade-in
         return shown ? lobby : nullptr;
@@ -109,7 +111,7 @@ struct ScreenShapesTest : ::testing::Test {
 
 // What the lobby shows, each a rectangle that must stay whole and clear of the others. The upgrade
 // card counts with the level badge at its corner.
-const char* const kLobbyWidgets[] = {"settingsButton", "MoneyPanel", "LevelCaption", "LevelStrip",
+const char* const kLobbyWidgets[] = {"settingsButton",   "MoneyPanel",     "LevelCaption",   "LevelStrip",
                                      "collectionButton", "UpgradeButton0", "UpgradeButton1", "playBtn"};
 
 Rect Union(const Rect& a, const Rect& b) {
@@ -145,7 +147,8 @@ void ExpectLobbyFits(screens::LobbyScreen& lobby, const std::string& shape) {
         GameObject* object = ScreenShapesTest::FindIn(lobby.gameObject(), name);
         ASSERT_NE(object, nullptr) << name;
         Rect r = ScreenShapesTest::ScreenRectOf(object);
-        if (GameObject* badge = ScreenShapesTest::FindIn(object, "LevelBadge")) r = Union(r, ScreenShapesTest::ScreenRectOf(badge));
+        if (GameObject* badge = ScreenShapesTest::FindIn(object, "LevelBadge"))
+            r = Union(r, ScreenShapesTest::ScreenRectOf(badge));
         EXPECT_TRUE(inside(r)) << name << " leaves the screen";
         EXPECT_GT(r.width, 0.0f) << name;
         rects.emplace_back(name, r);
@@ -165,9 +168,9 @@ TEST_F(ScreenShapesTest, TheLobbyStaysWholeAndClearOnEveryScreenShapeAndFollowsL
     screens::LobbyScreen* lobby = BootToLobby(540, 960);
     ASSERT_NE(lobby, nullptr);
     // One start, then the screen changes size under the running lobby, as a window being resized.
-    const Shape shapes[] = {{540, 960, 0.5f},         {1080, 1920, 1.0f},  {960, 540, 540.0f / 1920},
-                            {1920, 1080, 1080.0f / 1920}, {1080, 2340, 1.0f}, {2560, 1080, 1080.0f / 1920},
-                            {540, 960, 0.5f}};
+    const Shape shapes[] = {
+        {540, 960, 0.5f},   {1080, 1920, 1.0f},           {960, 540, 540.0f / 1920}, {1920, 1080, 1080.0f / 1920},
+        {1080, 2340, 1.0f}, {2560, 1080, 1080.0f / 1920}, {540, 960, 0.5f}};
     for (const Shape& s : shapes) {
         Screen::SetSize(s.width, s.height);
         engine.RunFor(0.1f, kFrame);

@@ -12,14 +12,14 @@
 #include <glm/gtc/constants.hpp>
 #include <nlohmann/json.hpp>
 
+#include "contracts/CConfig.h"
+#include "contracts/CGUI.h"
+#include "contracts/CGame.h"
 #include "core/Container.h"
 #include "gameplay/build/CharacterSkin.h"
 #include "gameplay/infos/LevelInfo.h"
 #include "gameplay/infos/PlayerViewInfo.h"
-#include "contracts/CConfig.h"
-#include "contracts/CGUI.h"
 #include "gui/GuiManager.h"
-#include "contracts/CGame.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/scene3d/BodyShape.h"
@@ -82,8 +82,9 @@ protected:
     }
     screens::LobbyScreen* Lobby() {
         auto* gui = Gui();
-        return gui && engine->scenes().GetSceneByBuildIndex(0) == nullptr ? dynamic_cast<screens::LobbyScreen*>(gui->GetStackLast())
-                                                                            : nullptr;
+        return gui && engine->scenes().GetSceneByBuildIndex(0) == nullptr
+                   ? dynamic_cast<screens::LobbyScreen*>(gui->GetStackLast())
+                   : nullptr;
     }
     PlayerViewInfo* PlayerView() {
         auto game = tarnwick::common::App::Common().Resolve<CGame>();
@@ -106,10 +107,12 @@ TEST_F(SkinsTest, TheCharacterWearsTheSelectionFromTheFirstLevelThroughTheCollec
     // A tap on another owned skin in the collection screen.
     Lobby()->collectionButton.Get()->Press();
     screens::CollectionScreen* collection = nullptr;
-    ASSERT_TRUE(engine->RunUntil([&] {
-        collection = dynamic_cast<screens::CollectionScreen*>(Gui()->GetStackLast());
-        return collection && collection->PagesBuilt();
-    }, 3.0f, kFrame));
+    ASSERT_TRUE(engine->RunUntil(
+        [&] {
+            collection = dynamic_cast<screens::CollectionScreen*>(Gui()->GetStackLast());
+            return collection && collection->PagesBuilt();
+        },
+        3.0f, kFrame));
     auto* cell = collection->Items().at(1).at(4).Get();  // skin 10, on the second page
     ASSERT_NE(cell, nullptr);
     ASSERT_EQ(cell->Id, 10);

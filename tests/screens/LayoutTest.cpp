@@ -28,25 +28,28 @@ bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-Rect ScreenRectOf(GameObject* object) { return static_cast<platform::ui::RectTransform*>(object->transform())->screenRect(); }
+Rect ScreenRectOf(GameObject* object) {
+    return static_cast<platform::ui::RectTransform*>(object->transform())->screenRect();
+}
 
 struct LayoutTest : ScreensTest {
     void SetUp() override {
         ScreensTest::SetUp();
         // Bold capitals of DejaVu Sans, the game's font, are about 0.72 em wide: wider than the
         // default estimate, so a label that fits here fits on the screen.
-        platform::ui::Text::SetMeasurer([](std::string_view text, float size, const std::string&, platform::ui::FontStyle) {
-            std::size_t widest = 0, glyphs = 0, lines = 1;
-            for (unsigned char c : text) {
-                if (c == '\n') {
-                    ++lines;
-                    glyphs = 0;
-                } else if ((c & 0xC0) != 0x80) {
-                    widest = std::max(widest, ++glyphs);
+        platform::ui::Text::SetMeasurer(
+            [](std::string_view text, float size, const std::string&, platform::ui::FontStyle) {
+                std::size_t widest = 0, glyphs = 0, lines = 1;
+                for (unsigned char c : text) {
+                    if (c == '\n') {
+                        ++lines;
+                        glyphs = 0;
+                    } else if ((c & 0xC0) != 0x80) {
+                        widest = std::max(widest, ++glyphs);
+                    }
                 }
-            }
-            return glm::vec2(static_cast<float>(widest) * 0.72f * size, static_cast<float>(lines) * 1.2f * size);
-        });
+                return glm::vec2(static_cast<float>(widest) * 0.72f * size, static_cast<float>(lines) * 1.2f * size);
+            });
     }
     void TearDown() override {
         platform::ui::Text::SetMeasurer(nullptr);
@@ -65,8 +68,8 @@ struct LayoutTest : ScreensTest {
         for (auto* control : controls) {
             if (!control->gameObject()->activeInHierarchy()) continue;
             const Rect r = ScreenRectOf(control->gameObject());
-            EXPECT_TRUE(inside(r)) << control->gameObject()->name() << " leaves the screen: (" << r.x << ", " << r.y << ") "
-                                   << r.width << " x " << r.height;
+            EXPECT_TRUE(inside(r)) << control->gameObject()->name() << " leaves the screen: (" << r.x << ", " << r.y
+                                   << ") " << r.width << " x " << r.height;
         }
 
         std::vector<platform::ui::Text*> labels;
@@ -74,8 +77,8 @@ struct LayoutTest : ScreensTest {
         for (auto* label : labels) {
             if (!label->gameObject()->activeInHierarchy() || label->text().empty()) continue;
             const glm::vec2 box = label->rectTransform()->rect().size();
-            const glm::vec2 text =
-                platform::ui::Text::Measure(label->plainText(), label->effectiveFontSize(), label->font(), label->fontStyle());
+            const glm::vec2 text = platform::ui::Text::Measure(label->plainText(), label->effectiveFontSize(),
+                                                               label->font(), label->fontStyle());
             EXPECT_LE(text.x, box.x + 0.5f) << "\"" << label->text() << "\" runs out of " << label->gameObject()->name();
             EXPECT_LE(text.y, box.y + 0.5f) << "\"" << label->text() << "\" runs out of " << label->gameObject()->name();
         }
@@ -88,15 +91,19 @@ struct LayoutTest : ScreensTest {
         }
         for (std::size_t i = 0; i < parts.size(); ++i)
             for (std::size_t j = i + 1; j < parts.size(); ++j)
-                EXPECT_FALSE(Overlap(parts[i].second, parts[j].second)) << parts[i].first << " touches " << parts[j].first;
+                EXPECT_FALSE(Overlap(parts[i].second, parts[j].second))
+                    << parts[i].first << " touches " << parts[j].first;
     }
 };
 
 TEST_F(LayoutTest, EveryWindowFitsPhoneTallAndLandscapeScreensWithNothingOverlapping) {
     const WindowCase windows[] = {
-        {"lobby", [](ScreensTest& t) { return t.Show<LobbyScreen>(); },
+        {"lobby",
+         [](ScreensTest& t) { return t.Show<LobbyScreen>(); },
          {"settingsButton", "MoneyPanel", "LevelCaption", "LevelStrip", "collectionButton", "buyUpgrade0", "playBtn"}},
-        {"upgrade card", [](ScreensTest& t) { return t.Show<LobbyScreen>(); }, {"title", "LevelBadge", "effect", "PricePill"}},
+        {"upgrade card",
+         [](ScreensTest& t) { return t.Show<LobbyScreen>(); },
+         {"title", "LevelBadge", "effect", "PricePill"}},
         {"settings panel",
          [](ScreensTest& t) {
              auto* lobby = t.Show<LobbyScreen>();
@@ -104,11 +111,15 @@ TEST_F(LayoutTest, EveryWindowFitsPhoneTallAndLandscapeScreensWithNothingOverlap
              return lobby;
          },
          {"settingsButton", "soundToggleRow", "vibroToggleRow", "languageRow", "rateUsButton"}},
-        {"in-game", [](ScreensTest& t) { return t.Show<GameScreen>(); },
+        {"in-game",
+         [](ScreensTest& t) { return t.Show<GameScreen>(); },
          {"restartButton", "LevelCaption", "MoneyPanel", "TutorialFinger"}},
-        {"win", [](ScreensTest& t) { return t.Show<WinScreen>(); }, {"Title", "RewardCaption", "Coin", "rewardText", "continueBtn"}},
+        {"win",
+         [](ScreensTest& t) { return t.Show<WinScreen>(); },
+         {"Title", "RewardCaption", "Coin", "rewardText", "continueBtn"}},
         {"fail", [](ScreensTest& t) { return t.Show<FailScreen>(); }, {"Title", "Face", "continueBtn"}},
-        {"collection", [](ScreensTest& t) { return t.Show<CollectionScreen>(); },
+        {"collection",
+         [](ScreensTest& t) { return t.Show<CollectionScreen>(); },
          {"MoneyPanel", "Title", "closeButton", "viewport", "buyButton"}},
         {"rate us",
          [](ScreensTest& t) {
@@ -130,7 +141,8 @@ TEST_F(LayoutTest, EveryWindowFitsPhoneTallAndLandscapeScreensWithNothingOverlap
                 auto* window = c.show(*this);
                 ASSERT_NE(window, nullptr) << c.name;
                 Run(0.5f);
-                ExpectFits(*window, c, std::string(language) + " " + std::to_string(size.x) + "x" + std::to_string(size.y));
+                ExpectFits(*window, c,
+                           std::string(language) + " " + std::to_string(size.x) + "x" + std::to_string(size.y));
                 gui().CloseAll();
                 Run(0.5f);
             }

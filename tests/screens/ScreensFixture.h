@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "contracts/CInput.h"
+#include "contracts/CSound.h"
 #include "core/Container.h"
 #include "gameplay/infos/LevelInfo.h"
 #include "gui/GuiManager.h"
 #include "gui/GuiTemplates.h"
-#include "contracts/CInput.h"
 #include "managers/ManagerTestKit.h"
 #include "managers/collection/MCollection.h"
 #include "managers/data/MData.h"
 #include "managers/rateus/MRateUs.h"
-#include "contracts/CSound.h"
 #include "platform/device/Application.h"
 #include "platform/locale/Localization.h"
 #include "platform/ui/EventSystem.h"
@@ -98,7 +98,8 @@ struct ScreensTest : ::testing::Test {
         ASSERT_NE(collection, nullptr);
         ASSERT_NE(rateUs, nullptr);
 
-        taps.Add(sound->PlaySound.Subscribe([this](const SoundType& s) { sounds.emplace_back(s, data->SoundEnabled.Value()); }));
+        taps.Add(sound->PlaySound.Subscribe(
+            [this](const SoundType& s) { sounds.emplace_back(s, data->SoundEnabled.Value()); }));
         taps.Add(vibro->PlayVibration.Subscribe(
             [this](const std::int32_t& v) { vibrations.emplace_back(v, vibro->VibrationsEnabled.Value()); }));
     }

@@ -25,17 +25,22 @@ struct LoadingTasksTest : ::testing::Test {
     std::vector<platform::Subscription> subs;
 
     LoadingTasksTest() {
-        engine.scenes().SetBuildList({{"Loading", [](platform::Scene&) {}},
-                                      {"Production", [](platform::Scene&) { platform::GameObject::Create("managers"); }}});
+        engine.scenes().SetBuildList({{"Loading", [](platform::Scene&) {}}, {"Production", [](platform::Scene&) {
+                                                                                 platform::GameObject::Create("managers");
+                                                                             }}});
         engine.scenes().LoadScene(0);
     }
     void Watch(LoadingQueue& queue) {
-        subs.push_back(queue.TaskDone.Subscribe([this](const std::shared_ptr<ILoadingTask>& t) { events.push_back("done " + t->ErrorCode()); }));
-        subs.push_back(queue.Complete.Subscribe([this](const std::shared_ptr<ILoadingTask>&) { events.push_back("complete"); }));
-        subs.push_back(queue.Error.Subscribe([this](const std::shared_ptr<ILoadingTask>& t) { events.push_back("error " + t->ErrorMsg()); }));
+        subs.push_back(queue.TaskDone.Subscribe(
+            [this](const std::shared_ptr<ILoadingTask>& t) { events.push_back("done " + t->ErrorCode()); }));
+        subs.push_back(
+            queue.Complete.Subscribe([this](const std::shared_ptr<ILoadingTask>&) { events.push_back("complete"); }));
+        subs.push_back(queue.Error.Subscribe(
+            [this](const std::shared_ptr<ILoadingTask>& t) { events.push_back("error " + t->ErrorMsg()); }));
     }
     std::shared_ptr<RegisterManagersTask> Register() {
-        return std::make_shared<RegisterManagersTask>(std::vector<RegistrationStep>{WaitFor<CFirst>(container), WaitFor<CSecond>(container)});
+        return std::make_shared<RegisterManagersTask>(
+            std::vector<RegistrationStep>{WaitFor<CFirst>(container), WaitFor<CSecond>(container)});
     }
 };
 

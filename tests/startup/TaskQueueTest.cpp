@@ -13,7 +13,8 @@ using tarnwick::common::tasks::TaskQueueMode;
 // A task the test finishes by hand, or at once inside Start().
 struct FakeTask : ITask<FakeTask>, std::enable_shared_from_this<FakeTask> {
     enum class Finish { Later, CompleteInStart, FailInStart };
-    FakeTask(std::string n, std::vector<std::string>& log, Finish f = Finish::Later) : name(std::move(n)), journal(log), finish(f) {}
+    FakeTask(std::string n, std::vector<std::string>& log, Finish f = Finish::Later)
+        : name(std::move(n)), journal(log), finish(f) {}
     void Start() override {
         journal.push_back("start " + name);
         if (finish == Finish::CompleteInStart) Complete.Fire(shared_from_this());
@@ -34,8 +35,11 @@ struct TaskQueueTest : ::testing::Test {
         return std::make_shared<FakeTask>(name, log, f);
     }
     void Watch(TaskQueue<FakeTask>& queue) {
-        subs.push_back(queue.Complete.Subscribe([this](const std::shared_ptr<FakeTask>& t) { log.push_back("complete " + (t ? t->name : std::string("none"))); }));
-        subs.push_back(queue.Error.Subscribe([this](const std::shared_ptr<FakeTask>& t) { log.push_back("error " + t->name); }));
+        subs.push_back(queue.Complete.Subscribe([this](const std::shared_ptr<FakeTask>& t) {
+            log.push_back("complete " + (t ? t->name : std::string("none")));
+        }));
+        subs.push_back(
+            queue.Error.Subscribe([this](const std::shared_ptr<FakeTask>& t) { log.push_back("error " + t->name); }));
     }
 };
 

@@ -27,10 +27,17 @@
 
 #include <glm/vec3.hpp>
 
+#include "contracts/CCamera.h"
+#include "contracts/CConfig.h"
+#include "contracts/CGame.h"
+#include "contracts/CInput.h"
+#include "contracts/CVibrationsManager.h"
 #include "core/Container.h"
 #include "core/Infos.h"
 #include "core/TypeName.h"
 #include "core/UpdateProvider.h"
+#include "gamedata/config/ConfigLoader.h"
+#include "gamedata/level/LevelParser.h"
 #include "gameplay/build/EffectTemplates.h"
 #include "gameplay/build/LevelTemplates.h"
 #include "gameplay/infos/EnemyInfo.h"
@@ -38,13 +45,6 @@
 #include "gameplay/infos/LevelInfo.h"
 #include "gameplay/infos/PlayerInfo.h"
 #include "gameplay/infos/ViewInfos.h"
-#include "contracts/CCamera.h"
-#include "contracts/CConfig.h"
-#include "contracts/CGame.h"
-#include "contracts/CInput.h"
-#include "contracts/CVibrationsManager.h"
-#include "gamedata/config/ConfigLoader.h"
-#include "gamedata/level/LevelParser.h"
 #include "gameplay/systems/GameplaySystems.h"
 #include "managers/collection/MCollection.h"
 #include "managers/configmgr/MConfig.h"
@@ -147,7 +147,6 @@ private:
     }
 
 public:
-
     // A copy of `level` with its root at `rootPosition`, made the current level; its infos are
     // registered when this returns. Destroys the previous copy.
     LevelInfo* Load(const LevelData& level, glm::vec3 rootPosition = glm::vec3(0.0f)) {
@@ -180,7 +179,9 @@ public:
 
     void Frame() { engine.Tick(kFrame); }
     void RunFor(float seconds) { engine.RunFor(seconds, kFrame); }
-    bool RunUntil(const std::function<bool()>& done, float maxSeconds) { return engine.RunUntil(done, maxSeconds, kFrame); }
+    bool RunUntil(const std::function<bool()>& done, float maxSeconds) {
+        return engine.RunUntil(done, maxSeconds, kFrame);
+    }
 
     LevelInfo* Level() const { return _level.Get(); }
     PlayerInfo* Player() const { return _player.Get(); }
@@ -225,8 +226,8 @@ private:
         std::string names;
         for (tarnwick::common::BaseSystemCore* system : std::initializer_list<tarnwick::common::BaseSystemCore*>{
                  systems.inputHandling, systems.rayCast, systems.movement, systems.players, systems.death,
-                 systems.collisions, systems.levelState, systems.finishCamera, systems.colorScheme,
-                 systems.playerView, systems.playerSkin, systems.enemyView, systems.neutralView})
+                 systems.collisions, systems.levelState, systems.finishCamera, systems.colorScheme, systems.playerView,
+                 systems.playerSkin, systems.enemyView, systems.neutralView})
             if (!system->IsInitialized()) names += " " + tarnwick::common::FullTypeName(typeid(*system));
         return names;
     }

@@ -48,9 +48,7 @@ public:
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
     int port() const { return _port; }
-    std::string Url(const std::string& path = "/") const {
-        return "http://127.0.0.1:" + std::to_string(_port) + path;
-    }
+    std::string Url(const std::string& path = "/") const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
 
 private:
     static const char* Reason(int status) {

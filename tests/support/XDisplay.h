@@ -1,8 +1,8 @@
 #pragma once
 // An X display for tests and benchmarks that draw: the one in DISPLAY, or an Xvfb this process
 // starts on a free display number and stops at exit. XDisplay::Ensure() is false when neither works.
-#include <signal.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

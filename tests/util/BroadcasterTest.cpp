@@ -44,7 +44,8 @@ TEST_F(BroadcasterTest, TargetCollectionGoesWithItsLastEvent) {
     hub.AddListener(target, 2, listener);
     hub.Invoke(target, 1, true, EventParams::Empty);
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_NE(errors[1].find("Unable to find any event with code 1 that is registered for game object target"), std::string::npos);
+    EXPECT_NE(errors[1].find("Unable to find any event with code 1 that is registered for game object target"),
+              std::string::npos);
 }
 
 TEST_F(BroadcasterTest, ParamsAreReadTypedAndCopiedPerListener) {

@@ -93,7 +93,7 @@ TEST_F(KelvaneLogTest, FilterKeepsErrorsAndAlwaysExceptions) {
         bool kept;
     };
     const Case cases[] = {
-        {LogType::Error, LogType::Warning, false}, {LogType::Error, LogType::Error, true},
+        {LogType::Error, LogType::Warning, false},  {LogType::Error, LogType::Error, true},
         {LogType::Error, LogType::Exception, true}, {LogType::Error, LogType::Log, false},
         {LogType::Warning, LogType::Assert, true},  {LogType::Warning, LogType::Log, false},
     };
@@ -169,9 +169,11 @@ TEST_F(KelvaneLogTest, PlainWritesPassTheGateOnlyWhenOpenTheRestAlways) {
     KelvaneLog::LogWarningFormat("hp {0} of {1}", 3, 5);
     KelvaneLog::LogErrorFormat("{0}{0}", "ab");
     KelvaneLog::LogException(std::runtime_error("boom"));
-    const std::vector<std::pair<std::string, LogType>> expected = {
-        {"plain", LogType::Log}, {"42", LogType::Log}, {"hp 3 of 5", LogType::Warning},
-        {"abab", LogType::Error}, {"boom", LogType::Exception}};
+    const std::vector<std::pair<std::string, LogType>> expected = {{"plain", LogType::Log},
+                                                                   {"42", LogType::Log},
+                                                                   {"hp 3 of 5", LogType::Warning},
+                                                                   {"abab", LogType::Error},
+                                                                   {"boom", LogType::Exception}};
     if (KelvaneLog::IsGateOpen()) {
         EXPECT_EQ(seen, expected);
     } else {

@@ -18,9 +18,9 @@
 
 #include <fmt/format.h>
 
+#include "gamedata/config/ConfigLoader.h"
 #include "gamedata/level/LevelParser.h"
 #include "gamedata/level/LevelReachability.h"
-#include "gamedata/config/ConfigLoader.h"
 
 namespace fs = std::filesystem;
 using namespace kelvane::hypercasual;

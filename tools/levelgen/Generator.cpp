@@ -57,8 +57,9 @@ bool HasTheAskedShape(const levelsolve::SearchResult& s, double difficulty) {
 std::vector<GeneratedLevel> Generate(const GenerateRequest& request, const kh::CoreConfig& core) {
     const int maxMult = std::max(1, static_cast<int>(std::floor(core.maxMult)));
     if (request.width < kMinWidth || request.height < MinHeight(maxMult))
-        throw std::invalid_argument(fmt::format("a {}x{} grid is too small: levels need at least {}x{} for {} multipliers",
-                                                request.width, request.height, kMinWidth, MinHeight(maxMult), maxMult));
+        throw std::invalid_argument(
+            fmt::format("a {}x{} grid is too small: levels need at least {}x{} for {} multipliers", request.width,
+                        request.height, kMinWidth, MinHeight(maxMult), maxMult));
     const SketchParams base = ParamsFor(request.difficulty, request.width, request.height, maxMult);
     Rng rng(request.seed);
     std::vector<GeneratedLevel> out;

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "gamedata/level/LevelData.h"
 #include "gamedata/config/ConfigTypes.h"
+#include "gamedata/level/LevelData.h"
 #include "tools/levelgen/LevelSketch.h"
 #include "tools/levelsolve/LevelSolver.h"
 
@@ -27,7 +27,7 @@ struct GenerateRequest {
     double difficulty = 3;
     int count = 1;
     double tolerance = 0.75;
-    int attempts = 3000;  // candidates per level before settling for the closest
+    int attempts = 3000;             // candidates per level before settling for the closest
     std::string namePrefix = "gen";  // level k is "<prefix>-<seed>-<k>.json"
 };
 

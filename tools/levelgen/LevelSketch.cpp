@@ -29,7 +29,10 @@ enum class Kind : char { Wall, Floor, KeptWall };
 class Carving {
 public:
     explicit Carving(const SketchParams& p)
-        : _w(p.width), _h(p.height), _playTop(p.height - 4 - p.maxMult), _cells(static_cast<std::size_t>(_w * _h), Kind::Wall) {}
+        : _w(p.width),
+          _h(p.height),
+          _playTop(p.height - 4 - p.maxMult),
+          _cells(static_cast<std::size_t>(_w * _h), Kind::Wall) {}
 
     bool InPlay(Cell c) const { return c.x >= 1 && c.x <= _w - 2 && c.y >= 1 && c.y <= _playTop; }
     Kind At(Cell c) const { return _cells[Index(c)]; }
@@ -220,8 +223,10 @@ std::optional<LevelSketch> SketchLevel(Rng& rng, const SketchParams& p) {
     const int spread = std::max(1, p.spacing);
     while (foods > 1 && (p.exactFights ? (2 * spread + 1) * (foods + enemies) > 2 * static_cast<int>(places.size())
                                        : spread * (foods + enemies) > static_cast<int>(places.size()))) {
-        if (enemies > 0 && enemies == foods) --enemies;
-        else --foods;
+        if (enemies > 0 && enemies == foods)
+            --enemies;
+        else
+            --foods;
     }
     const int wanted = foods + enemies;
 
@@ -250,10 +255,12 @@ std::optional<LevelSketch> SketchLevel(Rng& rng, const SketchParams& p) {
         for (int i = 0; i < wanted; ++i) {
             const bool fight = enemy[static_cast<std::size_t>(i)];
             const bool nearFight = fight || (i > 0 && enemy[static_cast<std::size_t>(i - 1)]);
-            const std::size_t gap = i == 0 ? 0 : static_cast<std::size_t>(nearFight && p.exactFights ? std::max(3, spread + 1) : spread);
+            const std::size_t gap =
+                i == 0 ? 0 : static_cast<std::size_t>(nearFight && p.exactFights ? std::max(3, spread + 1) : spread);
             const std::size_t need = static_cast<std::size_t>(spread * (wanted - i));
             const std::size_t slack = places.size() > at + need ? places.size() - at - need : 0;
-            at += gap + static_cast<std::size_t>(rng.Int(0, static_cast<int>(slack / static_cast<std::size_t>(wanted - i))));
+            at += gap +
+                  static_cast<std::size_t>(rng.Int(0, static_cast<int>(slack / static_cast<std::size_t>(wanted - i))));
             while (fight && p.exactFights && at < places.size() && !roomyForAFight(places[at])) ++at;
             if (at >= places.size()) break;  // the route is full: the items placed so far will do
             slots.push_back(at);
@@ -286,9 +293,12 @@ std::optional<LevelSketch> SketchLevel(Rng& rng, const SketchParams& p) {
             hp -= e;
         } else {
             int f;
-            if (i + 1 < items && enemy[static_cast<std::size_t>(i + 1)]) f = 5 * rng.Int(2, 6);  // a meal for a fight
-            else if (i > lastEnemy) f = std::min(40, RoundTo5(std::max(5, (p.finishHp - hp) / std::max(1, items - i))));
-            else f = 5 * rng.Int(1, 4);
+            if (i + 1 < items && enemy[static_cast<std::size_t>(i + 1)])
+                f = 5 * rng.Int(2, 6);  // a meal for a fight
+            else if (i > lastEnemy)
+                f = std::min(40, RoundTo5(std::max(5, (p.finishHp - hp) / std::max(1, items - i))));
+            else
+                f = 5 * rng.Int(1, 4);
             symbols[at] = 'f';
             health[at] = f;
             hp += f;
@@ -308,8 +318,10 @@ std::optional<LevelSketch> SketchLevel(Rng& rng, const SketchParams& p) {
         const Cell at = trap ? end->first : end->last;
         symbols[{at.x, at.y}] = trap ? 'e' : 'f';
         health[{at.x, at.y}] = trap ? RoundTo5(highest + rng.Int(5, 20)) : 5 * rng.Int(2, 4);
-        if (trap) noApproach.insert({at, end->direction * -1});
-        else highest += health[{at.x, at.y}];
+        if (trap)
+            noApproach.insert({at, end->direction * -1});
+        else
+            highest += health[{at.x, at.y}];
     }
 
     // A fight may be lost, and one lost in front of anything but plain floor two tiles on is a

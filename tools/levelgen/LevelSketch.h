@@ -25,15 +25,15 @@ namespace hc::levelgen {
 struct SketchParams {
     int width = 9;
     int height = 15;
-    int maxMult = 5;     // multiplier tiles above the block
-    int turns = 2;       // slides of the main route before the approach to the finish
+    int maxMult = 5;  // multiplier tiles above the block
+    int turns = 2;    // slides of the main route before the approach to the finish
     int foods = 1;
     int enemies = 0;
     int traps = 0;
     int detours = 0;
     int playerHp = 10;
-    int finishHp = 60;   // hit points the main route should bring to the block (about)
-    int spacing = 2;     // route tiles from one item to the next (at least 3 next to an enemy)
+    int finishHp = 60;  // hit points the main route should bring to the block (about)
+    int spacing = 2;    // route tiles from one item to the next (at least 3 next to an enemy)
     // Enemies only where a lost fight ends the same at any frame rate (the level model's exactness:
     // plain floor two tiles beyond them). Off packs the route tighter, for stress tests of the solver.
     bool exactFights = true;
@@ -42,7 +42,7 @@ struct SketchParams {
 struct LevelSketch {
     std::vector<std::string> rows;  // top row first, as a level file holds them
     int playerHp = 10;
-    std::vector<int> food;          // reading order, as the level file lists them
+    std::vector<int> food;  // reading order, as the level file lists them
     std::vector<int> enemies;
     bool showTutorial = false;
 };

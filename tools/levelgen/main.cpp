@@ -27,7 +27,9 @@ namespace {
 
 int Usage(const std::string& why = {}) {
     if (!why.empty()) fmt::print(stderr, "levelgen: {}\n", why);
-    fmt::print(stderr, "usage: levelgen --seed N --size WxH --difficulty D [--count K] [--tolerance T] [--config DIR] [--prefix NAME] OUT_DIR\n");
+    fmt::print(stderr,
+               "usage: levelgen --seed N --size WxH --difficulty D [--count K] [--tolerance T] [--config DIR] [--prefix "
+               "NAME] OUT_DIR\n");
     return 2;
 }
 
@@ -47,7 +49,8 @@ int main(int argc, char** argv) {
             if (*end) return Usage("--seed needs a whole number");
             seed = true;
         } else if (a == "--size" && hasValue) {
-            if (std::sscanf(args[++i].c_str(), "%dx%d", &request.width, &request.height) != 2) return Usage("--size needs WxH");
+            if (std::sscanf(args[++i].c_str(), "%dx%d", &request.width, &request.height) != 2)
+                return Usage("--size needs WxH");
             size = true;
         } else if (a == "--difficulty" && hasValue) {
             request.difficulty = std::strtod(args[++i].c_str(), &end);
@@ -72,7 +75,8 @@ int main(int argc, char** argv) {
             return Usage(fmt::format("unexpected \"{}\"", a));
         }
     }
-    if (!seed || !size || !difficulty || outDir.empty()) return Usage("--seed, --size, --difficulty and OUT_DIR are needed");
+    if (!seed || !size || !difficulty || outDir.empty())
+        return Usage("--seed, --size, --difficulty and OUT_DIR are needed");
 
     std::vector<kelvane::hypercasual::DataError> errors;
     auto config = kelvane::hypercasual::TryLoadConfigSet(configDir, errors);
@@ -92,7 +96,9 @@ int main(int argc, char** argv) {
     for (const auto& g : levels) {
         std::ofstream(fs::path(outDir) / g.name) << g.text;
         fmt::print("{}{}\n", hc::levelsolve::ReportLine(g.report),
-                   g.withinTolerance ? "" : fmt::format(" -- outside the asked difficulty {} after {} candidates", request.difficulty, g.candidates));
+                   g.withinTolerance ? ""
+                                     : fmt::format(" -- outside the asked difficulty {} after {} candidates",
+                                                   request.difficulty, g.candidates));
         allWithin = allWithin && g.withinTolerance;
     }
     return allWithin ? 0 : 1;

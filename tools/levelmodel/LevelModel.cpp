@@ -96,7 +96,8 @@ Model::Model(LevelData level, Rules rules) : _level(std::move(level)), _rules(ru
         throw std::invalid_argument(_level.source + ": the model needs a finish line of exactly one '='");
     const GridPos line = _level.finishLine.front();
     if (_level.block.pos != GridPos{line.column, line.row + 1} || _level.multipliers.empty())
-        throw std::invalid_argument(_level.source + ": the model needs 'B' right beyond '=' and multiplier tiles beyond it");
+        throw std::invalid_argument(_level.source +
+                                    ": the model needs 'B' right beyond '=' and multiplier tiles beyond it");
     for (int row = line.row; row <= _level.multipliers.back().row; ++row)
         for (int side : {-1, 1})
             if (_level.At({line.column + side, row}) != '#')
@@ -107,7 +108,8 @@ Model::Model(LevelData level, Rules rules) : _level(std::move(level)), _rules(ru
     _enemyIndex.assign(cells, -1);
     auto cell = [&](GridPos p) { return static_cast<std::size_t>(p.row * _level.width + p.column); };
     for (std::size_t i = 0; i < _level.foods.size(); ++i) _foodIndex[cell(_level.foods[i].pos)] = static_cast<int>(i);
-    for (std::size_t i = 0; i < _level.enemies.size(); ++i) _enemyIndex[cell(_level.enemies[i].pos)] = static_cast<int>(i);
+    for (std::size_t i = 0; i < _level.enemies.size(); ++i)
+        _enemyIndex[cell(_level.enemies[i].pos)] = static_cast<int>(i);
 }
 
 int Model::FoodAt(GridPos p) const {
@@ -162,7 +164,8 @@ struct Model::Slide {
         step.events.push_back(e);
     }
     void Eat(int index, GridPos tile, std::int32_t& counter) {
-        counter = limits::AddUpTo(counter, model._level.foods[static_cast<std::size_t>(index)].health, limits::kMaxHitPoints);
+        counter =
+            limits::AddUpTo(counter, model._level.foods[static_cast<std::size_t>(index)].health, limits::kMaxHitPoints);
         s().food[static_cast<std::size_t>(index)] = false;
         Emit(Event::Kind::Food, tile, std::max(0, counter));
     }
@@ -261,7 +264,8 @@ struct Model::Slide {
                 return false;
             }
             if (FoodThere(cell, other)) {
-                meals = limits::AddUpTo(meals, model._level.foods[static_cast<std::size_t>(other)].health, limits::kMaxHitPoints);
+                meals = limits::AddUpTo(meals, model._level.foods[static_cast<std::size_t>(other)].health,
+                                        limits::kMaxHitPoints);
                 s().food[static_cast<std::size_t>(other)] = false;
                 Emit(Event::Kind::Food, cell, std::max(0, outcome()));
             } else if (EnemyThere(cell, other)) {
@@ -294,7 +298,8 @@ struct Model::Slide {
             const GridPos cell = Ahead(tile, k);
             const char c = At(cell);
             int other = -1;
-            const bool open = c != '#' && c != ' ' && c != '=' && c != 'B' && !FoodThere(cell, other) && !EnemyThere(cell, other);
+            const bool open =
+                c != '#' && c != ' ' && c != '=' && c != 'B' && !FoodThere(cell, other) && !EnemyThere(cell, other);
             if (!open && !(c == 'B' && crossed))
                 Inexact(fmt::format("a fight lost at ({}, {}) with '{}' {} tiles behind the enemy, where its push ends",
                                     tile.column, tile.row, c, k));
@@ -318,7 +323,8 @@ struct Model::Slide {
         const int tiles = static_cast<int>(model._level.multipliers.size());
         const float span = static_cast<float>(tiles + 1);  // from the finish line to the farthest tile
         if (static_cast<float>(h) >= rules.maxHp * (1.0f - 0.5f / span))
-            Inexact(fmt::format("the finish push with {} hit points may reach the wall beyond the last multiplier", h), false);
+            Inexact(fmt::format("the finish push with {} hit points may reach the wall beyond the last multiplier", h),
+                    false);
         const auto r = static_cast<std::int32_t>(
             std::floor(Remap(0.0f, rules.maxHp, rules.minMult, rules.maxMult, static_cast<float>(h))));
         if (r < 1 || r > tiles) {
@@ -340,15 +346,16 @@ Step Model::Apply(const State& state, Swipe swipe) const {
     Slide slide{*this, Step{state, {}, true, {}, true, 0, 0}, Delta(swipe)};
     if (state.outcome != Outcome::Playing) return slide.step;
     slide.Run();
-    slide.step.tilesMoved =
-        std::abs(slide.step.next.player.column - state.player.column) + std::abs(slide.step.next.player.row - state.player.row);
+    slide.step.tilesMoved = std::abs(slide.step.next.player.column - state.player.column) +
+                            std::abs(slide.step.next.player.row - state.player.row);
     return slide.step;
 }
 
 Model LoadModel(const std::filesystem::path& levelFile, const std::filesystem::path& configDir) {
     using namespace kelvane::hypercasual;
     std::vector<DataError> errors;
-    const auto core = LoadConfigFile<CoreConfig>(configDir / "core.json", (configDir / "core.json").generic_string(), errors);
+    const auto core =
+        LoadConfigFile<CoreConfig>(configDir / "core.json", (configDir / "core.json").generic_string(), errors);
     if (!core) throw DataLoadError(std::move(errors));
     return Model(ParseLevelFile(levelFile, levelFile.generic_string(), LevelRules::From(*core)), Rules::From(*core));
 }

@@ -55,8 +55,8 @@
 #include <string>
 #include <vector>
 
-#include "gamedata/level/LevelData.h"
 #include "gamedata/config/ConfigTypes.h"
+#include "gamedata/level/LevelData.h"
 
 namespace hc::levelmodel {
 
@@ -95,10 +95,10 @@ struct StateHash {
 struct Event {
     enum class Kind { Food, Enemy, Wall, FinishLine, Block, Win, Death };
     Kind kind = Kind::Wall;
-    GridPos tile;               // food, enemy, block, '=': its tile; wall, win, death: where the player ends
-    std::int32_t hp = 0;        // the player's hit points after the event (a fight: once it has played out)
-    std::int32_t before = 0;    // Enemy, Block: the player's hit points when it was met
-    std::int32_t enemyHp = 0;   // Enemy: the enemy's hit points; Block: the block's (it takes the player's)
+    GridPos tile;                 // food, enemy, block, '=': its tile; wall, win, death: where the player ends
+    std::int32_t hp = 0;          // the player's hit points after the event (a fight: once it has played out)
+    std::int32_t before = 0;      // Enemy, Block: the player's hit points when it was met
+    std::int32_t enemyHp = 0;     // Enemy: the enemy's hit points; Block: the block's (it takes the player's)
     std::int32_t multiplier = 0;  // Win
 
     friend bool operator==(const Event&, const Event&) = default;
@@ -115,8 +115,8 @@ struct Step {
     // the game's timing may change where the player ends, its hit points or what is left. A finish
     // push that may reach the far wall is the one case of events alone (a Wall before the Win).
     bool outcomeExact = true;
-    int tilesMoved = 0;   // how far the player went (for pacing scripts)
-    int fights = 0;       // fights begun, the finish push included
+    int tilesMoved = 0;  // how far the player went (for pacing scripts)
+    int fights = 0;      // fights begun, the finish push included
 };
 
 class Model {

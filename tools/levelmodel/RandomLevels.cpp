@@ -28,7 +28,8 @@ private:
 
 class Layout {
 public:
-    Layout(int width, int height) : _width(width), _rows(static_cast<std::size_t>(height), std::string(static_cast<std::size_t>(width), '#')) {}
+    Layout(int width, int height)
+        : _width(width), _rows(static_cast<std::size_t>(height), std::string(static_cast<std::size_t>(width), '#')) {}
     char At(int x, int z) const { return _rows[static_cast<std::size_t>(z)][static_cast<std::size_t>(x)]; }
     void Set(int x, int z, char c) { _rows[static_cast<std::size_t>(z)][static_cast<std::size_t>(x)] = c; }
     int Width() const { return _width; }

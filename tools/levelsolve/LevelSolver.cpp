@@ -83,7 +83,8 @@ std::string RouteScript(const kelvane::hypercasual::LevelData& level, const kelv
     const double speed = std::max(1, core.baseSpeed) / tile;  // tiles a second
     // Generous: a swipe made while the player still moves would be dropped by the game.
     auto playOut = [&](const levelmodel::Step& step) {
-        return 0.4 + 1.25 * (step.tilesMoved / speed + static_cast<float>(step.fights) * core.playerBasePushEnemyDuration);
+        return 0.4 +
+               1.25 * (step.tilesMoved / speed + static_cast<float>(step.fights) * core.playerBasePushEnemyDuration);
     };
     std::string script = fmt::format("# {}: the best route ({} swipes)\n1.25 start\n", level.source, route.size());
     double at = 1.5;
@@ -95,7 +96,8 @@ std::string RouteScript(const kelvane::hypercasual::LevelData& level, const kelv
         state = step.next;
     }
     // The finish push runs at most over the multiplier tiles and the line, then the death timeout.
-    const double push = (static_cast<double>(level.multipliers.size()) + 2) * tile / std::max(1, core.blockFinishPushSpeed);
+    const double push =
+        (static_cast<double>(level.multipliers.size()) + 2) * tile / std::max(1, core.blockFinishPushSpeed);
     script += fmt::format("{:.2f} quit\n", at + push + core.playerDeathTimeout + 1.0);
     return script;
 }
@@ -131,13 +133,13 @@ std::string ReportLine(const LevelReport& r) {
     const SearchResult& s = r.search;
     std::string line = fmt::format("{}: {}x{} {}", r.file, r.width, r.height, VerdictName(s.verdict));
     if (s.bestMultiplier > 0)
-        line += fmt::format(", best x{} in {} swipes, a win in {}, {} of {} first swipes lose, {} traps, difficulty {:.2f}",
-                            s.bestMultiplier, s.parSwipes, s.fewestSwipesToWin, s.losingFirstSwipes, s.firstSwipes,
-                            s.traps, s.difficulty);
+        line +=
+            fmt::format(", best x{} in {} swipes, a win in {}, {} of {} first swipes lose, {} traps, difficulty {:.2f}",
+                        s.bestMultiplier, s.parSwipes, s.fewestSwipesToWin, s.losingFirstSwipes, s.firstSwipes, s.traps,
+                        s.difficulty);
     line += fmt::format(" ({} states)", s.states);
     if (s.verdict == SearchResult::Verdict::OverBudget) line += ": the search ran out of budget, nothing is proven";
-    if (r.inexactSwipes)
-        line += fmt::format("; {} swipes not exact, the first: {}", r.inexactSwipes, r.firstInexact);
+    if (r.inexactSwipes) line += fmt::format("; {} swipes not exact, the first: {}", r.inexactSwipes, r.firstInexact);
     return line;
 }
 

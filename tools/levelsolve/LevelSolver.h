@@ -13,9 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "gamedata/config/ConfigTypes.h"
 #include "gamedata/level/LevelData.h"
 #include "levelmodel/LevelModel.h"
-#include "gamedata/config/ConfigTypes.h"
 #include "tools/levelsolve/Search.h"
 
 namespace hc::levelsolve {
@@ -24,14 +24,12 @@ struct LevelReport {
     std::string file;
     int width = 0, height = 0;
     SearchResult search;
-    std::size_t inexactSwipes = 0;  // swipes, over all states searched, whose outcome the model cannot tell
-    std::string firstInexact;       // why, for the first of them
+    std::size_t inexactSwipes = 0;        // swipes, over all states searched, whose outcome the model cannot tell
+    std::string firstInexact;             // why, for the first of them
     std::size_t eventsInexactSwipes = 0;  // swipes whose outcome is exact but whose events may differ
                                           // (a long finish push may meet the far wall first)
     // Winnable, searched to the end and exact everywhere: every figure holds in the game.
-    bool Proven() const {
-        return search.verdict == SearchResult::Verdict::Winnable && inexactSwipes == 0;
-    }
+    bool Proven() const { return search.verdict == SearchResult::Verdict::Winnable && inexactSwipes == 0; }
 };
 
 // Solves a parsed level under the configuration's rules.

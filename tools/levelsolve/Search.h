@@ -56,18 +56,18 @@ struct SearchBudget {
 struct SearchResult {
     enum class Verdict { Winnable, Unwinnable, OverBudget };
     Verdict verdict = Verdict::Unwinnable;
-    std::size_t states = 0;          // distinct resting states found
-    int bestMultiplier = 0;          // 0: no win found
-    int worstMultiplier = 0;         // the lowest multiplier any win gives
-    std::vector<int> multipliers;    // every multiplier some win gives, ascending
-    int parSwipes = 0;               // fewest swipes that win with bestMultiplier
-    int fewestSwipesToWin = 0;       // fewest swipes that win at all
-    std::vector<Swipe> bestRoute;    // parSwipes swipes that win with bestMultiplier
-    int firstSwipes = 0;             // first swipes that move the character
-    int losingFirstSwipes = 0;       // of those, the ones after which no win can be reached
-    std::size_t traps = 0;           // swipes from a state that can still win into a loss or a state
-                                     // that cannot (the level's ways to lose)
-    double difficulty = 0;           // log2 of the random swiper's swipes to the best win
+    std::size_t states = 0;        // distinct resting states found
+    int bestMultiplier = 0;        // 0: no win found
+    int worstMultiplier = 0;       // the lowest multiplier any win gives
+    std::vector<int> multipliers;  // every multiplier some win gives, ascending
+    int parSwipes = 0;             // fewest swipes that win with bestMultiplier
+    int fewestSwipesToWin = 0;     // fewest swipes that win at all
+    std::vector<Swipe> bestRoute;  // parSwipes swipes that win with bestMultiplier
+    int firstSwipes = 0;           // first swipes that move the character
+    int losingFirstSwipes = 0;     // of those, the ones after which no win can be reached
+    std::size_t traps = 0;         // swipes from a state that can still win into a loss or a state
+                                   // that cannot (the level's ways to lose)
+    double difficulty = 0;         // log2 of the random swiper's swipes to the best win
     // With OverBudget the figures are those of the part searched: a win found is a real win, but
     // a better one may lie beyond.
 };
@@ -84,12 +84,16 @@ struct RandomSwiper {
     struct SparseRow {
         std::vector<std::pair<std::int32_t, double>> entries;
         void Add(std::int32_t column, double value) {
-            auto it = std::lower_bound(entries.begin(), entries.end(), column, [](const auto& e, std::int32_t c) { return e.first < c; });
-            if (it != entries.end() && it->first == column) it->second += value;
-            else entries.insert(it, {column, value});
+            auto it = std::lower_bound(entries.begin(), entries.end(), column,
+                                       [](const auto& e, std::int32_t c) { return e.first < c; });
+            if (it != entries.end() && it->first == column)
+                it->second += value;
+            else
+                entries.insert(it, {column, value});
         }
         double At(std::int32_t column) const {
-            auto it = std::lower_bound(entries.begin(), entries.end(), column, [](const auto& e, std::int32_t c) { return e.first < c; });
+            auto it = std::lower_bound(entries.begin(), entries.end(), column,
+                                       [](const auto& e, std::int32_t c) { return e.first < c; });
             return it != entries.end() && it->first == column ? it->second : 0.0;
         }
     };
@@ -103,7 +107,8 @@ struct RandomSwiper {
         std::vector<std::vector<std::int32_t>> holders(n);
         for (std::size_t r = 0; r < n; ++r)
             for (const auto& [c, v] : rows[r].entries)
-                if (static_cast<std::size_t>(c) != r) holders[static_cast<std::size_t>(c)].push_back(static_cast<std::int32_t>(r));
+                if (static_cast<std::size_t>(c) != r)
+                    holders[static_cast<std::size_t>(c)].push_back(static_cast<std::int32_t>(r));
         std::vector<char> done(n, 0);
         std::vector<std::pair<std::int32_t, double>> merged;
         for (std::size_t v = 0; v < n; ++v) {
@@ -126,7 +131,8 @@ struct RandomSwiper {
                     } else if (i == a.size() || b[j].first < a[i].first) {
                         if (static_cast<std::size_t>(b[j].first) > v) {
                             merged.push_back({b[j].first, -f * b[j].second});
-                            if (static_cast<std::size_t>(b[j].first) != ur) holders[static_cast<std::size_t>(b[j].first)].push_back(r);
+                            if (static_cast<std::size_t>(b[j].first) != ur)
+                                holders[static_cast<std::size_t>(b[j].first)].push_back(r);
                         }
                         ++j;
                     } else {
@@ -145,7 +151,8 @@ struct RandomSwiper {
             double pivot = 0;
             for (const auto& [c, value] : rows[v].entries) {
                 const auto uc = static_cast<std::size_t>(c);
-                if (uc == v) pivot = value;
+                if (uc == v)
+                    pivot = value;
                 else if (uc > v) {
                     b1[v] -= value * b1[uc];
                     b2[v] -= value * b2[uc];
@@ -219,8 +226,11 @@ struct RandomSwiper {
         std::vector<std::int32_t> local(n, -1);
         for (const auto& members : parts) {
             const std::size_t size = members.size();
-            for (std::size_t i = 0; i < size; ++i) local[static_cast<std::size_t>(members[i])] = static_cast<std::int32_t>(i);
-            auto inPart = [&](std::int32_t to) { return to >= 0 && part[static_cast<std::size_t>(to)] == part[static_cast<std::size_t>(members[0])]; };
+            for (std::size_t i = 0; i < size; ++i)
+                local[static_cast<std::size_t>(members[i])] = static_cast<std::int32_t>(i);
+            auto inPart = [&](std::int32_t to) {
+                return to >= 0 && part[static_cast<std::size_t>(to)] == part[static_cast<std::size_t>(members[0])];
+            };
             // Rows of (I - A) x = b, for x = p and x = m at once; only this part's columns are kept.
             std::vector<SparseRow> rows(size);
             std::vector<double> bp(size, 0.0), bm(size, 0.0);
@@ -231,8 +241,10 @@ struct RandomSwiper {
                 const double k = static_cast<double>(edges[us].size());
                 bm[i] = 1.0;
                 for (std::int32_t to : edges[us]) {
-                    if (to == kBestWin) bp[i] += 1.0 / k;
-                    else if (inPart(to)) rows[i].Add(local[static_cast<std::size_t>(to)], -1.0 / k);
+                    if (to == kBestWin)
+                        bp[i] += 1.0 / k;
+                    else if (inPart(to))
+                        rows[i].Add(local[static_cast<std::size_t>(to)], -1.0 / k);
                     else if (to >= 0) {
                         bp[i] += p[static_cast<std::size_t>(to)] / k;
                         bm[i] += m[static_cast<std::size_t>(to)] / k;
@@ -301,7 +313,8 @@ SearchResult Search(const Model& model, const SearchBudget& budget = {}) {
                     next[at][i] = kWon;
                     winMultiplier[at][i] = static_cast<std::int8_t>(o.multiplier);
                     const int swipes = nodes[at].depth + 1;
-                    if (std::none_of(firstWins.begin(), firstWins.end(), [&](const Win& w) { return w.multiplier == o.multiplier; }))
+                    if (std::none_of(firstWins.begin(), firstWins.end(),
+                                     [&](const Win& w) { return w.multiplier == o.multiplier; }))
                         firstWins.push_back({o.multiplier, static_cast<std::int32_t>(at), swipe, swipes});
                     break;
                 }
@@ -318,7 +331,8 @@ SearchResult Search(const Model& model, const SearchBudget& budget = {}) {
     result.states = states.size();
 
     if (!firstWins.empty()) {
-        std::sort(firstWins.begin(), firstWins.end(), [](const Win& a, const Win& b) { return a.multiplier < b.multiplier; });
+        std::sort(firstWins.begin(), firstWins.end(),
+                  [](const Win& a, const Win& b) { return a.multiplier < b.multiplier; });
         for (const Win& w : firstWins) result.multipliers.push_back(w.multiplier);
         const Win& best = firstWins.back();
         result.bestMultiplier = best.multiplier;
@@ -332,8 +346,9 @@ SearchResult Search(const Model& model, const SearchBudget& budget = {}) {
         std::reverse(result.bestRoute.begin(), result.bestRoute.end());
         result.bestRoute.push_back(best.via);
     }
-    result.verdict = overBudget ? SearchResult::Verdict::OverBudget
-                                : (firstWins.empty() ? SearchResult::Verdict::Unwinnable : SearchResult::Verdict::Winnable);
+    result.verdict = overBudget
+                         ? SearchResult::Verdict::OverBudget
+                         : (firstWins.empty() ? SearchResult::Verdict::Unwinnable : SearchResult::Verdict::Winnable);
     if (overBudget) return result;  // the graph is not whole: no figures that need all of it
 
     // Which states can still reach a win, and which can reach any end (backwards over the edges).
@@ -384,10 +399,13 @@ SearchResult Search(const Model& model, const SearchBudget& budget = {}) {
             for (std::size_t i = 0; i < 4; ++i) {
                 const std::int32_t to = next[s][i];
                 if (to == kBlocked) continue;
-                if (to == kWon) moves[s].push_back(winMultiplier[s][i] == result.bestMultiplier ? detail::RandomSwiper::kBestWin
-                                                                                              : detail::RandomSwiper::kOtherEnd);
-                else if (to == kLost) moves[s].push_back(detail::RandomSwiper::kOtherEnd);
-                else moves[s].push_back(to);
+                if (to == kWon)
+                    moves[s].push_back(winMultiplier[s][i] == result.bestMultiplier ? detail::RandomSwiper::kBestWin
+                                                                                    : detail::RandomSwiper::kOtherEnd);
+                else if (to == kLost)
+                    moves[s].push_back(detail::RandomSwiper::kOtherEnd);
+                else
+                    moves[s].push_back(to);
             }
         }
         result.difficulty = std::log2(std::max(1.0, detail::RandomSwiper::SwipesToBestWin(moves, doomed)));

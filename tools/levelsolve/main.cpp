@@ -18,8 +18,8 @@
 
 #include <fmt/format.h>
 
-#include "gamedata/level/LevelParser.h"
 #include "gamedata/config/ConfigLoader.h"
+#include "gamedata/level/LevelParser.h"
 #include "tools/levelsolve/LevelSolver.h"
 
 namespace fs = std::filesystem;
@@ -58,9 +58,12 @@ int Run(int argc, char** argv) {
     std::vector<fs::path> inputs;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--json") json = true;
-        else if (a == "--script" && i + 1 < args.size()) scriptOut = args[++i];
-        else if (a == "--config" && i + 1 < args.size()) configDir = args[++i];
+        if (a == "--json")
+            json = true;
+        else if (a == "--script" && i + 1 < args.size())
+            scriptOut = args[++i];
+        else if (a == "--config" && i + 1 < args.size())
+            configDir = args[++i];
         else if (a == "--max-states" && i + 1 < args.size()) {
             const long long n = std::atoll(args[++i].c_str());
             if (n < 1) return Usage();
@@ -68,8 +71,10 @@ int Run(int argc, char** argv) {
         } else if (a == "--help" || a == "-h") {
             Usage();
             return 0;
-        } else if (!a.empty() && a[0] == '-') return Usage();
-        else inputs.emplace_back(a);
+        } else if (!a.empty() && a[0] == '-')
+            return Usage();
+        else
+            inputs.emplace_back(a);
     }
 
     std::vector<DataError> errors;
@@ -100,8 +105,10 @@ int Run(int argc, char** argv) {
             continue;
         }
         allProven = allProven && report.Proven();
-        if (json) all.push_back(ReportJson(report));
-        else fmt::print("{}\n", ReportLine(report));
+        if (json)
+            all.push_back(ReportJson(report));
+        else
+            fmt::print("{}\n", ReportLine(report));
         if (!scriptOut.empty() && report.Proven()) {
             fs::path out = scriptOut;
             if (levels.size() > 1) {

@@ -4,10 +4,10 @@
 
 #include <fmt/format.h>
 
-#include "core/Container.h"
 #include "contracts/CGUI.h"
-#include "gui/GuiManager.h"
 #include "contracts/CGame.h"
+#include "core/Container.h"
+#include "gui/GuiManager.h"
 #include "platform/GameObject.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/ui/EventSystem.h"
@@ -19,7 +19,7 @@ namespace hc::soak {
 namespace {
 
 constexpr int kPointer = 0;
-constexpr double kPauseAfterTap = 0.3;    // game seconds before the next action
+constexpr double kPauseAfterTap = 0.3;     // game seconds before the next action
 constexpr double kPauseAfterSwipe = 0.45;  // about one slide of a few tiles
 constexpr double kGiveUpAfter = 90;        // game seconds of play without the level ending
 
@@ -80,9 +80,9 @@ std::optional<glm::vec2> SoakDriver::ButtonAt(const char* name) const {
 }
 
 std::string SoakDriver::Describe() const {
-    std::string out = fmt::format("level index {}, {}, input {}; windows:", _game ? _game->LvlNum.Value() : -1,
-                                  _playing ? "in play" : "not in play",
-                                  _game && _game->BlockInput.Value() ? "blocked" : "open");
+    std::string out =
+        fmt::format("level index {}, {}, input {}; windows:", _game ? _game->LvlNum.Value() : -1,
+                    _playing ? "in play" : "not in play", _game && _game->BlockInput.Value() ? "blocked" : "open");
     if (kelvane::gui::GuiManager* manager = _gui.Get()) {
         for (kelvane::gui::GuiControllerBase* window : manager->StackWindows()) {
             if (window->IsHidden() || !window->gameObject()->activeInHierarchy()) continue;
@@ -119,7 +119,8 @@ void SoakDriver::Drive() {
         return;
     }
     static constexpr std::array<glm::vec2, 4> kDirections{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
-    const glm::vec2 screen(static_cast<float>(platform::ui::Screen::width()), static_cast<float>(platform::ui::Screen::height()));
+    const glm::vec2 screen(static_cast<float>(platform::ui::Screen::width()),
+                           static_cast<float>(platform::ui::Screen::height()));
     const glm::vec2 centre = screen * 0.5f;
     const glm::vec2 direction = kDirections[std::uniform_int_distribution<std::size_t>(0, 3)(_random)];
     _gesture = Gesture{centre, centre + direction * screen * 0.4f, 6};

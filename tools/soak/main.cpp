@@ -61,12 +61,18 @@ int main(int argc, char** argv) {
         if (i + 1 >= argc) return Usage(fmt::format("{} needs a value", arg));
         const std::string value = argv[++i];
         try {
-            if (arg == "--levels") levels = std::stoi(value);
-            else if (arg == "--seed") seed = static_cast<std::uint32_t>(std::stoul(value));
-            else if (arg == "--levels-dir") levelsDir = value;
-            else if (arg == "--store") store = value;
-            else if (arg == "--assets") assets = value;
-            else return Usage(fmt::format("unknown option {}", arg));
+            if (arg == "--levels")
+                levels = std::stoi(value);
+            else if (arg == "--seed")
+                seed = static_cast<std::uint32_t>(std::stoul(value));
+            else if (arg == "--levels-dir")
+                levelsDir = value;
+            else if (arg == "--store")
+                store = value;
+            else if (arg == "--assets")
+                assets = value;
+            else
+                return Usage(fmt::format("unknown option {}", arg));
         } catch (const std::exception&) {
             return Usage(fmt::format("{}: not a number: {}", arg, value));
         }
@@ -129,16 +135,20 @@ int main(int argc, char** argv) {
     platform::PlayerPrefs::Use(platform::PrefsStore::InMemory());
 
     const std::uint64_t mostWrites = writes.empty() ? 0 : *std::max_element(writes.begin(), writes.end());
-    const double meanWrites =
-        writes.empty() ? 0 : static_cast<double>(std::accumulate(writes.begin(), writes.end(), std::uint64_t{0})) /
-                                 static_cast<double>(writes.size());
-    const double growth = memoryAtBase > 0 ? static_cast<double>(memoryAtEnd - memoryAtBase) / static_cast<double>(memoryAtBase) : 0;
-    std::printf("{\"levels\":%d,\"won\":%d,\"givenUp\":%d,\"longestLevelSeconds\":%.1f,\"rssKiBAfterLevel%d\":%ld,\"rssKiBAtEnd\":%ld,"
-                "\"rssGrowth\":%.4f,\"storeWritesPerLevelMax\":%llu,\"storeWritesPerLevelMean\":%.2f,\"warnings\":%d,"
-                "\"errors\":%d,\"rssKiBEvery%dLevels\":[%s]}\n",
-                ended, won, givenUp, longest, std::min(kMemoryBaseLevel, levels), memoryAtBase, memoryAtEnd, growth,
-                static_cast<unsigned long long>(mostWrites), meanWrites, warnings, errors, kMemorySampleEvery,
-                fmt::format("{}", fmt::join(memorySamples, ",")).c_str());
+    const double meanWrites = writes.empty()
+                                  ? 0
+                                  : static_cast<double>(std::accumulate(writes.begin(), writes.end(), std::uint64_t{0})) /
+                                        static_cast<double>(writes.size());
+    const double growth =
+        memoryAtBase > 0 ? static_cast<double>(memoryAtEnd - memoryAtBase) / static_cast<double>(memoryAtBase) : 0;
+    std::printf(
+        "{\"levels\":%d,\"won\":%d,\"givenUp\":%d,\"longestLevelSeconds\":%.1f,\"rssKiBAfterLevel%d\":%ld,"
+        "\"rssKiBAtEnd\":%ld,"
+        "\"rssGrowth\":%.4f,\"storeWritesPerLevelMax\":%llu,\"storeWritesPerLevelMean\":%.2f,\"warnings\":%d,"
+        "\"errors\":%d,\"rssKiBEvery%dLevels\":[%s]}\n",
+        ended, won, givenUp, longest, std::min(kMemoryBaseLevel, levels), memoryAtBase, memoryAtEnd, growth,
+        static_cast<unsigned long long>(mostWrites), meanWrites, warnings, errors, kMemorySampleEvery,
+        fmt::format("{}", fmt::join(memorySamples, ",")).c_str());
     int status = 0;
     if (hung) {
         std::fprintf(stderr, "soak: level %d did not end within %.0f game seconds\n", ended + 1, kMaxGameSecondsPerLevel);

@@ -49,9 +49,7 @@ double Triangle(double phase) {
     return 4 * std::abs(f - 0.5) - 1;
 }
 // A soft square: the first odd harmonics only, so it is bright without aliasing.
-double SoftSquare(double phase) {
-    return Sine(phase) + Sine(3 * phase) / 3 + Sine(5 * phase) / 5 + Sine(7 * phase) / 7;
-}
+double SoftSquare(double phase) { return Sine(phase) + Sine(3 * phase) / 3 + Sine(5 * phase) / 5 + Sine(7 * phase) / 7; }
 
 // Attack-decay envelope: linear rise over `attack` seconds, then exponential fall with `decay`.
 double Envelope(double t, double attack, double decay) {
@@ -174,7 +172,7 @@ Buffer EnemyDie() {
 
 Buffer Coin() {
     Buffer b(kRate, 0.4);
-    AddTone(b, 0, 0.08, NoteHz(83), NoteHz(83), 0.6, SoftSquare, 0.002, 0.2);     // B5
+    AddTone(b, 0, 0.08, NoteHz(83), NoteHz(83), 0.6, SoftSquare, 0.002, 0.2);      // B5
     AddTone(b, 0.07, 0.33, NoteHz(88), NoteHz(88), 0.6, SoftSquare, 0.002, 0.12);  // E6
     return b;
 }
@@ -182,8 +180,7 @@ Buffer Coin() {
 Buffer Unlock() {
     Buffer b(kRate, 0.95);
     const int notes[] = {72, 76, 79, 83, 84, 88, 91};
-    for (int i = 0; i < 7; ++i)
-        AddTone(b, i * 0.06, 0.5, NoteHz(notes[i]), NoteHz(notes[i]), 0.35, Sine, 0.003, 0.15);
+    for (int i = 0; i < 7; ++i) AddTone(b, i * 0.06, 0.5, NoteHz(notes[i]), NoteHz(notes[i]), 0.35, Sine, 0.003, 0.15);
     for (int i = 0; i < 6; ++i)  // shimmer on top
         AddTone(b, 0.42 + i * 0.07, 0.3, NoteHz(96 + (i % 2) * 3), NoteHz(96 + (i % 2) * 3), 0.12, Sine, 0.002, 0.08);
     return b;
@@ -201,10 +198,12 @@ Buffer MusicDefault() {
     for (int bar = 0; bar < 4; ++bar) {
         double barStart = bar * 4 * beat;
         for (int q = 0; q < 4; ++q)  // bass on every beat
-            AddTone(b, barStart + q * beat, beat * 0.9, NoteHz(roots[bar]), NoteHz(roots[bar]), 0.5, Triangle, 0.01, 0.25);
+            AddTone(b, barStart + q * beat, beat * 0.9, NoteHz(roots[bar]), NoteHz(roots[bar]), 0.5, Triangle, 0.01,
+                    0.25);
         for (int e = 0; e < 8; ++e) {  // lead arpeggio in eighths, an octave up
             int note = chords[bar][e % 3] + 12;
-            AddTone(b, barStart + e * beat / 2, beat / 2 * 0.95, NoteHz(note), NoteHz(note), 0.18, SoftSquare, 0.005, 0.12);
+            AddTone(b, barStart + e * beat / 2, beat / 2 * 0.95, NoteHz(note), NoteHz(note), 0.18, SoftSquare, 0.005,
+                    0.12);
         }
         for (int e = 0; e < 8; ++e)  // hi-hat on the off-beats
             if (e % 2 == 1) AddNoise(b, n, barStart + e * beat / 2, 0.05, 0.12, 8000, 0.001, 0.015);
@@ -223,10 +222,17 @@ int main(int argc, char** argv) {
         Buffer (*make)();
         double peakDb;
     } sounds[] = {
-        {"LevelComplete", LevelComplete, -3}, {"LevelFailed", LevelFailed, -3}, {"ButtonClick", ButtonClick, -4},
-        {"FlipperClick", FlipperClick, -4},   {"CollisionSound", CollisionSound, -3}, {"Eat", Eat, -4},
-        {"Hit", Hit, -3},                     {"EnemyDie", EnemyDie, -4},       {"Coin", Coin, -4},
-        {"Unlock", Unlock, -4},               {"MusicDefault", MusicDefault, -8},
+        {"LevelComplete", LevelComplete, -3},
+        {"LevelFailed", LevelFailed, -3},
+        {"ButtonClick", ButtonClick, -4},
+        {"FlipperClick", FlipperClick, -4},
+        {"CollisionSound", CollisionSound, -3},
+        {"Eat", Eat, -4},
+        {"Hit", Hit, -3},
+        {"EnemyDie", EnemyDie, -4},
+        {"Coin", Coin, -4},
+        {"Unlock", Unlock, -4},
+        {"MusicDefault", MusicDefault, -8},
     };
     bool ok = true;
     for (auto& s : sounds) ok = Write(folder, s.name, s.make(), s.peakDb) && ok;

@@ -16,7 +16,8 @@ bool IsHexColour(const std::string& text) {
     std::string_view digits(text);
     if (!digits.empty() && digits.front() == '#') digits.remove_prefix(1);
     if (digits.size() != 6 && digits.size() != 8) return false;
-    return std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 void RequirePositive(ObjectReader& in, std::string_view key, double value) {
@@ -84,11 +85,12 @@ void ReadConfig(ObjectReader& in, CoreConfig& out) {
     in.Read("rateUsFrequency", out.rateUsFrequency, 5);
     in.Read("NotificationsPermissionLevel", out.NotificationsPermissionLevel, 1);
 
-    if (in.Has("levels") && out.levels.empty()) in.Error("levels", "the level list is empty: at least one level is required");
+    if (in.Has("levels") && out.levels.empty())
+        in.Error("levels", "the level list is empty: at least one level is required");
     if (in.Has("cyclingLevelFrom") && !out.levels.empty() &&
         (out.cyclingLevelFrom < 0 || out.cyclingLevelFrom >= static_cast<std::int32_t>(out.levels.size())))
-        in.Error("cyclingLevelFrom", fmt::format("{} is no level index (levels holds {}, so 0 to {})", out.cyclingLevelFrom,
-                                                 out.levels.size(), out.levels.size() - 1));
+        in.Error("cyclingLevelFrom", fmt::format("{} is no level index (levels holds {}, so 0 to {})",
+                                                 out.cyclingLevelFrom, out.levels.size(), out.levels.size() - 1));
     RequireNotEmpty(in, "levelRewards", out.levelRewards.empty(), "reward");
     RequireNotNegative(in, "levelRewards", out.levelRewards);
     RequireAtMost(in, "levelRewards", out.levelRewards, limits::kMaxMoney);
@@ -102,7 +104,8 @@ void ReadConfig(ObjectReader& in, CoreConfig& out) {
     // The multiplier tiles are the digits 1 to 9.
     for (const auto& [key, value] : {std::pair<const char*, float>{"minMult", out.minMult}, {"maxMult", out.maxMult}})
         if (in.Has(key) && !(value < limits::kMultiplierCeiling))
-            in.Error(key, fmt::format("must be less than {}: the multiplier tiles run from 1 to 9", limits::kMultiplierCeiling));
+            in.Error(key, fmt::format("must be less than {}: the multiplier tiles run from 1 to 9",
+                                      limits::kMultiplierCeiling));
     if (in.Has("minMult") && in.Has("maxMult") && out.maxMult < out.minMult)
         in.Error("maxMult", fmt::format("must not be less than minMult ({})", out.minMult));
     RequireWithin(in, "minBlendShape", out.minBlendShape, 0, limits::kMaxBlendShape);
@@ -287,8 +290,8 @@ void ReadConfig(ObjectReader& in, MaterialsConfig& out) {
         MaterialConfig item;
         material.Read("_Color", item.color);
         if (material.Has("_EmissionColor")) material.Read("_EmissionColor", item.emissionColor);
-        for (const auto& [key, value] : {std::pair<const char*, const std::string*>{"_Color", &item.color},
-                                         {"_EmissionColor", &item.emissionColor}})
+        for (const auto& [key, value] :
+             {std::pair<const char*, const std::string*>{"_Color", &item.color}, {"_EmissionColor", &item.emissionColor}})
             if (material.Has(key) && !value->empty() && !IsHexColour(*value))
                 material.Error(key, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
         out.materials[name] = item;
@@ -319,7 +322,8 @@ void ReadSkinPart(ObjectReader& in, SkinPart& out) {
     }
     in.Read("lift", out.lift, 0.0f);
     in.Read("size", out.size);
-    if (in.Has("size") && !(out.size.x > 0 && out.size.y > 0 && out.size.z > 0)) in.Error("size", "every size must be greater than 0");
+    if (in.Has("size") && !(out.size.x > 0 && out.size.y > 0 && out.size.z > 0))
+        in.Error("size", "every size must be greater than 0");
     if (in.Has("offset")) in.Read("offset", out.offset);
     if (in.Has("rotation")) in.Read("rotation", out.rotation);
     in.ReadEnum("fit", out.fit, kSkinFitNames, std::optional(SkinPartFit::Surface));
@@ -376,38 +380,52 @@ std::optional<T> ParseConfigText(std::string text, std::string file, std::vector
     return value;
 }
 
-template std::optional<CoreConfig> LoadConfigFile<CoreConfig>(const std::filesystem::path&, std::string, std::vector<DataError>&);
-template std::optional<CameraConfig> LoadConfigFile<CameraConfig>(const std::filesystem::path&, std::string, std::vector<DataError>&);
-template std::optional<ColorConfig> LoadConfigFile<ColorConfig>(const std::filesystem::path&, std::string, std::vector<DataError>&);
+template std::optional<CoreConfig> LoadConfigFile<CoreConfig>(const std::filesystem::path&, std::string,
+                                                              std::vector<DataError>&);
+template std::optional<CameraConfig> LoadConfigFile<CameraConfig>(const std::filesystem::path&, std::string,
+                                                                  std::vector<DataError>&);
+template std::optional<ColorConfig> LoadConfigFile<ColorConfig>(const std::filesystem::path&, std::string,
+                                                                std::vector<DataError>&);
 template std::optional<std::vector<CollectionConfig>> LoadConfigFile<std::vector<CollectionConfig>>(
     const std::filesystem::path&, std::string, std::vector<DataError>&);
-template std::optional<UpgradesConfig> LoadConfigFile<UpgradesConfig>(const std::filesystem::path&, std::string, std::vector<DataError>&);
-template std::optional<QualityConfig> LoadConfigFile<QualityConfig>(const std::filesystem::path&, std::string, std::vector<DataError>&);
-template std::optional<SoundConfig> LoadConfigFile<SoundConfig>(const std::filesystem::path&, std::string, std::vector<DataError>&);
-template std::optional<VibrationsConfig> LoadConfigFile<VibrationsConfig>(const std::filesystem::path&, std::string, std::vector<DataError>&);
-template std::optional<OfflineBonusConfig> LoadConfigFile<OfflineBonusConfig>(const std::filesystem::path&, std::string, std::vector<DataError>&);
-template std::optional<MaterialsConfig> LoadConfigFile<MaterialsConfig>(const std::filesystem::path&, std::string, std::vector<DataError>&);
-template std::optional<SkinLooksConfig> LoadConfigFile<SkinLooksConfig>(const std::filesystem::path&, std::string, std::vector<DataError>&);
+template std::optional<UpgradesConfig> LoadConfigFile<UpgradesConfig>(const std::filesystem::path&, std::string,
+                                                                      std::vector<DataError>&);
+template std::optional<QualityConfig> LoadConfigFile<QualityConfig>(const std::filesystem::path&, std::string,
+                                                                    std::vector<DataError>&);
+template std::optional<SoundConfig> LoadConfigFile<SoundConfig>(const std::filesystem::path&, std::string,
+                                                                std::vector<DataError>&);
+template std::optional<VibrationsConfig> LoadConfigFile<VibrationsConfig>(const std::filesystem::path&, std::string,
+                                                                          std::vector<DataError>&);
+template std::optional<OfflineBonusConfig> LoadConfigFile<OfflineBonusConfig>(const std::filesystem::path&, std::string,
+                                                                              std::vector<DataError>&);
+template std::optional<MaterialsConfig> LoadConfigFile<MaterialsConfig>(const std::filesystem::path&, std::string,
+                                                                        std::vector<DataError>&);
+template std::optional<SkinLooksConfig> LoadConfigFile<SkinLooksConfig>(const std::filesystem::path&, std::string,
+                                                                        std::vector<DataError>&);
 
 template std::optional<CoreConfig> ParseConfigText<CoreConfig>(std::string, std::string, std::vector<DataError>&);
 template std::optional<CameraConfig> ParseConfigText<CameraConfig>(std::string, std::string, std::vector<DataError>&);
 template std::optional<ColorConfig> ParseConfigText<ColorConfig>(std::string, std::string, std::vector<DataError>&);
-template std::optional<std::vector<CollectionConfig>> ParseConfigText<std::vector<CollectionConfig>>(std::string, std::string, std::vector<DataError>&);
+template std::optional<std::vector<CollectionConfig>> ParseConfigText<std::vector<CollectionConfig>>(
+    std::string, std::string, std::vector<DataError>&);
 template std::optional<UpgradesConfig> ParseConfigText<UpgradesConfig>(std::string, std::string, std::vector<DataError>&);
 template std::optional<QualityConfig> ParseConfigText<QualityConfig>(std::string, std::string, std::vector<DataError>&);
 template std::optional<SoundConfig> ParseConfigText<SoundConfig>(std::string, std::string, std::vector<DataError>&);
-template std::optional<VibrationsConfig> ParseConfigText<VibrationsConfig>(std::string, std::string, std::vector<DataError>&);
-template std::optional<OfflineBonusConfig> ParseConfigText<OfflineBonusConfig>(std::string, std::string, std::vector<DataError>&);
-template std::optional<MaterialsConfig> ParseConfigText<MaterialsConfig>(std::string, std::string, std::vector<DataError>&);
-template std::optional<SkinLooksConfig> ParseConfigText<SkinLooksConfig>(std::string, std::string, std::vector<DataError>&);
+template std::optional<VibrationsConfig> ParseConfigText<VibrationsConfig>(std::string, std::string,
+                                                                           std::vector<DataError>&);
+template std::optional<OfflineBonusConfig> ParseConfigText<OfflineBonusConfig>(std::string, std::string,
+                                                                               std::vector<DataError>&);
+template std::optional<MaterialsConfig> ParseConfigText<MaterialsConfig>(std::string, std::string,
+                                                                         std::vector<DataError>&);
+template std::optional<SkinLooksConfig> ParseConfigText<SkinLooksConfig>(std::string, std::string,
+                                                                         std::vector<DataError>&);
 
 namespace {
 
 // Errors about values that only other files can judge, placed at the key in the file that holds it.
 class CrossCheck {
 public:
-    CrossCheck(const std::filesystem::path& path, std::string file, std::vector<DataError>& errors)
-        : _errors(errors) {
+    CrossCheck(const std::filesystem::path& path, std::string file, std::vector<DataError>& errors) : _errors(errors) {
         std::vector<DataError> ignored;  // the file was read once already; its own errors are known
         _doc = JsonDocument::Load(path, std::move(file), ignored);
         if (_doc) _doc->PointAtKeys();
@@ -427,7 +445,8 @@ void CheckMaterials(const ColorConfig& color, const MaterialsConfig& materials, 
             at.Error(pointer, key, fmt::format("no material \"{}\" in materials.json", name));
     };
     for (std::size_t i = 0; i < color.NewCubeColors.size(); ++i)
-        check(color.NewCubeColors[i].Mat, fmt::format("/NewCubeColors/{}/Mat", i), fmt::format("NewCubeColors[{}].Mat", i));
+        check(color.NewCubeColors[i].Mat, fmt::format("/NewCubeColors/{}/Mat", i),
+              fmt::format("NewCubeColors[{}].Mat", i));
     for (std::size_t i = 0; i < color.schemes.size(); ++i) {
         const ColorScheme& s = color.schemes[i];
         for (const auto& [field, name] : {std::pair<const char*, const std::string*>{"startColor", &s.startColor},

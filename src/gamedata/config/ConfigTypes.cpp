@@ -55,7 +55,8 @@ int UpgradesConfig::StartHitPointsBonus(const std::vector<std::int32_t>& levels)
     double bonus = 0;
     for (int id = 0; id < static_cast<int>(upgrades.size()); ++id)
         if (upgrades[static_cast<std::size_t>(id)].effect == UpgradeEffect::StartHitPoints)
-            bonus += GetUpgradedItemValue(id, EffectiveLevel(id, levels)) - upgrades[static_cast<std::size_t>(id)].baseValue;
+            bonus +=
+                GetUpgradedItemValue(id, EffectiveLevel(id, levels)) - upgrades[static_cast<std::size_t>(id)].baseValue;
     constexpr double kMost = limits::kMaxHitPoints;
     return static_cast<int>(std::lround(std::clamp(bonus, -kMost, kMost)));
 }
@@ -67,7 +68,6 @@ float UpgradesConfig::RewardMultiplier(const std::vector<std::int32_t>& levels) 
             multiplier *= GetUpgradedItemValue(id, EffectiveLevel(id, levels));
     return multiplier;
 }
-
 
 const VibrationInfo* VibrationsConfig::Find(std::int32_t id) const {
     for (const auto& entry : Vibrations)

@@ -17,12 +17,12 @@
 //
 // The loader refuses values past the ceilings of gamedata/config/Limits.h (levelRewards, the
 // multiplier and blend-shape ranges); docs/levels.md lists them for designers.
-#include "gamedata/config/QualityTypes.h"
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+#include "gamedata/config/QualityTypes.h"
 
 #include <glm/vec3.hpp>
 
@@ -32,13 +32,13 @@
 namespace kelvane::hypercasual {
 
 struct CoreConfig {
-    std::int32_t cyclingLevelFrom = 0;  // first level index drawn at random once the list has been played
-    std::vector<std::string> levels;    // level files in playing order, relative to the assets folder
+    std::int32_t cyclingLevelFrom = 0;       // first level index drawn at random once the list has been played
+    std::vector<std::string> levels;         // level files in playing order, relative to the assets folder
     std::vector<std::int32_t> levelRewards;  // base reward per level index; the last repeats
-    std::string player;                 // templates (not read by the game)
+    std::string player;                      // templates (not read by the game)
     std::string enemy;
     std::string food;
-    std::string confetti;               // effect templates
+    std::string confetti;  // effect templates
     std::string foodEat;
     std::string enemyDie;
     float playerBasePushEnemyDuration = 0;  // seconds
@@ -87,7 +87,7 @@ struct CollectionConfig {
 };
 
 struct ColorScheme {
-    std::string startColor;   // material names
+    std::string startColor;  // material names
     std::string finishColor;
     std::string floorColor;
     std::string blockColor;
@@ -104,17 +104,24 @@ struct ColorConfig {
     std::vector<ColorScheme> schemes;
 };
 
-enum class SoundType : std::int32_t { LevelComplete = 0, LevelFailed = 1, ButtonClick = 2, FlipperClick = 3, CollisionSound = 4 };
+enum class SoundType : std::int32_t {
+    LevelComplete = 0,
+    LevelFailed = 1,
+    ButtonClick = 2,
+    FlipperClick = 3,
+    CollisionSound = 4
+};
 enum class MusicType : std::int32_t { Default = 0 };
 
-inline constexpr EnumName<SoundType> kSoundTypeNames[] = {
-    {"LevelComplete", SoundType::LevelComplete}, {"LevelFailed", SoundType::LevelFailed},
-    {"ButtonClick", SoundType::ButtonClick},     {"FlipperClick", SoundType::FlipperClick},
-    {"CollisionSound", SoundType::CollisionSound}};
+inline constexpr EnumName<SoundType> kSoundTypeNames[] = {{"LevelComplete", SoundType::LevelComplete},
+                                                          {"LevelFailed", SoundType::LevelFailed},
+                                                          {"ButtonClick", SoundType::ButtonClick},
+                                                          {"FlipperClick", SoundType::FlipperClick},
+                                                          {"CollisionSound", SoundType::CollisionSound}};
 inline constexpr EnumName<MusicType> kMusicTypeNames[] = {{"Default", MusicType::Default}};
 
 struct AudioClipSettings {
-    std::string clip;  // clip name; empty when missing
+    std::string clip;     // clip name; empty when missing
     float volume = 1.0f;  // 0..1
 
     const std::string& Clip() const { return clip; }
@@ -146,8 +153,8 @@ enum class UpgradeEffect {
     RewardMultiplier,  // a won level pays its reward times the value
 };
 inline constexpr EnumName<UpgradeEffect> kUpgradeEffectNames[] = {{"None", UpgradeEffect::None},
-                                                                 {"StartHitPoints", UpgradeEffect::StartHitPoints},
-                                                                 {"RewardMultiplier", UpgradeEffect::RewardMultiplier}};
+                                                                  {"StartHitPoints", UpgradeEffect::StartHitPoints},
+                                                                  {"RewardMultiplier", UpgradeEffect::RewardMultiplier}};
 
 struct UpgradeItem {
     float baseValue = 0;
@@ -189,9 +196,9 @@ inline constexpr EnumName<GeneralDownsample> kGeneralDownsampleNames[] = {
     {"Downsample2x2", GeneralDownsample::Downsample2x2},
     {"Downsample4x4", GeneralDownsample::Downsample4x4}};
 inline constexpr EnumName<AntiAliasing> kAntiAliasingNames[] = {{"None", AntiAliasing::None},
-                                                               {"Multisampling2x", AntiAliasing::Multisampling2x},
-                                                               {"Multisampling4x", AntiAliasing::Multisampling4x},
-                                                               {"Multisampling8x", AntiAliasing::Multisampling8x}};
+                                                                {"Multisampling2x", AntiAliasing::Multisampling2x},
+                                                                {"Multisampling4x", AntiAliasing::Multisampling4x},
+                                                                {"Multisampling8x", AntiAliasing::Multisampling8x}};
 inline constexpr EnumName<TargetFps> kTargetFpsNames[] = {{"Fps30", TargetFps::Fps30}, {"Fps60", TargetFps::Fps60}};
 
 // The name of a value as data files and logs spell it ("ButtonClick", "Ultra", "Fps30").
@@ -204,7 +211,16 @@ std::string_view NameOf(AntiAliasing value);
 std::string_view NameOf(TargetFps value);
 
 // The haptics library's pattern kinds.
-enum class HapticType : std::int32_t { Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact, None };
+enum class HapticType : std::int32_t {
+    Selection,
+    Success,
+    Warning,
+    Failure,
+    LightImpact,
+    MediumImpact,
+    HeavyImpact,
+    None
+};
 inline constexpr EnumName<HapticType> kHapticTypeNames[] = {
     {"Selection", HapticType::Selection},     {"Success", HapticType::Success},
     {"Warning", HapticType::Warning},         {"Failure", HapticType::Failure},

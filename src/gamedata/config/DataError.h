@@ -11,8 +11,8 @@ namespace kelvane::hypercasual {
 
 struct DataError {
     std::string file;
-    int line = 0;    // 1-based; 0 when the file could not be read at all
-    int column = 0;  // 1-based; 0 when the error belongs to a whole value
+    int line = 0;     // 1-based; 0 when the file could not be read at all
+    int column = 0;   // 1-based; 0 when the error belongs to a whole value
     std::string key;  // dotted path of the offending key, e.g. "schemes[1].floorColor"; may be empty
     std::string message;
 

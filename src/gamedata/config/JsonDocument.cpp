@@ -93,7 +93,8 @@ private:
     };
 
     void SkipSpace() {
-        while (_pos < _text.size() && (_text[_pos] == ' ' || _text[_pos] == '\t' || _text[_pos] == '\n' || _text[_pos] == '\r'))
+        while (_pos < _text.size() &&
+               (_text[_pos] == ' ' || _text[_pos] == '\t' || _text[_pos] == '\n' || _text[_pos] == '\r'))
             ++_pos;
     }
 
@@ -119,7 +120,8 @@ private:
         }
         const std::size_t start = _pos;
         if (c == '-' || (c >= '0' && c <= '9')) {
-            while (_pos < _text.size() && std::string_view("0123456789+-.eE").find(_text[_pos]) != std::string_view::npos) ++_pos;
+            while (_pos < _text.size() && std::string_view("0123456789+-.eE").find(_text[_pos]) != std::string_view::npos)
+                ++_pos;
             const std::string number = _text.substr(start, _pos - start);
             errno = 0;
             const double value = std::strtod(number.c_str(), nullptr);
@@ -201,9 +203,7 @@ private:
 };
 
 // A number as written, shortened for messages.
-std::string Shortened(const std::string& text) {
-    return text.size() <= 24 ? text : text.substr(0, 21) + "...";
-}
+std::string Shortened(const std::string& text) { return text.size() <= 24 ? text : text.substr(0, 21) + "..."; }
 
 // "[json.exception.parse_error.101] parse error at line 2, column 5: syntax error ..." -> "syntax error ..."
 std::string ParseErrorText(const std::string& what) {
@@ -247,8 +247,8 @@ std::optional<JsonDocument> JsonDocument::Parse(std::string text, std::string fi
         errors.push_back({doc._file, position.line, position.column, at.path, std::move(message)});
     };
     if (scanner.tooDeep) {
-        refuse(*scanner.tooDeep, fmt::format("nested too deep: at most {} arrays and objects may enclose one another",
-                                             kMaxJsonNesting));
+        refuse(*scanner.tooDeep,
+               fmt::format("nested too deep: at most {} arrays and objects may enclose one another", kMaxJsonNesting));
         return std::nullopt;
     }
     if (scanner.overflow) {

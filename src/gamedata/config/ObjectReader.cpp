@@ -54,9 +54,7 @@ ObjectReader::ObjectReader(const JsonDocument& doc, std::vector<DataError>& erro
 ObjectReader::ObjectReader(const JsonDocument& doc, std::vector<DataError>& errors)
     : ObjectReader(doc, errors, doc.Root(), "", "") {}
 
-bool ObjectReader::Has(std::string_view key) const {
-    return _value.is_object() && _value.contains(std::string(key));
-}
+bool ObjectReader::Has(std::string_view key) const { return _value.is_object() && _value.contains(std::string(key)); }
 
 const nlohmann::json* ObjectReader::Peek(std::string_view key) const {
     if (!_value.is_object()) return nullptr;

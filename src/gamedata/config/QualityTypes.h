@@ -27,7 +27,9 @@ enum class TargetFps : std::int32_t { Fps30 = 30, Fps60 = 60 };
 
 inline constexpr std::array<std::string_view, 4> kQualityNames = {"Low", "Medium", "High", "Ultra"};
 
-inline bool IsValidQuality(std::int64_t value) { return value >= 0 && value < static_cast<std::int64_t>(kQualityNames.size()); }
+inline bool IsValidQuality(std::int64_t value) {
+    return value >= 0 && value < static_cast<std::int64_t>(kQualityNames.size());
+}
 
 // "Low", "Medium", "High", "Ultra"; "Unknown" outside the range.
 inline std::string_view QualityName(Quality quality) {

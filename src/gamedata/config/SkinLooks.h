@@ -44,12 +44,12 @@ inline constexpr EnumName<SkinMouth> kSkinMouthNames[] = {
 
 struct SkinPart {
     SkinShape shape = SkinShape::Sphere;
-    std::string color;     // "#RRGGBB"; "#RRGGBBAA" below FF is see-through
-    std::string emission;  // "#RRGGBB" or "" for none
-    glm::vec2 at{0.0f};    // latitude, azimuth (degrees)
-    float lift = 0.0f;     // body heights
-    glm::vec3 size{0.1f};  // body heights
-    glm::vec3 offset{0.0f};    // body heights in the part's frame (x round, y up, z out)
+    std::string color;       // "#RRGGBB"; "#RRGGBBAA" below FF is see-through
+    std::string emission;    // "#RRGGBB" or "" for none
+    glm::vec2 at{0.0f};      // latitude, azimuth (degrees)
+    float lift = 0.0f;       // body heights
+    glm::vec3 size{0.1f};    // body heights
+    glm::vec3 offset{0.0f};  // body heights in the part's frame (x round, y up, z out)
     glm::vec3 rotation{0.0f};
     SkinPartFit fit = SkinPartFit::Surface;
     bool mirror = false;

@@ -63,8 +63,8 @@ struct LevelEntity {
 };
 
 struct LevelData {
-    std::string source;              // the file, as named in messages
-    std::vector<std::string> grid;   // as authored, each row padded with spaces to width
+    std::string source;             // the file, as named in messages
+    std::vector<std::string> grid;  // as authored, each row padded with spaces to width
     int width = 0;
     int height = 0;
 
@@ -72,13 +72,13 @@ struct LevelData {
     std::int32_t blockHealth = 1;
     bool showTutorial = false;
 
-    std::vector<LevelTile> tiles;     // every cell with a tile, in reading order
+    std::vector<LevelTile> tiles;  // every cell with a tile, in reading order
     GridPos player;
-    std::vector<LevelEntity> foods;   // in reading order, with the food list's hit points
-    std::vector<LevelEntity> enemies; // in reading order, with the enemy list's hit points
-    LevelEntity block;                // the finish block
-    std::vector<GridPos> finishLine;  // the '=' tile: one, under the block (see LevelParser.h)
-    std::vector<GridPos> multipliers; // element i is the tile of multiplier i + 1, nearest first
+    std::vector<LevelEntity> foods;    // in reading order, with the food list's hit points
+    std::vector<LevelEntity> enemies;  // in reading order, with the enemy list's hit points
+    LevelEntity block;                 // the finish block
+    std::vector<GridPos> finishLine;   // the '=' tile: one, under the block (see LevelParser.h)
+    std::vector<GridPos> multipliers;  // element i is the tile of multiplier i + 1, nearest first
 
     // The character at pos; ' ' outside the grid.
     char At(GridPos pos) const;

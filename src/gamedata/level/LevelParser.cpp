@@ -147,16 +147,18 @@ public:
         _level.block.pos = _blocks[0];
         const GridPos below{_blocks[0].column, _blocks[0].row - 1};
         if (!_level.finishLine.empty() && _level.At(below) != '=') {
-            CellError(_blocks[0], "the finish block 'B' must stand directly beyond the finish line: the tile below it must be '='");
+            CellError(_blocks[0],
+                      "the finish block 'B' must stand directly beyond the finish line: the tile below it must be '='");
             return false;
         }
         // The finish line is the one tile under the block: one beside it could be crossed with no
         // block to push, locking the input for good.
         for (const GridPos& pos : _level.finishLine)
             if (pos != below) {
-                CellError(pos, fmt::format("a finish line tile '=' that is not under the finish block: the finish line is "
-                                           "the one tile under 'B' (at {})",
-                                           Where(below)));
+                CellError(pos,
+                          fmt::format("a finish line tile '=' that is not under the finish block: the finish line is "
+                                      "the one tile under 'B' (at {})",
+                                      Where(below)));
                 ok = false;
             }
         return CheckMultipliers() && ok && CheckFinishWalledIn();
@@ -170,9 +172,9 @@ public:
         const int top = _level.multipliers.back().row;
         auto name = [&](int row) {
             const char c = _level.At({column, row});
-            return c == '=' ? std::string("the finish line '='")
-                 : c == 'B' ? std::string("the finish block 'B'")
-                            : fmt::format("multiplier '{}'", c);
+            return c == '='   ? std::string("the finish line '='")
+                   : c == 'B' ? std::string("the finish block 'B'")
+                              : fmt::format("multiplier '{}'", c);
         };
         auto needWall = [&](GridPos at, const std::string& what) {
             const char c = _level.At(at);
@@ -213,7 +215,8 @@ public:
         }
         for (int value = 1; value <= highest; ++value)
             if (!seen[static_cast<std::size_t>(value)]) {
-                GridError(fmt::format("multiplier '{}' is missing (the multipliers run from '1' to '{}')", value, highest));
+                GridError(
+                    fmt::format("multiplier '{}' is missing (the multipliers run from '1' to '{}')", value, highest));
                 ok = false;
             }
         if (!ok) return false;

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "gamedata/level/LevelData.h"
 #include "gamedata/config/ConfigTypes.h"
 #include "gamedata/config/DataError.h"
+#include "gamedata/level/LevelData.h"
 
 namespace kelvane::hypercasual {
 

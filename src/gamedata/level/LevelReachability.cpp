@@ -74,8 +74,9 @@ Reachability AnalyseReachability(const LevelData& level) {
     const GridPos lineUnderBlock{level.block.pos.column, level.block.pos.row - 1};
     const bool lineInPlace = level.At(lineUnderBlock) == '=';
     const int width = level.width;
-    auto index = [width](GridPos p) { return static_cast<std::size_t>(p.row) * static_cast<std::size_t>(width) +
-                                             static_cast<std::size_t>(p.column); };
+    auto index = [width](GridPos p) {
+        return static_cast<std::size_t>(p.row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(p.column);
+    };
     auto posOf = [width](std::int32_t i) { return GridPos{i % width, i / width}; };
     if (level.At(level.player) == ' ') return result;
 

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
-#include <glm/gtc/constants.hpp>
 #include <glm/trigonometric.hpp>
 
 #include "platform/scene3d/BodyShape.h"
@@ -34,7 +34,8 @@ float GirthUnder(float theta, float height, float stretch, float fat) {
     constexpr float kStep = 0.015f;  // radians of latitude
     for (int k = 1; k <= 24; ++k)
         for (float sign : {-1.0f, 1.0f}) {
-            const float t = glm::clamp(theta + sign * kStep * static_cast<float>(k), -glm::half_pi<float>(), glm::half_pi<float>());
+            const float t =
+                glm::clamp(theta + sign * kStep * static_cast<float>(k), -glm::half_pi<float>(), glm::half_pi<float>());
             const glm::vec2 p = platform::bodyshape::Profile(t, stretch, fat);
             if (std::abs(p.y - centre.y) <= 0.5f * height) widest = std::max(widest, p.x);
         }
@@ -85,12 +86,11 @@ std::vector<SkinPart> FaceParts(const SkinFace& face) {
     std::vector<SkinPart> parts;
     const std::string white = "#FFFFFF";
     switch (face.eyes) {
-        case SkinEyes::None:
-            break;
+        case SkinEyes::None: break;
         case SkinEyes::Round:
             parts.push_back(FacePart(SkinShape::Sphere, white, kEye, {0.15f, 0.18f, 0.07f}, kFaceLift, true));
-            parts.push_back(FacePart(SkinShape::Sphere, face.eyeColor, kEye + glm::vec2(-1.5f, 0.5f), {0.09f, 0.11f, 0.06f},
-                                     kFaceLift + 0.025f, true));
+            parts.push_back(FacePart(SkinShape::Sphere, face.eyeColor, kEye + glm::vec2(-1.5f, 0.5f),
+                                     {0.09f, 0.11f, 0.06f}, kFaceLift + 0.025f, true));
             parts.push_back(FacePart(SkinShape::Sphere, white, kEye + glm::vec2(2.5f, -2.5f), {0.035f, 0.035f, 0.03f},
                                      kFaceLift + 0.05f, true));
             break;
@@ -100,19 +100,21 @@ std::vector<SkinPart> FaceParts(const SkinFace& face) {
                                      kFaceLift + 0.03f, true));
             break;
         case SkinEyes::Sleepy:
-            parts.push_back(FacePart(SkinShape::Sphere, face.eyeColor, kEye + glm::vec2(-2.0f, 0.0f), {0.13f, 0.045f, 0.05f},
-                                     kFaceLift, true));
+            parts.push_back(FacePart(SkinShape::Sphere, face.eyeColor, kEye + glm::vec2(-2.0f, 0.0f),
+                                     {0.13f, 0.045f, 0.05f}, kFaceLift, true));
             break;
     }
     switch (face.mouth) {
-        case SkinMouth::None:
-            break;
+        case SkinMouth::None: break;
         case SkinMouth::Smile:
-            parts.push_back(FacePart(SkinShape::Sphere, "#7A2630", {12.0f, 0.0f}, {0.15f, 0.055f, 0.05f}, kFaceLift, false));
+            parts.push_back(
+                FacePart(SkinShape::Sphere, "#7A2630", {12.0f, 0.0f}, {0.15f, 0.055f, 0.05f}, kFaceLift, false));
             break;
         case SkinMouth::Open:
-            parts.push_back(FacePart(SkinShape::Sphere, "#5A1A24", {11.0f, 0.0f}, {0.11f, 0.1f, 0.05f}, kFaceLift, false));
-            parts.push_back(FacePart(SkinShape::Sphere, "#FF7B8A", {8.5f, 0.0f}, {0.07f, 0.04f, 0.04f}, kFaceLift + 0.015f, false));
+            parts.push_back(
+                FacePart(SkinShape::Sphere, "#5A1A24", {11.0f, 0.0f}, {0.11f, 0.1f, 0.05f}, kFaceLift, false));
+            parts.push_back(
+                FacePart(SkinShape::Sphere, "#FF7B8A", {8.5f, 0.0f}, {0.07f, 0.04f, 0.04f}, kFaceLift + 0.015f, false));
             break;
     }
     if (!face.cheeks.empty())
@@ -128,7 +130,8 @@ const platform::MaterialPtr& SkinMaterial(const std::string& color, const std::s
     // The loader has checked the colours; a bad one still must not stop a level.
     const platform::Color main = platform::Color::ParseHex(color).value_or(platform::Color::white());
     auto material = platform::Material::Create("Skin " + color, main.a < 1.0f ? "Transparent" : "Standard", main);
-    material->SetColor(platform::Material::kEmissionColor, platform::Color::ParseHex(emission).value_or(platform::Color::black()));
+    material->SetColor(platform::Material::kEmissionColor,
+                       platform::Color::ParseHex(emission).value_or(platform::Color::black()));
     return made.emplace(std::move(key), std::move(material)).first->second;
 }
 
@@ -198,7 +201,8 @@ void UndressCharacter(platform::SkinnedMeshRenderer& body) {
     while (SkinFit* old = DressingOf(body)) platform::GameObject::Destroy(old->gameObject());
 }
 
-platform::GameObject* DressCharacter(platform::SkinnedMeshRenderer& body, const std::string& lookName, const SkinLook& look) {
+platform::GameObject* DressCharacter(platform::SkinnedMeshRenderer& body, const std::string& lookName,
+                                     const SkinLook& look) {
     RegisterPartMeshes();
     UndressCharacter(body);
     body.SetSharedMaterial(SkinMaterial(look.body, look.bodyEmission));
@@ -272,7 +276,8 @@ void SkinFit::Place() {
                 position = kUp * profile.y;
                 frame = platform::LookRotation(out, kUp);
                 // Wide enough to clear the body over the band's whole height, between the sides too.
-                const float girth = GirthUnder(theta, part.size.y, stretch, fat) / std::cos(glm::pi<float>() / kBandSegments);
+                const float girth =
+                    GirthUnder(theta, part.size.y, stretch, fat) / std::cos(glm::pi<float>() / kBandSegments);
                 const float across = 2.0f * (girth + part.lift);
                 scale = {across, part.size.y, across};
                 break;

@@ -71,7 +71,8 @@ protected:
     void LateUpdate() override;
 };
 
-platform::GameObject* DressCharacter(platform::SkinnedMeshRenderer& body, const std::string& lookName, const SkinLook& look);
+platform::GameObject* DressCharacter(platform::SkinnedMeshRenderer& body, const std::string& lookName,
+                                     const SkinLook& look);
 void UndressCharacter(platform::SkinnedMeshRenderer& body);
 // The dressing on this body, or null.
 SkinFit* DressingOf(const platform::SkinnedMeshRenderer& body);

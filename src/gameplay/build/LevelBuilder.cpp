@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "contracts/CConfig.h"
+#include "contracts/MaterialLibrary.h"
 #include "gameplay/build/CharacterSkin.h"
 #include "gameplay/components/AnimEventsHandler.h"
 #include "gameplay/infos/ColorSchemeInfos.h"
@@ -17,8 +19,6 @@
 #include "gameplay/infos/TileInfo.h"
 #include "gameplay/infos/TileScoreMultiplier.h"
 #include "gameplay/infos/ViewInfos.h"
-#include "contracts/CConfig.h"
-#include "contracts/MaterialLibrary.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/scene3d/Animator.h"
@@ -83,7 +83,12 @@ void RegisterLookMeshes() {
         Mesh::Register({kFloorMesh, MeshKind::Box, {1.0f, 0.1f, 1.0f}, 0.035f, 4, {}});
         // The block stands on the floor: its geometry is raised so that the wall object itself
         // draws it, with no child of its own (tiles are the bulk of a level's objects).
-        Mesh::Register({kWallMesh, MeshKind::Box, {1.0f, kWallBlockHeight, 1.0f}, 0.1f, 4, {},
+        Mesh::Register({kWallMesh,
+                        MeshKind::Box,
+                        {1.0f, kWallBlockHeight, 1.0f},
+                        0.1f,
+                        4,
+                        {},
                         {0.0f, 0.5f * kWallBlockHeight - 0.5f, 0.0f}});
         Mesh::Register({kEnemyMesh, MeshKind::Box, {1.0f, 1.0f, 1.0f}, 0.16f, 4, {}});
         Mesh::Register({kFoodMeshes[0], MeshKind::Sphere, {1.0f, 1.0f, 1.0f}, 0.0f, 20, {}});
@@ -113,8 +118,7 @@ public:
         GameObject* tiles = GameObject::Create("Tiles", root->transform());
         for (const LevelTile& tile : _level.tiles) {
             Transform* made = BuildTile(tile, tiles->transform());
-            if (IsMultiplier(tile.symbol))
-                info->scoreMultTrans[static_cast<std::size_t>(tile.symbol - '1')] = made;
+            if (IsMultiplier(tile.symbol)) info->scoreMultTrans[static_cast<std::size_t>(tile.symbol - '1')] = made;
         }
         BuildFinishLine(root->transform());
         BuildPlayer(root->transform());
@@ -175,8 +179,7 @@ private:
 
     Transform* BuildTile(const LevelTile& tile, Transform* parent) {
         const float s = _size;
-        GameObject* object =
-            GameObject::Create(fmt::format("Tile {},{}", tile.pos.column, tile.pos.row), parent);
+        GameObject* object = GameObject::Create(fmt::format("Tile {},{}", tile.pos.column, tile.pos.row), parent);
         object->transform()->SetLocalPosition(TileCentre(tile.pos, s));
 
         const EColorObj floorType = FloorType(tile);
@@ -233,8 +236,8 @@ private:
         const float width = static_cast<float>(maxColumn - minColumn + 1) * s;
         GameObject* line = GameObject::Create("FinishLine", parent);
         line->SetLayer(_finishLayer);
-        line->transform()->SetLocalPosition(
-            {0.5f * static_cast<float>(minColumn + maxColumn) * s, 0.0f, static_cast<float>(_level.finishLine.front().row) * s});
+        line->transform()->SetLocalPosition({0.5f * static_cast<float>(minColumn + maxColumn) * s, 0.0f,
+                                             static_cast<float>(_level.finishLine.front().row) * s});
         auto* trigger = line->AddComponent<platform::BoxCollider>();
         trigger->SetSize({width, s, 0.1f * s});
         trigger->SetIsTrigger(true);

@@ -24,8 +24,8 @@
 #include <memory>
 #include <string>
 
-#include "gamedata/level/LevelData.h"
 #include "gamedata/config/ConfigTypes.h"
+#include "gamedata/level/LevelData.h"
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
 
@@ -36,7 +36,7 @@ class MaterialLibrary;
 class CConfig;
 
 struct LevelBuildSettings {
-    float tileSize = 1.0f;                      // world units
+    float tileSize = 1.0f;                       // world units
     std::shared_ptr<MaterialLibrary> materials;  // null: plain white materials
     std::shared_ptr<const ColorConfig> color;    // first scheme and hit-point bands; null: none
 };

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "gamedata/level/LevelParser.h"
 #include "gamedata/config/DataError.h"
+#include "gamedata/level/LevelParser.h"
 #include "gameplay/infos/LevelInfo.h"
 #include "platform/Errors.h"
 #include "platform/GameObject.h"
@@ -53,7 +53,8 @@ std::shared_ptr<LevelTemplateList> LevelTemplateList::FromFiles(const std::vecto
     auto list = std::make_shared<LevelTemplateList>();
     std::vector<DataError> errors;
     for (const auto& file : files) {
-        if (auto level = TryParseLevelFile(file, file.string(), errors, rules)) list->Add(file.string(), std::move(*level));
+        if (auto level = TryParseLevelFile(file, file.string(), errors, rules))
+            list->Add(file.string(), std::move(*level));
     }
     if (!errors.empty()) throw DataLoadError(std::move(errors));
     return list;
@@ -65,8 +66,10 @@ std::shared_ptr<LevelTemplateList> LevelTemplateList::FromDirectory(const std::f
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(directory, ec))
         if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
-    if (ec) throw platform::InvalidOperationError("Cannot read the level folder " + directory.string() + ": " + ec.message());
-    if (files.empty()) throw platform::InvalidOperationError("The level folder " + directory.string() + " holds no .json level files");
+    if (ec)
+        throw platform::InvalidOperationError("Cannot read the level folder " + directory.string() + ": " + ec.message());
+    if (files.empty())
+        throw platform::InvalidOperationError("The level folder " + directory.string() + " holds no .json level files");
     std::sort(files.begin(), files.end());
     return FromFiles(files, rules);
 }

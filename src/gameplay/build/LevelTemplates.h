@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/build/LevelBuilder.h"
 #include "gamedata/level/LevelData.h"
 #include "gamedata/level/LevelParser.h"
+#include "gameplay/build/LevelBuilder.h"
 #include "platform/pool/Template.h"
 
 namespace kelvane::hypercasual {

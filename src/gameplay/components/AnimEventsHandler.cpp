@@ -11,8 +11,8 @@ void AnimEventsHandler::Awake() { _info = gameObject()->GetComponentInParent<Pla
 void AnimEventsHandler::OnEnable() {
     auto* animator = GetComponent<platform::Animator>();
     if (!animator) return;
-    _animationEvents = animator->animationEvent().Subscribe(
-        [this](platform::Animator* const&, const platform::AnimationEvent& event) {
+    _animationEvents =
+        animator->animationEvent().Subscribe([this](platform::Animator* const&, const platform::AnimationEvent& event) {
             if (event.functionName == kStepEvent) DoStep();
         });
 }

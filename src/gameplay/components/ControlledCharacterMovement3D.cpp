@@ -4,8 +4,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "core/Container.h"
 #include "contracts/CInput.h"
+#include "core/Container.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/scene3d/Camera.h"

@@ -29,10 +29,10 @@ namespace tarnwick::common {
 
 class CControlledCharacterMovement3D final : public entities::EntityComponent<CControlledCharacterMovement3D> {
 public:
-    float BaseVelocity = 10.0f;            // units per second at full deflection
-    float MaxVelocity = 0.0f;              // units per second; 0 or less: no cap
+    float BaseVelocity = 10.0f;  // units per second at full deflection
+    float MaxVelocity = 0.0f;    // units per second; 0 or less: no cap
     bool RotateInMovememntDirection = true;
-    float ConstatntDownwardForce = 30.0f;  // newtons, every fixed step
+    float ConstatntDownwardForce = 30.0f;    // newtons, every fixed step
     platform::Weak<platform::Rigidbody> RB;  // the body on the same object, taken when created
     std::vector<float> VelocityMultipliers;  // applied in order; other code adds to them
 

@@ -13,8 +13,7 @@ platform::Task<> FoodInfo::OnInfoEnable() {
     viewInfo = GetComponent<FoodViewInfo>();
     for (auto& variant : foods)
         if (auto* object = variant.Get()) object->SetActive(false);
-    if (foods.empty())
-        throw platform::OutOfRangeError("FoodInfo on '" + gameObject()->name() + "' has no food variants");
+    if (foods.empty()) throw platform::OutOfRangeError("FoodInfo on '" + gameObject()->name() + "' has no food variants");
     const int chosen = platform::Random::Range(0, static_cast<int>(foods.size()));
     if (auto* object = foods[static_cast<std::size_t>(chosen)].Get()) object->SetActive(true);
     return platform::CompletedTask();

@@ -15,7 +15,7 @@ namespace kelvane::hypercasual {
 
 class LevelInfo : public tarnwick::common::BaseInfo<LevelInfo> {
 public:
-    bool showTutorial = false;                                   // authored
+    bool showTutorial = false;                                        // authored
     std::vector<platform::Weak<platform::Transform>> scoreMultTrans;  // authored
     platform::ObservableValue<bool> TriggerFinishLine{false};
     // The scheme applied to this level (a record of the published colour configuration); null: none.

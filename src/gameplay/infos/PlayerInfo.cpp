@@ -1,11 +1,11 @@
 #include "gameplay/infos/PlayerInfo.h"
 
-#include "core/Container.h"
-#include "gameplay/infos/EnemyInfo.h"
-#include "gameplay/infos/PlayerViewInfo.h"
 #include "contracts/CConfig.h"
 #include "contracts/CData.h"
+#include "core/Container.h"
 #include "gamedata/config/Limits.h"
+#include "gameplay/infos/EnemyInfo.h"
+#include "gameplay/infos/PlayerViewInfo.h"
 
 namespace kelvane::hypercasual {
 

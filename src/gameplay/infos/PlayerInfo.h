@@ -47,8 +47,8 @@ public:
     platform::Signal<> Die;
     platform::Signal<> Win;
     platform::Signal<> Step;
-    std::int32_t health = 0;        // authored: hit points at the start, before upgrades
-    std::int32_t currentSpeed = 0;  // world units per second
+    std::int32_t health = 0;                      // authored: hit points at the start, before upgrades
+    std::int32_t currentSpeed = 0;                // world units per second
     platform::Weak<platform::Collider> collider;  // authored
     platform::ObservableValue<std::int32_t> CurrentHP{0};
     platform::Signal<EnemyInfo*> StopByEnemy;

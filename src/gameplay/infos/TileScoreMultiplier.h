@@ -11,7 +11,7 @@ namespace kelvane::hypercasual {
 
 class TileScoreMultiplier : public tarnwick::common::BaseInfo<TileScoreMultiplier> {
 public:
-    float Multiplier = 0.0f;                   // authored
+    float Multiplier = 0.0f;                     // authored
     platform::Weak<platform::ui::Text> _hpText;  // authored
 
     // "x{0}" filled with the multiplier.

@@ -46,7 +46,7 @@ private:
 
 class EnemyViewInfo : public tarnwick::common::BaseInfo<EnemyViewInfo> {
 public:
-    platform::Weak<platform::ui::Text> _hpText;  // authored
+    platform::Weak<platform::ui::Text> _hpText;    // authored
     platform::Weak<platform::Renderer> _renderer;  // authored
     platform::Gradient gradient;
     platform::Gradient emissionGradient;

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Container.h"
-#include "gameplay/infos/LevelInfo.h"
-#include "gameplay/infos/TileInfo.h"
-#include "gameplay/infos/ViewInfos.h"
-#include "gameplay/systems/GameplayMath.h"
 #include "contracts/CConfig.h"
 #include "contracts/CData.h"
 #include "contracts/CGame.h"
 #include "contracts/CSound.h"
 #include "contracts/CVibrationsManager.h"
+#include "core/Container.h"
+#include "gameplay/infos/LevelInfo.h"
+#include "gameplay/infos/TileInfo.h"
+#include "gameplay/infos/ViewInfos.h"
+#include "gameplay/systems/GameplayMath.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/pool/SpawnPool.h"
@@ -76,8 +76,8 @@ void SDeath::PlayerOut(PlayerInfo* player) {
             std::shared_ptr<CGame> game = _game;
             // Held by the player: a level copy replaced meanwhile (the designer's reload) never ends
             // the one after it.
-            player->LifetimeDisposables.Add(
-                platform::Engine::Current().After(core.playerDeathTimeout, [game] { game->OnLevelCompleted.Fire(true); }));
+            player->LifetimeDisposables.Add(platform::Engine::Current().After(
+                core.playerDeathTimeout, [game] { game->OnLevelCompleted.Fire(true); }));
         }
         KelvaneLog::Log("Win SDeath");
         player->Win.Fire();

@@ -5,15 +5,15 @@
 
 #include <glm/geometric.hpp>
 
+#include "contracts/CCamera.h"
+#include "contracts/CConfig.h"
+#include "contracts/CGame.h"
 #include "core/Container.h"
 #include "gameplay/infos/LevelInfo.h"
 #include "gameplay/infos/TileInfo.h"
 #include "gameplay/infos/ViewInfos.h"
 #include "gameplay/systems/GameplayMath.h"
 #include "gameplay/systems/StepOrder.h"
-#include "contracts/CCamera.h"
-#include "contracts/CConfig.h"
-#include "contracts/CGame.h"
 #include "platform/Engine.h"
 #include "platform/Errors.h"
 #include "platform/GameObject.h"
@@ -58,9 +58,8 @@ void SMovement::OnInfoRegistered(PlayerInfo* info) {
         if (!tile) throw platform::MissingReferenceError("a wall was hit that belongs to no tile");
         s->StopByWall(tile->transform(), p, false);
     })));
-    bag.Add(info->StopByEnemy.Subscribe(with([](SMovement* s, PlayerInfo* p, EnemyInfo* const& enemy) {
-        s->StopByEnemy(enemy->transform(), p, false);
-    })));
+    bag.Add(info->StopByEnemy.Subscribe(with(
+        [](SMovement* s, PlayerInfo* p, EnemyInfo* const& enemy) { s->StopByEnemy(enemy->transform(), p, false); })));
     bag.Add(info->Win.Subscribe(with([](SMovement* s, PlayerInfo* p) { s->ResetOnArrived(p); })));
     bag.Add(info->Die.Subscribe(with([](SMovement* s, PlayerInfo* p) {
         p->MoveDirection.Set(glm::vec3(0.0f));

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <vector>
 
-#include "core/Container.h"
-#include "gameplay/infos/FoodInfo.h"
-#include "gameplay/infos/LevelInfo.h"
-#include "gameplay/infos/ViewInfos.h"
-#include "gameplay/systems/GameplayMath.h"
 #include "contracts/CConfig.h"
 #include "contracts/CData.h"
 #include "contracts/CGame.h"
 #include "contracts/MaterialLibrary.h"
+#include "core/Container.h"
 #include "gamedata/config/Limits.h"
+#include "gameplay/infos/FoodInfo.h"
+#include "gameplay/infos/LevelInfo.h"
+#include "gameplay/infos/ViewInfos.h"
+#include "gameplay/systems/GameplayMath.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/tween/Shortcuts.h"
@@ -75,7 +75,8 @@ struct SPlayers::Fight {
     tween::Tween playerCounter, enemyCounter, color, emission;
 
     std::int32_t Difference() const {
-        return limits::AddUpTo(limits::AddUpTo(playerStart, meals, limits::kMaxHitPoints), -enemyStart, limits::kMaxHitPoints);
+        return limits::AddUpTo(limits::AddUpTo(playerStart, meals, limits::kMaxHitPoints), -enemyStart,
+                               limits::kMaxHitPoints);
     }
     std::int32_t PlayerEnd() const { return std::max(0, Difference()); }  // a draw kills both
     std::int32_t EnemyEnd() const { return std::max(0, -Difference()); }
@@ -165,8 +166,8 @@ void SPlayers::LerpCurrentHp(PlayerInfo* player, EnemyInfo* enemy) {
             if (PlayerInfo* pl = p.Get()) pl->fightEndHP.reset();
         });
         std::shared_ptr<CGame> game = _game;
-        player->LifetimeDisposables.Add(
-            platform::Engine::Current().After(duration + core.playerDeathTimeout, [game] { game->OnLevelCompleted.Fire(true); }));
+        player->LifetimeDisposables.Add(platform::Engine::Current().After(duration + core.playerDeathTimeout,
+                                                                          [game] { game->OnLevelCompleted.Fire(true); }));
         return;
     }
     auto fight = std::make_shared<Fight>();
@@ -199,19 +200,19 @@ void SPlayers::RunFight(Fight& fight, float remaining) {
     platform::Weak<PlayerInfo> p(player);
     platform::Weak<EnemyInfo> e(enemy);
     platform::Weak<SPlayers> self(this);
-    fight.playerCounter = DrainHp(player->gameObject(), player->CurrentHP.Value(), fight.PlayerEnd(), remaining,
-                                  [p](const int& v) {
-                                      if (PlayerInfo* pl = p.Get()) pl->CurrentHP.Set(v);
-                                  });
+    fight.playerCounter =
+        DrainHp(player->gameObject(), player->CurrentHP.Value(), fight.PlayerEnd(), remaining, [p](const int& v) {
+            if (PlayerInfo* pl = p.Get()) pl->CurrentHP.Set(v);
+        });
     // Played out: the outcome is in the counters, and food from now on simply adds.
     fight.playerCounter.OnComplete([self, p, done = &fight] {
         if (PlayerInfo* pl = p.Get()) pl->fightEndHP.reset();
         if (SPlayers* system = self.Get(); system && system->_fight.get() == done) system->_fight.reset();
     });
-    fight.enemyCounter = DrainHp(enemy->gameObject(), enemy->CurrentHp.Value(), fight.EnemyEnd(), remaining,
-                                 [e](const int& v) {
-                                     if (EnemyInfo* en = e.Get()) en->CurrentHp.Set(v);
-                                 });
+    fight.enemyCounter =
+        DrainHp(enemy->gameObject(), enemy->CurrentHp.Value(), fight.EnemyEnd(), remaining, [e](const int& v) {
+            if (EnemyInfo* en = e.Get()) en->CurrentHp.Set(v);
+        });
     // A meal changed what the enemy keeps: its colour heads for the new band.
     if (fight.color.IsActive() || fight.emission.IsActive()) {
         fight.color.Kill();
@@ -272,7 +273,8 @@ void SPlayers::TweenBands(EnemyInfo* enemy, std::int32_t fromHp, std::int32_t to
     if (!renderer) return;
     const platform::MaterialPtr& material = renderer->material();
     tween::Tween c = tween::GradientColor(material, view->gradient, platform::Material::kColor, duration);
-    tween::Tween em = tween::GradientColor(material, view->emissionGradient, platform::Material::kEmissionColor, duration);
+    tween::Tween em =
+        tween::GradientColor(material, view->emissionGradient, platform::Material::kEmissionColor, duration);
     if (fight) {
         fight->color = c;
         fight->emission = em;

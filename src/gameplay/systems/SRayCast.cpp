@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "contracts/CConfig.h"
+#include "contracts/CGame.h"
+#include "contracts/CVibrationsManager.h"
 #include "core/Container.h"
 #include "gameplay/infos/EnemyInfo.h"
 #include "gameplay/infos/FoodInfo.h"
@@ -9,9 +12,6 @@
 #include "gameplay/infos/TileInfo.h"
 #include "gameplay/systems/GameplayMath.h"
 #include "gameplay/systems/StepOrder.h"
-#include "contracts/CConfig.h"
-#include "contracts/CGame.h"
-#include "contracts/CVibrationsManager.h"
 #include "platform/Engine.h"
 #include "platform/Errors.h"
 #include "platform/GameObject.h"
@@ -87,7 +87,8 @@ void SRayCast::CastRay(PlayerInfo* player, float frameTime) {
         StopByWall(*hit, player);
     } else if (layer == _enemyLayer) {
         auto* enemy = hit->gameObject()->GetComponent<EnemyInfo>();
-        if (!enemy) throw platform::MissingReferenceError("'" + hit->gameObject()->name() + "' on \"enemy\" has no EnemyInfo");
+        if (!enemy)
+            throw platform::MissingReferenceError("'" + hit->gameObject()->name() + "' on \"enemy\" has no EnemyInfo");
         StopByEnemy(enemy, player);
     } else if (layer == _neutralLayer) {
         StopByFood(*hit, player);

@@ -41,8 +41,8 @@ private:
 
 class UIWindowPopupFx : public platform::Component {
 public:
-    float animationTime = 0.5f;          // seconds of the first element's tween
-    float delayBetweenElements = 0.2f;   // seconds each later element takes longer
+    float animationTime = 0.5f;         // seconds of the first element's tween
+    float delayBetweenElements = 0.2f;  // seconds each later element takes longer
     float startScale = 0.3f;
     std::vector<platform::Weak<platform::Transform>> elements;
     platform::Signal<> EffectEnded;

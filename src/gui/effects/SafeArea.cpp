@@ -24,7 +24,8 @@ void ApplySafeAreaAnchors(platform::ui::RectTransform* panel, const platform::ui
 void SafeArea::Awake() {
     panel = dynamic_cast<platform::ui::RectTransform*>(transform());
     if (!panel) {
-        kelvane::utils::KelvaneLog::LogError("Cannot apply safe area - no RectTransform found on " + gameObject()->name());
+        kelvane::utils::KelvaneLog::LogError("Cannot apply safe area - no RectTransform found on " +
+                                             gameObject()->name());
         platform::GameObject::Destroy(gameObject());
     }
 }
@@ -45,9 +46,8 @@ void SafeArea::ApplySafeArea(const platform::ui::Rect& r) { ApplySafeAreaAnchors
 
 bool SafeAreaFitter::CorrectPlatform() const {
     if (platform::Application::platform() == platform::RuntimePlatform::Desktop) return true;
-    return platforms == TargetPlatforms::All ||
-           (platforms == TargetPlatforms::Android &&
-            platform::Application::platform() == platform::RuntimePlatform::Android);
+    return platforms == TargetPlatforms::All || (platforms == TargetPlatforms::Android &&
+                                                 platform::Application::platform() == platform::RuntimePlatform::Android);
 }
 
 platform::ui::Rect SafeAreaFitter::ProvideSafeArea() const {

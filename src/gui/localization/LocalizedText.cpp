@@ -13,13 +13,13 @@ namespace {
 
 TextAnchor Mirror(TextAnchor anchor) {
     switch (anchor) {
-    case TextAnchor::UpperLeft: return TextAnchor::UpperRight;
-    case TextAnchor::UpperRight: return TextAnchor::UpperLeft;
-    case TextAnchor::MiddleLeft: return TextAnchor::MiddleRight;
-    case TextAnchor::MiddleRight: return TextAnchor::MiddleLeft;
-    case TextAnchor::LowerLeft: return TextAnchor::LowerRight;
-    case TextAnchor::LowerRight: return TextAnchor::LowerLeft;
-    default: return anchor;
+        case TextAnchor::UpperLeft: return TextAnchor::UpperRight;
+        case TextAnchor::UpperRight: return TextAnchor::UpperLeft;
+        case TextAnchor::MiddleLeft: return TextAnchor::MiddleRight;
+        case TextAnchor::MiddleRight: return TextAnchor::MiddleLeft;
+        case TextAnchor::LowerLeft: return TextAnchor::LowerRight;
+        case TextAnchor::LowerRight: return TextAnchor::LowerLeft;
+        default: return anchor;
     }
 }
 
@@ -60,7 +60,8 @@ void RightToLeftMirror::OnEnable() {
         auto* go = gameObject();
         for (std::size_t i = 0; i < go->ChildCount(); ++i)
             if (auto* rect = dynamic_cast<platform::ui::RectTransform*>(go->Child(i)->transform()))
-                _authored.push_back({rect, rect->anchorMin(), rect->anchorMax(), rect->pivot(), rect->anchoredPosition()});
+                _authored.push_back(
+                    {rect, rect->anchorMin(), rect->anchorMax(), rect->pivot(), rect->anchoredPosition()});
     }
     platform::Weak<RightToLeftMirror> self(this);
     _languageChanges = Localization::LanguageChanged().Subscribe([self](const std::string&) {
@@ -80,7 +81,8 @@ void RightToLeftMirror::Apply(bool mirrored) {
             rect->SetAnchoredPosition(layout.position);
             continue;
         }
-        rect->SetAnchors({1.0f - layout.anchorMax.x, layout.anchorMin.y}, {1.0f - layout.anchorMin.x, layout.anchorMax.y});
+        rect->SetAnchors({1.0f - layout.anchorMax.x, layout.anchorMin.y},
+                         {1.0f - layout.anchorMin.x, layout.anchorMax.y});
         rect->SetPivot({1.0f - layout.pivot.x, layout.pivot.y});
         rect->SetAnchoredPosition({-layout.position.x, layout.position.y});
     }

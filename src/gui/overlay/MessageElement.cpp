@@ -12,10 +12,11 @@ bool MessageElement::LowestQuality() { return platform::QualitySettings::GetQual
 void MessageElement::Awake() {
     if (auto* animator = _animator.Get()) {
         platform::Weak<MessageElement> self(this);
-        _animationEvents = animator->animationEvent().Subscribe([self](platform::Animator*, const platform::AnimationEvent& e) {
-            if (e.functionName == kKillEvent)
-                if (auto* element = self.Get()) element->Kill();
-        });
+        _animationEvents =
+            animator->animationEvent().Subscribe([self](platform::Animator*, const platform::AnimationEvent& e) {
+                if (e.functionName == kKillEvent)
+                    if (auto* element = self.Get()) element->Kill();
+            });
     }
 }
 

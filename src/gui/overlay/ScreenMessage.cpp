@@ -78,7 +78,8 @@ platform::Task<> ScreenMessage::Slide(glm::vec2 from, glm::vec2 to, float durati
     while (progress <= 1.0f) {
         // A zero duration lands at once.
         progress = duration > 0.0f ? elapsed / duration : 2.0f;
-        if (auto* column = _layoutRoot.Get()) column->SetAnchoredPosition(glm::mix(from, to, std::clamp(progress, 0.0f, 1.0f)));
+        if (auto* column = _layoutRoot.Get())
+            column->SetAnchoredPosition(glm::mix(from, to, std::clamp(progress, 0.0f, 1.0f)));
         elapsed += platform::Engine::Current().time().unscaledDeltaTime;
         co_await platform::NextFrame();
     }
@@ -196,7 +197,8 @@ platform::TemplatePtr RegisterScreenMessage(platform::SpawnPool& pool, int prelo
             icon->_radioIcon = IconPart("Radio", iconObject->transform(), {0, 0}, 40);
             for (int i = 0; i < 3; ++i) {
                 const float offset = 30.0f + 15.0f * static_cast<float>(i);
-                icon->_waveIcons.push_back(IconPart("Wave" + std::to_string(i + 1), iconObject->transform(), {offset, 0}, 20));
+                icon->_waveIcons.push_back(
+                    IconPart("Wave" + std::to_string(i + 1), iconObject->transform(), {offset, 0}, 20));
                 icon->_waveDelays.push_back(0.2f * static_cast<float>(i));
             }
             icon->_radioDelay = 0.3f;

@@ -24,21 +24,21 @@ public:
     static constexpr float kReferenceWidth = 1920.0f;
 
     // Authored values.
-    float _clickThreshold = 100.0f;     // largest squared pointer travel (pixels^2) of a click
-    float _clickTime = 0.25f;           // longest press (s) that is a click
-    float _smallScrollTime = 0.5f;      // longest press (s) that is a step flick
-    float _sideClickVelocity = 0.0f;    // stored only
-    float _sensitivity = 1.0f;          // drag speed -> scroll speed while dragging
-    float _inertia = 0.5f;              // time constant (s) of free coasting; smaller stops sooner
-    float _highVelocityThreshold = 1.0f;  // scroll speed at or above which the scroller is flung
+    float _clickThreshold = 100.0f;           // largest squared pointer travel (pixels^2) of a click
+    float _clickTime = 0.25f;                 // longest press (s) that is a click
+    float _smallScrollTime = 0.5f;            // longest press (s) that is a step flick
+    float _sideClickVelocity = 0.0f;          // stored only
+    float _sensitivity = 1.0f;                // drag speed -> scroll speed while dragging
+    float _inertia = 0.5f;                    // time constant (s) of free coasting; smaller stops sooner
+    float _highVelocityThreshold = 1.0f;      // scroll speed at or above which the scroller is flung
     float _nextCardVelocityThreshold = 0.0f;  // stored only
-    float _dragForce = 1.0f;            // factor on the scroll speed at release
+    float _dragForce = 1.0f;                  // factor on the scroll speed at release
     bool _useMagnet = false;
-    float _magnetPower = 0.1f;          // largest single correction of CalculateMagneticOffset
-    float _decelerationRate = 1.0f;     // strength of the magnet's pull on the speed
-    float _minDistanceToDrag = 0.0f;    // stored only
-    float _minVelocityToDrag = 0.0f;    // stored only
-    float _magnetPosition = 0.0f;       // the magnet's target, 0..1
+    float _magnetPower = 0.1f;        // largest single correction of CalculateMagneticOffset
+    float _decelerationRate = 1.0f;   // strength of the magnet's pull on the speed
+    float _minDistanceToDrag = 0.0f;  // stored only
+    float _minVelocityToDrag = 0.0f;  // stored only
+    float _magnetPosition = 0.0f;     // the magnet's target, 0..1
 
     // The scroll position, 0..1, wrapping.
     float NormalizedValue = 0.0f;

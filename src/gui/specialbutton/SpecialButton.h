@@ -21,9 +21,9 @@
 
 #include <glm/glm.hpp>
 
-#include "gui/guipool/Pool.h"
 #include "contracts/CSound.h"
 #include "contracts/CVibrationsManager.h"
+#include "gui/guipool/Pool.h"
 #include "platform/Object.h"
 #include "platform/Reactive.h"
 #include "platform/Task.h"

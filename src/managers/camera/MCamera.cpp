@@ -4,9 +4,9 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "contracts/CConfig.h"
 #include "core/Container.h"
 #include "gameplay/infos/PlayerInfo.h"
-#include "contracts/CConfig.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 
@@ -14,9 +14,7 @@ namespace kelvane::hypercasual {
 
 using tarnwick::common::App;
 
-void MCamera::OnEnable() {
-    StartRoutine(Enable());
-}
+void MCamera::OnEnable() { StartRoutine(Enable()); }
 
 platform::Task<> MCamera::Enable() {
     _config = co_await App::Common().ResolveAsync<CConfig>();
@@ -32,17 +30,11 @@ platform::Task<> MCamera::Enable() {
     if (_registration.Empty()) _registration = App::Common().Register(_camera);
 }
 
-void MCamera::OnDisable() {
-    _lifetimeDisposables.Clear();
-}
+void MCamera::OnDisable() { _lifetimeDisposables.Clear(); }
 
-void MCamera::OnDestroy() {
-    _registration.Clear();
-}
+void MCamera::OnDestroy() { _registration.Clear(); }
 
-const CameraConfig* MCamera::Config() const {
-    return _config ? _config->Camera().get() : nullptr;
-}
+const CameraConfig* MCamera::Config() const { return _config ? _config->Camera().get() : nullptr; }
 
 void MCamera::OnStartFollow(PlayerInfo* player) {
     if (!player) return;

@@ -8,8 +8,8 @@
 //   ResetCamPos          the main camera takes the start pose of CameraConfig exactly.
 // Disabling ends the contract subscriptions; the contract stays registered (until the manager is
 // destroyed). Main thread only.
-#include <glm/vec3.hpp>
 #include <memory>
+#include <glm/vec3.hpp>
 
 #include "contracts/CCamera.h"
 #include "platform/Component.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/Container.h"
 #include "contracts/CConfig.h"
 #include "contracts/CData.h"
 #include "contracts/CGame.h"
+#include "core/Container.h"
 #include "platform/Errors.h"
 #include "platform/Random.h"
 #include "util/KelvaneLog.h"
@@ -27,7 +27,8 @@ platform::Task<> MCollection::EnableAsync() {
     InitSkins();
     _lifetimeDisposables.Add(common.Register(_contract));
     _game = co_await common.ResolveAsync<CGame>();
-    _lifetimeDisposables.Add(_contract->BuyRandomSkinItem.Subscribe([this](std::int32_t page) { BuyRandomSkinItem(page); }));
+    _lifetimeDisposables.Add(
+        _contract->BuyRandomSkinItem.Subscribe([this](std::int32_t page) { BuyRandomSkinItem(page); }));
     _lifetimeDisposables.Add(_contract->OpenIfAvailable.Subscribe([this] { OpenIfEnoughMoney(); }));
     _lifetimeDisposables.Add(_data->SelectedSkinId.Subscribe(
         [this](std::int32_t id) { _contract->SelectedItem.Set(_contract->GetItem(id)); }));
@@ -48,7 +49,8 @@ void MCollection::InitSkins() {
             item->Preview = skin.preview;
             item->Weight = skin.weight;
             // The stored list matches the configuration once loaded; a missing entry is locked.
-            item->IsUnlocked = static_cast<std::size_t>(id) < stored.size() && stored[static_cast<std::size_t>(id)].IsUnlocked;
+            item->IsUnlocked =
+                static_cast<std::size_t>(id) < stored.size() && stored[static_cast<std::size_t>(id)].IsUnlocked;
             page.push_back(std::move(item));
             ++id;
         }

@@ -1,9 +1,9 @@
 #include "managers/configmgr/MConfig.h"
 
+#include "contracts/MaterialLibrary.h"
 #include "core/Container.h"
 #include "gameplay/build/EffectTemplates.h"
 #include "gameplay/build/LevelTemplates.h"
-#include "contracts/MaterialLibrary.h"
 
 namespace kelvane::hypercasual {
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "gamedata/config/ConfigLoader.h"
 #include "contracts/CConfig.h"
+#include "gamedata/config/ConfigLoader.h"
 #include "platform/Component.h"
 #include "platform/Reactive.h"
 

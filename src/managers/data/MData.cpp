@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Container.h"
 #include "contracts/CCollection.h"
 #include "contracts/CConfig.h"
-#include "managers/data/ProgressJson.h"
 #include "contracts/CVibrationsManager.h"
+#include "core/Container.h"
+#include "managers/data/ProgressJson.h"
 #include "platform/store/PrefsStore.h"
 #include "util/KelvaneLog.h"
 

@@ -36,8 +36,8 @@ bool ParseArray(std::string_view text, std::string_view key, nlohmann::json& out
 void CheckLength(std::size_t stored, std::size_t configured, std::string_view key, std::string_view padding,
                  std::vector<std::string>& warnings) {
     if (stored < configured)
-        warnings.push_back(fmt::format("\"{}\": stored list has {} entries, the configuration {}; padded with {}",
-                                       key, stored, configured, padding));
+        warnings.push_back(fmt::format("\"{}\": stored list has {} entries, the configuration {}; padded with {}", key,
+                                       stored, configured, padding));
     else if (stored > configured)
         warnings.push_back(fmt::format("\"{}\": stored list has {} entries, the configuration {}; extra entries dropped",
                                        key, stored, configured));

@@ -6,7 +6,8 @@
 // line per problem in `warnings` (never an exception): text that is not JSON or not an array gives
 // the defaults; a shorter list is padded with the defaults of the missing slots (level 0, a locked
 // skin, skin 0 unlocked), a longer one is cut; an entry of the wrong type (a negative level, a skin
-// without a boolean "IsUnlocked") takes the default of its slot. The store key named in each warning is given by the caller.
+// without a boolean "IsUnlocked") takes the default of its slot. The store key named in each warning is given by the
+// caller.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -5,18 +5,18 @@
 
 #include <fmt/format.h>
 
-#include "core/Container.h"
-#include "gameplay/build/LevelTemplates.h"
-#include "gameplay/infos/LevelInfo.h"
-#include "contracts/IQualityManager.h"
-#include "contracts/CGUI.h"
-#include "gui/GuiManager.h"
 #include "contracts/CCamera.h"
 #include "contracts/CConfig.h"
 #include "contracts/CData.h"
-#include "gamedata/config/Limits.h"
-#include "managers/game/LevelReward.h"
+#include "contracts/CGUI.h"
 #include "contracts/CRateUs.h"
+#include "contracts/IQualityManager.h"
+#include "core/Container.h"
+#include "gamedata/config/Limits.h"
+#include "gameplay/build/LevelTemplates.h"
+#include "gameplay/infos/LevelInfo.h"
+#include "gui/GuiManager.h"
+#include "managers/game/LevelReward.h"
 #include "modules/analytics/AnalyticsHelper.h"
 #include "platform/Async.h"
 #include "platform/Errors.h"
@@ -41,9 +41,7 @@ struct DoneMark {
 };
 }  // namespace
 
-void MGame::OnEnable() {
-    platform::StartRoutine(_lifetimeDisposables, StartAsync());
-}
+void MGame::OnEnable() { platform::StartRoutine(_lifetimeDisposables, StartAsync()); }
 
 void MGame::OnDisable() {
     _loads.clear();  // cancels loads still waiting
@@ -212,7 +210,8 @@ void MGame::StartGameplay() {
 void MGame::LoadNextLevel() {
     _game->LastColorSchemeIndex.Set(-1);
     // Both stop at their ceilings rather than overflow, however long the player plays.
-    _data->Money.Set(limits::AddUpTo(_data->Money.Value(), CurrentLevelReward(*_config, *_data, *_game), limits::kMaxMoney));
+    _data->Money.Set(
+        limits::AddUpTo(_data->Money.Value(), CurrentLevelReward(*_config, *_data, *_game), limits::kMaxMoney));
     _data->CurrentLevelNumber.Set(limits::AddUpTo(_data->CurrentLevelNumber.Value(), 1, limits::kMaxLevelNumber));
     _needCheckRateUs = true;
     AnalyticsHelper::Track::PlayerLevel(_data->CurrentLevelNumber.Value());

@@ -30,13 +30,13 @@
 // levelRewards fails the reward the same way. Main thread only.
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
-#include "gui/GuiType.h"
 #include "contracts/CGame.h"
+#include "gui/GuiType.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Reactive.h"
@@ -72,8 +72,11 @@ struct GameScreens {
 
     template <class TLobby, class TGame, class TWin, class TFail>
     static GameScreens Of() {
-        return GameScreens{gui::GuiType::Of<TLobby>(), gui::GuiType::Of<TGame>(), gui::GuiType::Of<TWin>(),
-                           gui::GuiType::Of<TFail>(), {}};
+        return GameScreens{gui::GuiType::Of<TLobby>(),
+                           gui::GuiType::Of<TGame>(),
+                           gui::GuiType::Of<TWin>(),
+                           gui::GuiType::Of<TFail>(),
+                           {}};
     }
 };
 
@@ -82,7 +85,7 @@ public:
     static constexpr int kTargetFrameRate = 60;
     static constexpr float kStartFadeDelay = 0.5f;  // seconds from registering CGame to the first fade
     static constexpr float kFadeSeconds = 1.0f;
-    static constexpr float kLoadCoverWait = 1.0f;   // seconds the cover stays before the swap
+    static constexpr float kLoadCoverWait = 1.0f;  // seconds the cover stays before the swap
 
     // --- authored ---
     GameScreens screens;

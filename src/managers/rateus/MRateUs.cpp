@@ -1,8 +1,8 @@
 #include "managers/rateus/MRateUs.h"
 
-#include "core/Container.h"
 #include "contracts/CConfig.h"
 #include "contracts/CData.h"
+#include "core/Container.h"
 #include "util/KelvaneLog.h"
 
 namespace kelvane::hypercasual {

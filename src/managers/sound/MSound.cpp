@@ -1,7 +1,7 @@
 #include "managers/sound/MSound.h"
 
-#include "core/Container.h"
 #include "contracts/CData.h"
+#include "core/Container.h"
 #include "platform/GameObject.h"
 #include "util/KelvaneLog.h"
 

@@ -12,8 +12,8 @@
 // are unmuted.
 #include <memory>
 
-#include "gamedata/config/ConfigTypes.h"
 #include "contracts/CSound.h"
+#include "gamedata/config/ConfigTypes.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Reactive.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -59,7 +59,8 @@ NetworkSettings ParseNetworkSettings(std::string_view text, const std::string& f
              fmt::format("a number is beyond the range of numbers ({})", e.what()));
     }
     if (!root.is_object()) Fail(file, 1, "(root)", "expected an object");
-    if (!duplicate.empty()) Fail(file, LineOfKey(text, duplicate, true), duplicate, "duplicate key (only one is allowed)");
+    if (!duplicate.empty())
+        Fail(file, LineOfKey(text, duplicate, true), duplicate, "duplicate key (only one is allowed)");
 
     NetworkSettings out;
     for (const auto& item : root.items()) {
@@ -83,13 +84,20 @@ NetworkSettings ParseNetworkSettings(std::string_view text, const std::string& f
             field = value.get<std::string>();
             if (!IsWebAddress(field)) Fail(file, line, key, "expected an http or https address");
         };
-        if (key == "timeout") number(out.timeout);
-        else if (key == "autoCheckDelay") number(out.autoCheckDelay);
-        else if (key == "stateAlwaysConnected") flag(out.stateAlwaysConnected);
-        else if (key == "wwwForChinese") flag(out.wwwForChinese);
-        else if (key == "testUrl") address(out.testUrl);
-        else if (key == "testUrlChina") address(out.testUrlChina);
-        else Fail(file, line, key, "unknown key");
+        if (key == "timeout")
+            number(out.timeout);
+        else if (key == "autoCheckDelay")
+            number(out.autoCheckDelay);
+        else if (key == "stateAlwaysConnected")
+            flag(out.stateAlwaysConnected);
+        else if (key == "wwwForChinese")
+            flag(out.wwwForChinese);
+        else if (key == "testUrl")
+            address(out.testUrl);
+        else if (key == "testUrlChina")
+            address(out.testUrlChina);
+        else
+            Fail(file, line, key, "unknown key");
     }
     return out;
 }

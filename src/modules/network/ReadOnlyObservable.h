@@ -29,14 +29,14 @@ public:
     }
     platform::Stream<T> AsStream() const {
         auto source = _source;
-        return platform::Stream<T>([source](typename platform::Stream<T>::OnNext next,
-                                            typename platform::Stream<T>::OnCompleted) {
-            if (!source) {
-                next(T{});
-                return platform::Subscription();
-            }
-            return source->Subscribe(std::move(next));
-        });
+        return platform::Stream<T>(
+            [source](typename platform::Stream<T>::OnNext next, typename platform::Stream<T>::OnCompleted) {
+                if (!source) {
+                    next(T{});
+                    return platform::Subscription();
+                }
+                return source->Subscribe(std::move(next));
+            });
     }
 
 private:

@@ -12,15 +12,12 @@ using kelvane::utils::KelvaneLog;
 void VibrationsManager::OnEnable() {
     _contract = CVibrationsManager::Get(this, "");
     _contract->VibrationsEnabled.Set(true);
-    _lifetimeDisposables.Add(
-        _contract->PlayVibration.Subscribe([this](const std::int32_t& id) { PlayVibration(id); }));
+    _lifetimeDisposables.Add(_contract->PlayVibration.Subscribe([this](const std::int32_t& id) { PlayVibration(id); }));
     _lifetimeDisposables.Add(_contract->PlayVibrate.Subscribe([this] { PlayVibrate(); }));
     _lifetimeDisposables.Add(tarnwick::common::Modules::All().Register(_contract));
 }
 
-void VibrationsManager::OnDisable() {
-    _lifetimeDisposables.Clear();
-}
+void VibrationsManager::OnDisable() { _lifetimeDisposables.Clear(); }
 
 bool VibrationsManager::IsConfigured(std::int32_t id) const {
     if (!_config) return false;

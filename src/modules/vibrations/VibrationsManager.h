@@ -12,8 +12,8 @@
 #include <limits>
 #include <memory>
 
-#include "gamedata/config/ConfigTypes.h"
 #include "contracts/CVibrationsManager.h"
+#include "gamedata/config/ConfigTypes.h"
 #include "platform/Component.h"
 #include "platform/Reactive.h"
 

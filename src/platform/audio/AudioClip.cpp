@@ -1,9 +1,9 @@
 #include "platform/audio/AudioClip.h"
 
 #include <cstdlib>
-#include <fmt/format.h>
 #include <set>
 #include <unordered_map>
+#include <fmt/format.h>
 
 #include "platform/Log.h"
 #include "platform/audio/SoundFile.h"
@@ -23,7 +23,8 @@ AudioState& State() {
     if (!state.backend) state.backend = std::make_shared<audio::RecordingAudioBackend>();
     if (state.folder.empty()) {
         const char* assets = std::getenv("HC_ASSETS");
-        state.folder = assets && *assets ? std::filesystem::path(assets) / "sounds" : std::filesystem::path("assets/sounds");
+        state.folder =
+            assets && *assets ? std::filesystem::path(assets) / "sounds" : std::filesystem::path("assets/sounds");
     }
     return state;
 }
@@ -57,8 +58,9 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view name) {
     auto info = audio::ReadSoundInfo(file, &error);
     audio::ClipId id = info ? state.backend->LoadClip(file) : 0;
     if (!info || id == 0) {
-        WarnOnce(state, key, fmt::format("[Audio] cannot load clip '{}' from '{}' ({})", name, file.string(),
-                                         info ? "rejected by the audio output" : error));
+        WarnOnce(state, key,
+                 fmt::format("[Audio] cannot load clip '{}' from '{}' ({})", name, file.string(),
+                             info ? "rejected by the audio output" : error));
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>(key, id, info->seconds());
@@ -74,9 +76,7 @@ void SetBackend(std::shared_ptr<audio::AudioBackend> backend) {
     state.warned.clear();
 }
 audio::AudioBackend& Backend() { return *State().backend; }
-audio::RecordingAudioBackend* Recording() {
-    return dynamic_cast<audio::RecordingAudioBackend*>(State().backend.get());
-}
+audio::RecordingAudioBackend* Recording() { return dynamic_cast<audio::RecordingAudioBackend*>(State().backend.get()); }
 void SetSoundsFolder(std::filesystem::path folder) {
     auto& state = State();
     state.folder = std::move(folder);

@@ -60,8 +60,7 @@ void RecordingAudioBackend::SetVolume(VoiceId voice, float volume) {
     auto it = _voices.find(voice);
     if (it == _voices.end() || !IsPlaying(voice)) return;
     it->second.volume = volume;
-    Record({Call::SetVolume, voice, it->second.clip, ClipName(it->second.clip), volume, it->second.loop,
-                       Now()});
+    Record({Call::SetVolume, voice, it->second.clip, ClipName(it->second.clip), volume, it->second.loop, Now()});
 }
 
 bool RecordingAudioBackend::IsPlaying(VoiceId voice) const {

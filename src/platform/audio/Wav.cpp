@@ -40,7 +40,8 @@ std::optional<WavInfo> ReadHeader(std::ifstream& in, std::uint32_t& dataBytes, s
         if (std::memcmp(header, "fmt ", 4) == 0) {
             if (size < 16 || size > 64) return fail("bad fmt chunk");
             unsigned char fmt[64];
-            if (!in.read(reinterpret_cast<char*>(fmt), static_cast<std::streamsize>(size))) return fail("truncated fmt chunk");
+            if (!in.read(reinterpret_cast<char*>(fmt), static_cast<std::streamsize>(size)))
+                return fail("truncated fmt chunk");
             std::uint16_t encoding = U16(fmt);
             if (encoding != 1 && encoding != 0xFFFE) return fail("not integer PCM");
             info = WavInfo{};

@@ -79,7 +79,8 @@ Signal<int>& TargetFrameRateChanged() { return App().frameRateChanged; }
 bool OpenURL(std::string_view url) {
     // Only web addresses: other schemes could start arbitrary handlers on the device.
     if (!web::IsWebAddress(url)) {
-        Debug::LogWarning(fmt::format("[Application] refusing to open '{}': only http and https addresses are opened", url));
+        Debug::LogWarning(
+            fmt::format("[Application] refusing to open '{}': only http and https addresses are opened", url));
         return false;
     }
     return App().opener->Open(std::string(url));
@@ -131,7 +132,8 @@ void Reset() {
 double SecondsSinceBoot() {
 #if defined(CLOCK_BOOTTIME)
     timespec now{};
-    if (clock_gettime(CLOCK_BOOTTIME, &now) == 0) return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    if (clock_gettime(CLOCK_BOOTTIME, &now) == 0)
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 #endif
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();

@@ -14,8 +14,8 @@
 namespace platform {
 
 struct DeviceBenchmarkDef {
-    int slices = 12;            // a multiple of 3 gives each kind of work the same share
-    int unitsPerSlice = 4000;   // units of work per slice (one unit is a few hundred operations)
+    int slices = 12;                // a multiple of 3 gives each kind of work the same share
+    int unitsPerSlice = 4000;       // units of work per slice (one unit is a few hundred operations)
     std::function<double()> clock;  // seconds; a steady clock unless given
 };
 

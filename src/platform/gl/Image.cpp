@@ -11,7 +11,8 @@ namespace platform::gl {
 glm::u8vec4 Image::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height)
         throw OutOfRangeError(fmt::format("pixel ({}, {}) outside a {}x{} image", x, y, width, height));
-    const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+    const std::uint8_t* p =
+        &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -26,7 +27,8 @@ Image ReadPixels(GLuint framebuffer, int width, int height) {
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     image.rgba.resize(bottomUp.size());
     for (int y = 0; y < height; ++y)
-        std::memcpy(&image.rgba[static_cast<std::size_t>(y) * row], &bottomUp[static_cast<std::size_t>(height - 1 - y) * row], row);
+        std::memcpy(&image.rgba[static_cast<std::size_t>(y) * row],
+                    &bottomUp[static_cast<std::size_t>(height - 1 - y) * row], row);
     return image;
 }
 

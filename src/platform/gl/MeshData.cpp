@@ -53,7 +53,8 @@ void AddRevolved(MeshData& mesh, const std::vector<ProfilePoint>& profile, int s
             MeshVertex v;
             v.position = dir * p.radius + glm::vec3(0, p.y, 0);
             v.normal = glm::normalize(dir * p.normal.x + glm::vec3(0, p.normal.y, 0));
-            v.uv = {static_cast<float>(s) / static_cast<float>(sectors), static_cast<float>(r) / static_cast<float>(rings)};
+            v.uv = {static_cast<float>(s) / static_cast<float>(sectors),
+                    static_cast<float>(r) / static_cast<float>(rings)};
             for (std::size_t k = 0; k < morphs.size() && k < static_cast<std::size_t>(kMaxMorphTargets); ++k) {
                 const ProfilePoint& m = (*morphs[k])[static_cast<std::size_t>(r)];
                 v.morphPosition[k] = dir * m.radius + glm::vec3(0, m.y, 0) - v.position;
@@ -163,9 +164,11 @@ MeshData MakeRoundedBox(float radius, int segments, glm::vec3 size) {
     std::vector<float> coords[3];
     for (int a = 0; a < 3; ++a) {
         for (int k = segments; k >= 0; --k)
-            coords[a].push_back(-half[a] + radius - radius * std::tan(kPi / 4 * static_cast<float>(k) / static_cast<float>(segments)));
+            coords[a].push_back(-half[a] + radius -
+                                radius * std::tan(kPi / 4 * static_cast<float>(k) / static_cast<float>(segments)));
         for (int k = 0; k <= segments; ++k)
-            coords[a].push_back(half[a] - radius + radius * std::tan(kPi / 4 * static_cast<float>(k) / static_cast<float>(segments)));
+            coords[a].push_back(half[a] - radius +
+                                radius * std::tan(kPi / 4 * static_cast<float>(k) / static_cast<float>(segments)));
     }
     MeshData mesh;
     mesh.name = "roundedBox";
@@ -177,7 +180,8 @@ MeshData MakeRoundedBox(float radius, int segments, glm::vec3 size) {
 MeshData MakeSphere(int rings, int sectors) {
     MeshData mesh;
     mesh.name = "sphere";
-    auto profile = SampleProfile(std::max(rings, 3), [](float t) { return glm::vec2(0.5f * std::cos(t), 0.5f * std::sin(t)); });
+    auto profile =
+        SampleProfile(std::max(rings, 3), [](float t) { return glm::vec2(0.5f * std::cos(t), 0.5f * std::sin(t)); });
     for (auto& p : profile) p.normal = glm::normalize(glm::vec2(p.radius, p.y));
     profile.front().normal = {0, -1};
     profile.back().normal = {0, 1};

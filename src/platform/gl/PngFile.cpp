@@ -29,7 +29,8 @@ void OnPngWarning(png_structp, png_const_charp) {}
 // libpng reports errors by longjmp; nothing with a destructor is created between setjmp and the
 // calls that may jump, and the rows are prepared before.
 void WritePng(const std::string& path, const Image& image) {
-    if (image.Empty() || image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+    if (image.Empty() ||
+        image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
         throw InvalidOperationError(fmt::format("cannot write '{}': the image is empty or malformed", path));
     File file(std::fopen(path.c_str(), "wb"));
     if (!file) throw InvalidOperationError(fmt::format("cannot write '{}': {}", path, std::strerror(errno)));
@@ -42,7 +43,8 @@ void WritePng(const std::string& path, const Image& image) {
     }
     std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
     for (int y = 0; y < image.height; ++y)
-        rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(&image.rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4]);
+        rows[static_cast<std::size_t>(y)] =
+            const_cast<png_bytep>(&image.rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4]);
     volatile bool failed = false;  // read after a longjmp from libpng
     if (setjmp(png_jmpbuf(png))) {
         failed = true;
@@ -56,7 +58,8 @@ void WritePng(const std::string& path, const Image& image) {
     }
     png_destroy_write_struct(&png, &info);
     if (failed) throw InvalidOperationError(fmt::format("cannot write '{}': {}", path, error));
-    if (std::fflush(file.get()) != 0) throw InvalidOperationError(fmt::format("cannot write '{}': {}", path, std::strerror(errno)));
+    if (std::fflush(file.get()) != 0)
+        throw InvalidOperationError(fmt::format("cannot write '{}': {}", path, std::strerror(errno)));
 }
 
 Image ReadPng(const std::string& path) {
@@ -92,7 +95,8 @@ Image ReadPng(const std::string& path) {
         image.rgba.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
         rows.resize(static_cast<std::size_t>(image.height));
         for (int y = 0; y < image.height; ++y)
-            rows[static_cast<std::size_t>(y)] = &image.rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4];
+            rows[static_cast<std::size_t>(y)] =
+                &image.rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4];
         png_read_image(png, rows.data());
         png_read_end(png, nullptr);
     }

@@ -12,7 +12,8 @@ namespace {
 void CheckComplete(const char* what) {
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
-        throw InvalidOperationError(fmt::format("render target {} incomplete (0x{:04x})", what, static_cast<unsigned>(status)));
+        throw InvalidOperationError(
+            fmt::format("render target {} incomplete (0x{:04x})", what, static_cast<unsigned>(status)));
 }
 }  // namespace
 

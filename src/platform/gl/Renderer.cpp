@@ -275,8 +275,8 @@ Renderer::Renderer(GlApi api, const std::string& fontPattern) : _api(api) {
     _text = std::make_unique<TextCache>(fontPattern);
 
     glGenBuffers(1, &_litInstanceBuffer);
-    const MeshData builtins[] = {MakeBox(),   MakeRoundedBox(0.12f, 1), MakeSphere(),       MakeQuad(),
-                                 MakePlane(), MakeCylinder(),   MakeRoundedBody()};
+    const MeshData builtins[] = {MakeBox(),   MakeRoundedBox(0.12f, 1), MakeSphere(),     MakeQuad(),
+                                 MakePlane(), MakeCylinder(),           MakeRoundedBody()};
     for (std::size_t i = 0; i < std::size(builtins); ++i) _builtins[i] = AddMesh(builtins[i]);
 
     // The unit quad (corners 0..1) shared by billboards and UI quads, each with its own VAO.
@@ -334,10 +334,12 @@ MeshHandle Renderer::AddMesh(const MeshData& data) {
     glBindVertexArray(mesh->vao);
     glGenBuffers(1, &mesh->vbo);
     glBindBuffer(GL_ARRAY_BUFFER, mesh->vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &mesh->ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
     struct Attribute {
         GLuint location;
         GLint size;
@@ -437,8 +439,10 @@ void Renderer::BeginView(const ViewDef& view) {
 
 void Renderer::DrawMesh(MeshHandle mesh, const glm::mat4& model, const SurfaceDef& surface, glm::vec2 morphWeights) {
     if (!_inView) throw InvalidOperationError("DrawMesh outside BeginView/EndView");
-    if (mesh <= 0 || static_cast<std::size_t>(mesh) > _meshes.size()) throw OutOfRangeError(fmt::format("mesh handle {} is unknown", mesh));
-    LitInstance instance{model, surface.color, glm::vec4(surface.emission, surface.unlit ? 1.0f : 0.0f), glm::vec4(morphWeights, 0, 0)};
+    if (mesh <= 0 || static_cast<std::size_t>(mesh) > _meshes.size())
+        throw OutOfRangeError(fmt::format("mesh handle {} is unknown", mesh));
+    LitInstance instance{model, surface.color, glm::vec4(surface.emission, surface.unlit ? 1.0f : 0.0f),
+                         glm::vec4(morphWeights, 0, 0)};
     if (surface.color.w < 0.999f) {
         glm::vec3 centre(model[3]);
         float depth = glm::dot(centre - _view.cameraPosition, centre - _view.cameraPosition);
@@ -448,7 +452,8 @@ void Renderer::DrawMesh(MeshHandle mesh, const glm::mat4& model, const SurfaceDe
     }
 }
 
-void Renderer::AddBillboard(const BillboardInstance& instance, BlendMode blend, int mode, GLuint texture, const PlaneAxes* plane) {
+void Renderer::AddBillboard(const BillboardInstance& instance, BlendMode blend, int mode, GLuint texture,
+                            const PlaneAxes* plane) {
     const bool planar = plane != nullptr;
     const PlaneAxes axes = planar ? *plane : PlaneAxes{};
     if (_billboardBatches.empty() || _billboardBatches.back().blend != blend || _billboardBatches.back().mode != mode ||
@@ -459,13 +464,15 @@ void Renderer::AddBillboard(const BillboardInstance& instance, BlendMode blend, 
     ++_billboardBatches.back().count;
 }
 
-void Renderer::DrawParticles(const ParticleInstance* particles, std::size_t count, BlendMode blend, BillboardShape shape) {
+void Renderer::DrawParticles(const ParticleInstance* particles, std::size_t count, BlendMode blend,
+                             BillboardShape shape) {
     if (!_inView) throw InvalidOperationError("DrawParticles outside BeginView/EndView");
     if (count && !particles) throw ArgumentNullError("particles");
     int mode = shape == BillboardShape::SoftDisc ? 0 : 1;
     for (std::size_t i = 0; i < count; ++i) {
         const ParticleInstance& p = particles[i];
-        AddBillboard({glm::vec4(p.position, p.rotation), glm::vec4(p.size, p.size, 0, 0), p.color, glm::vec4(0, 0, 1, 1)}, blend, mode, 0);
+        AddBillboard({glm::vec4(p.position, p.rotation), glm::vec4(p.size, p.size, 0, 0), p.color, glm::vec4(0, 0, 1, 1)},
+                     blend, mode, 0);
     }
 }
 
@@ -475,8 +482,8 @@ void Renderer::DrawWorldText(const std::string& utf8, const glm::vec3& position,
     AddTextBillboards(utf8, position, height, color, outline, nullptr);
 }
 
-void Renderer::DrawPlanarText(const std::string& utf8, const glm::vec3& position, const glm::vec3& right, const glm::vec3& up, float height,
-                              const glm::vec4& color, const glm::vec4& outline) {
+void Renderer::DrawPlanarText(const std::string& utf8, const glm::vec3& position, const glm::vec3& right,
+                              const glm::vec3& up, float height, const glm::vec4& color, const glm::vec4& outline) {
     if (!_inView) throw InvalidOperationError("DrawPlanarText outside BeginView/EndView");
     const PlaneAxes plane{glm::normalize(right), glm::normalize(up)};
     AddTextBillboards(utf8, position, height, color, outline, &plane);
@@ -500,10 +507,12 @@ void Renderer::AddTextBillboards(const std::string& utf8, const glm::vec3& posit
             if (outline.w > 0) {
                 const float d = height * 0.045f;
                 for (glm::vec2 shift : {glm::vec2(-d, 0), glm::vec2(d, 0), glm::vec2(0, -d), glm::vec2(0, d)})
-                    AddBillboard({glm::vec4(position, 0), glm::vec4(size, offset + shift), glm::vec4(glm::vec3(outline), outline.w * color.w), g.uvRect},
+                    AddBillboard({glm::vec4(position, 0), glm::vec4(size, offset + shift),
+                                  glm::vec4(glm::vec3(outline), outline.w * color.w), g.uvRect},
                                  BlendMode::Alpha, 2, _text->AtlasTexture(), plane);
             }
-            AddBillboard({glm::vec4(position, 0), glm::vec4(size, offset), color, g.uvRect}, BlendMode::Alpha, 2, _text->AtlasTexture(), plane);
+            AddBillboard({glm::vec4(position, 0), glm::vec4(size, offset), color, g.uvRect}, BlendMode::Alpha, 2,
+                         _text->AtlasTexture(), plane);
         }
         pen += static_cast<float>(g.advance);
     }
@@ -559,7 +568,8 @@ void Renderer::FlushLit() {
         for (std::size_t i = 0; i < _transparent.size();) {
             std::size_t j = i;
             _scratch.clear();
-            while (j < _transparent.size() && _transparent[j].mesh == _transparent[i].mesh) _scratch.push_back(_transparent[j++].instance);
+            while (j < _transparent.size() && _transparent[j].mesh == _transparent[i].mesh)
+                _scratch.push_back(_transparent[j++].instance);
             draw(_transparent[i].mesh, _scratch.data(), _scratch.size());
             i = j;
         }
@@ -605,7 +615,8 @@ void Renderer::FlushBillboards() {
     _billboardBatches.clear();
 }
 
-void Renderer::DrawQuadBatch(GLuint texture, std::size_t first, std::size_t count, GLsizei stride, GLuint vec4Attributes) {
+void Renderer::DrawQuadBatch(GLuint texture, std::size_t first, std::size_t count, GLsizei stride,
+                             GLuint vec4Attributes) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture ? texture : _whiteTexture);
     // No base-instance draws in GL 3.3 / GLES 3.0: point the attributes at the batch instead.
@@ -651,9 +662,11 @@ void Renderer::DrawRect(const RectDef& r) {
     if (!_inUi) throw InvalidOperationError("DrawRect outside BeginUi/EndUi");
     if (r.rect.z <= 0 || r.rect.w <= 0 || r.color.w <= 0) return;
     if (r.fill != FillMethod::None && r.fillAmount <= 0) return;
-    UiInstance quad{r.rect, r.color, r.uvRect,
-                    glm::vec4(r.cornerRadius, std::clamp(r.fillAmount, 0.0f, 1.0f), static_cast<float>(r.fill), static_cast<float>(r.fillOrigin)),
-                    glm::vec4(r.fillClockwise ? 1.0f : 0.0f, r.texture ? 1.0f : 0.0f, r.silhouette ? 1.0f : 0.0f, r.rotation)};
+    UiInstance quad{
+        r.rect, r.color, r.uvRect,
+        glm::vec4(r.cornerRadius, std::clamp(r.fillAmount, 0.0f, 1.0f), static_cast<float>(r.fill),
+                  static_cast<float>(r.fillOrigin)),
+        glm::vec4(r.fillClockwise ? 1.0f : 0.0f, r.texture ? 1.0f : 0.0f, r.silhouette ? 1.0f : 0.0f, r.rotation)};
     AddUiQuad(quad, r.texture, r.clip.z < 0 ? glm::vec4(0, 0, -1, -1) : r.clip);
 }
 
@@ -739,8 +752,10 @@ void Renderer::FlushUi() {
             glDisable(GL_SCISSOR_TEST);
         } else {
             glEnable(GL_SCISSOR_TEST);
-            glScissor(static_cast<GLint>(batch.clip.x), static_cast<GLint>(static_cast<float>(_uiSize.y) - batch.clip.y - batch.clip.w),
-                      static_cast<GLsizei>(std::max(batch.clip.z, 0.0f)), static_cast<GLsizei>(std::max(batch.clip.w, 0.0f)));
+            glScissor(static_cast<GLint>(batch.clip.x),
+                      static_cast<GLint>(static_cast<float>(_uiSize.y) - batch.clip.y - batch.clip.w),
+                      static_cast<GLsizei>(std::max(batch.clip.z, 0.0f)),
+                      static_cast<GLsizei>(std::max(batch.clip.w, 0.0f)));
         }
         DrawQuadBatch(batch.texture, batch.first, batch.count, stride, 5);
     }

@@ -95,7 +95,7 @@ struct RectDef {
     // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left.
     int fillOrigin = 0;
     bool fillClockwise = true;
-    GLuint texture = 0;  // 0: solid colour
+    GLuint texture = 0;       // 0: solid colour
     bool silhouette = false;  // the texture's alpha only, in `color`
     glm::vec4 uvRect{0, 0, 1, 1};
     glm::vec4 clip{0, 0, -1, -1};  // pixels, origin top-left; a negative width: no clipping
@@ -149,7 +149,8 @@ public:
     // 3D pass.
     void BeginView(const ViewDef& view);
     // `morphWeights` scale the mesh's morph targets (0 none, 1 the full shape; beyond extrapolates).
-    void DrawMesh(MeshHandle mesh, const glm::mat4& model, const SurfaceDef& surface, glm::vec2 morphWeights = glm::vec2(0.0f));
+    void DrawMesh(MeshHandle mesh, const glm::mat4& model, const SurfaceDef& surface,
+                  glm::vec2 morphWeights = glm::vec2(0.0f));
     void DrawParticles(const ParticleInstance* particles, std::size_t count, BlendMode blend, BillboardShape shape);
     // A label centred on `position` that always faces the camera; `height` in world units. A dark
     // outline keeps it readable over light and dark ground alike (alpha 0: none).
@@ -157,8 +158,9 @@ public:
                        const glm::vec4& outline = glm::vec4(0.1f, 0.1f, 0.15f, 0.8f));
     // A label painted in the plane of `right` and `up` (world directions, the text's x and y),
     // centred on `position`: text on the ground or a wall. Hidden by what stands in front of it.
-    void DrawPlanarText(const std::string& utf8, const glm::vec3& position, const glm::vec3& right, const glm::vec3& up, float height,
-                        const glm::vec4& color, const glm::vec4& outline = glm::vec4(0.1f, 0.1f, 0.15f, 0.6f));
+    void DrawPlanarText(const std::string& utf8, const glm::vec3& position, const glm::vec3& right, const glm::vec3& up,
+                        float height, const glm::vec4& color,
+                        const glm::vec4& outline = glm::vec4(0.1f, 0.1f, 0.15f, 0.6f));
     void EndView();
 
     // UI pass over a surface of `width` x `height` pixels (the target, or framebuffer 0).
@@ -223,7 +225,8 @@ private:
     // (0: plain white).
     void DrawQuadBatch(GLuint texture, std::size_t first, std::size_t count, GLsizei stride, GLuint vec4Attributes);
     void Upload(GLuint buffer, const void* data, std::size_t bytes);
-    void AddBillboard(const BillboardInstance& instance, BlendMode blend, int mode, GLuint texture, const PlaneAxes* plane = nullptr);
+    void AddBillboard(const BillboardInstance& instance, BlendMode blend, int mode, GLuint texture,
+                      const PlaneAxes* plane = nullptr);
     void AddTextBillboards(const std::string& utf8, const glm::vec3& position, float height, const glm::vec4& color,
                            const glm::vec4& outline, const PlaneAxes* plane);
     void AddUiQuad(const UiInstance& quad, GLuint texture, const glm::vec4& clip);

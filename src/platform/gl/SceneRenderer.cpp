@@ -41,7 +41,8 @@ SurfaceDef SurfaceOf(const Material* material) {
     if (!material) return surface;
     glm::vec4 color = material->HasProperty(Material::kColor) ? Vec(material->color()) : glm::vec4(1.0f);
     glm::vec3 emission(0.0f);
-    if (material->HasProperty(Material::kEmissionColor)) emission = glm::vec3(Vec(material->GetColor(Material::kEmissionColor)));
+    if (material->HasProperty(Material::kEmissionColor))
+        emission = glm::vec3(Vec(material->GetColor(Material::kEmissionColor)));
     const std::string& shader = material->shader();
     if (shader.find("Transparent") == std::string::npos && shader.find("Fade") == std::string::npos) color.w = 1.0f;
     surface.unlit = shader.find("Unlit") != std::string::npos;
@@ -127,7 +128,8 @@ SceneRenderer::SceneRenderer(Renderer& renderer) : _renderer(renderer), _collect
         std::string all(value);
         while (true) {
             std::size_t end = all.find('\n', start);
-            std::string line = platform::ToVisualOrder(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            std::string line =
+                platform::ToVisualOrder(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
             // Through the font, not the glyph atlas: auto-sized labels try many sizes, and
             // rasterising each would fill the atlas with glyphs that are never drawn.
             width = std::max(width, static_cast<float>(text->Measure(line, pixels).first));
@@ -184,7 +186,9 @@ SceneRenderer::TargetEntry& SceneRenderer::EntryFor(const std::shared_ptr<Render
     return _targets.emplace(texture->id(), std::move(entry)).first->second;
 }
 
-RenderTarget& SceneRenderer::TargetFor(const std::shared_ptr<RenderTexture>& texture) { return *EntryFor(texture).target; }
+RenderTarget& SceneRenderer::TargetFor(const std::shared_ptr<RenderTexture>& texture) {
+    return *EntryFor(texture).target;
+}
 
 bool SceneRenderer::HasDrawn(const std::shared_ptr<RenderTexture>& texture) const {
     auto it = texture ? _targets.find(texture->id()) : _targets.end();
@@ -193,7 +197,8 @@ bool SceneRenderer::HasDrawn(const std::shared_ptr<RenderTexture>& texture) cons
 
 MeshHandle SceneRenderer::MeshFor(const std::string& name) {
     const Mesh& mesh = Mesh::Get(name);
-    const MeshSignature signature{static_cast<int>(mesh.kind), mesh.size, mesh.cornerRadius, mesh.segments, mesh.blendShapes.size()};
+    const MeshSignature signature{static_cast<int>(mesh.kind), mesh.size, mesh.cornerRadius, mesh.segments,
+                                  mesh.blendShapes.size()};
     auto it = _meshes.find(name);
     if (it != _meshes.end() && it->second.signature == signature) return it->second.handle;
     // A re-registered mesh gets new geometry; the old upload stays with the renderer (rare).
@@ -239,17 +244,10 @@ void SceneRenderer::Collect() {
                 Component* raw = component.get();
                 if (!raw->isActiveAndEnabled()) continue;
                 switch (kindOf(raw)) {
-                    case DrawnKind::None:
-                        break;
-                    case DrawnKind::Mesh:
-                        c.meshes.push_back(static_cast<MeshRenderer*>(raw));
-                        break;
-                    case DrawnKind::Skinned:
-                        c.skinned.push_back(static_cast<SkinnedMeshRenderer*>(raw));
-                        break;
-                    case DrawnKind::Particles:
-                        c.particles.push_back(static_cast<ParticleSystem*>(raw));
-                        break;
+                    case DrawnKind::None: break;
+                    case DrawnKind::Mesh: c.meshes.push_back(static_cast<MeshRenderer*>(raw)); break;
+                    case DrawnKind::Skinned: c.skinned.push_back(static_cast<SkinnedMeshRenderer*>(raw)); break;
+                    case DrawnKind::Particles: c.particles.push_back(static_cast<ParticleSystem*>(raw)); break;
                     case DrawnKind::Text:
                         if (auto* t = static_cast<ui::Text*>(raw); !t->canvas()) c.labels.push_back(t);
                         break;
@@ -262,7 +260,8 @@ void SceneRenderer::Collect() {
 
 void SceneRenderer::Render(glm::ivec2 screenSize, RenderTarget* screen) {
     ++_frame;
-    for (auto it = _targets.begin(); it != _targets.end();) it = it->second.owner.expired() ? _targets.erase(it) : std::next(it);
+    for (auto it = _targets.begin(); it != _targets.end();)
+        it = it->second.owner.expired() ? _targets.erase(it) : std::next(it);
     _renderer.BeginFrame();
     Collect();
     if (screen) screenSize = {screen->width(), screen->height()};
@@ -293,7 +292,8 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screenSize, RenderTarg
     camera.NotifyPreRender();
     if (!camera.isActiveAndEnabled()) return;
     GLuint screenFbo = screen ? screen->drawFramebuffer() : 0;
-    if (const RenderTexturePtr& blit = camera.blitToScreen()) TargetFor(blit).BlitTo(screenFbo, 0, 0, screenSize.x, screenSize.y);
+    if (const RenderTexturePtr& blit = camera.blitToScreen())
+        TargetFor(blit).BlitTo(screenFbo, 0, 0, screenSize.x, screenSize.y);
 
     ViewDef view;
     view.view = camera.worldToCameraMatrix();
@@ -321,9 +321,7 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screenSize, RenderTarg
             // A picture drawn into a texture may keep a clear background; the screen is opaque.
             if (!camera.targetTexture()) view.clearColorValue.w = 1.0f;
             break;
-        case CameraClearFlags::Depth:
-            view.clearColor = false;
-            break;
+        case CameraClearFlags::Depth: view.clearColor = false; break;
         case CameraClearFlags::Nothing:
             view.clearColor = false;
             view.clearDepth = false;
@@ -345,23 +343,27 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screenSize, RenderTarg
     if (camera.cullingMask() != 0) {
         for (MeshRenderer* m : c.meshes) {
             if (!camera.DrawsLayer(m->gameObject()->layer()) || !Mesh::Exists(m->mesh())) continue;
-            _renderer.DrawMesh(MeshFor(m->mesh()), m->transform()->localToWorldMatrix(), SurfaceOf(m->sharedMaterial().get()));
+            _renderer.DrawMesh(MeshFor(m->mesh()), m->transform()->localToWorldMatrix(),
+                               SurfaceOf(m->sharedMaterial().get()));
         }
         for (SkinnedMeshRenderer* s : c.skinned) {
             if (!camera.DrawsLayer(s->gameObject()->layer()) || !Mesh::Exists(s->mesh())) continue;
             glm::vec2 weights(0.0f);
             const auto& w = s->blendShapeWeights();
             for (std::size_t i = 0; i < w.size() && i < 2; ++i) weights[static_cast<int>(i)] = w[i] / 100.0f;
-            _renderer.DrawMesh(MeshFor(s->mesh()), s->transform()->localToWorldMatrix(), SurfaceOf(s->sharedMaterial().get()), weights);
+            _renderer.DrawMesh(MeshFor(s->mesh()), s->transform()->localToWorldMatrix(),
+                               SurfaceOf(s->sharedMaterial().get()), weights);
         }
         for (ParticleSystem* p : c.particles) {
             if (!camera.DrawsLayer(p->gameObject()->layer()) || p->particles().empty()) continue;
             c.scratch.clear();
             for (const Particle& particle : p->particles())
-                c.scratch.push_back({p->WorldPosition(particle), particle.size, Vec(particle.color), glm::radians(particle.rotation)});
+                c.scratch.push_back(
+                    {p->WorldPosition(particle), particle.size, Vec(particle.color), glm::radians(particle.rotation)});
             const std::string& effect = p->effect();
             BlendMode blend = effect == "finishLights" || effect == "eat" ? BlendMode::Additive : BlendMode::Alpha;
-            BillboardShape shape = effect == "confetti" || effect.empty() ? BillboardShape::Square : BillboardShape::SoftDisc;
+            BillboardShape shape =
+                effect == "confetti" || effect.empty() ? BillboardShape::Square : BillboardShape::SoftDisc;
             _renderer.DrawParticles(c.scratch.data(), c.scratch.size(), blend, shape);
         }
         for (ui::Text* label : c.labels) {
@@ -466,7 +468,8 @@ void SceneRenderer::DrawCanvases(glm::ivec2 screenSize, RenderTarget* screen) {
             }
             const int anchor = static_cast<int>(text->alignment());
             t.align = anchor % 3 == 0 ? TextAlign::Left : (anchor % 3 == 1 ? TextAlign::Center : TextAlign::Right);
-            t.verticalAlign = anchor / 3 == 0 ? TextVerticalAlign::Top : (anchor / 3 == 1 ? TextVerticalAlign::Middle : TextVerticalAlign::Bottom);
+            t.verticalAlign = anchor / 3 == 0 ? TextVerticalAlign::Top
+                                              : (anchor / 3 == 1 ? TextVerticalAlign::Middle : TextVerticalAlign::Bottom);
             _renderer.DrawText(t);
         }
     }

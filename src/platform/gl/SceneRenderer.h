@@ -79,8 +79,8 @@ private:
     struct TargetEntry {
         std::weak_ptr<RenderTexture> owner;
         std::unique_ptr<RenderTarget> target;
-        bool drawn = false;     // a camera has drawn into it
-        bool resolved = true;   // its texture holds the last draw
+        bool drawn = false;    // a camera has drawn into it
+        bool resolved = true;  // its texture holds the last draw
     };
     TargetEntry& EntryFor(const std::shared_ptr<RenderTexture>& texture);
     std::map<std::uint64_t, TargetEntry> _targets;

@@ -24,7 +24,8 @@ std::string FindFontFile(const std::string& pattern) {
     FcPattern* match = FcFontMatch(nullptr, query, &result);
     if (match) {
         FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) path = reinterpret_cast<const char*>(file);
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+            path = reinterpret_cast<const char*>(file);
         FcPatternDestroy(match);
     }
     FcPatternDestroy(query);
@@ -50,7 +51,8 @@ RgbaImage ToRgba(SDL_Surface* rendered) {
     const auto row = static_cast<std::size_t>(rgba->w) * 4;
     image.rgba.resize(row * static_cast<std::size_t>(rgba->h));
     for (int y = 0; y < rgba->h; ++y) {
-        const auto* source = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        const auto* source =
+            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
         std::copy(source, source + row, image.rgba.begin() + static_cast<std::ptrdiff_t>(row) * y);
     }
     return image;

@@ -13,8 +13,7 @@ namespace platform::gl {
 class ShaderProgram {
 public:
     // Compiles and links; throws InvalidOperationError with `name` and the driver's log on failure.
-    ShaderProgram(GlApi api, const std::string& name, const std::string& vertexSource,
-                  const std::string& fragmentSource);
+    ShaderProgram(GlApi api, const std::string& name, const std::string& vertexSource, const std::string& fragmentSource);
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;

@@ -74,7 +74,9 @@ private:
         int left = 0, right = 0, top = 0, bottom = 0;
     };
 
-    int GlyphIndex(std::uint32_t codepoint) const { return stbtt_FindGlyphIndex(&_file->info, static_cast<int>(codepoint)); }
+    int GlyphIndex(std::uint32_t codepoint) const {
+        return stbtt_FindGlyphIndex(&_file->info, static_cast<int>(codepoint));
+    }
 
     std::vector<int> GlyphsOf(const std::string& utf8) const {
         std::vector<int> glyphs;
@@ -134,9 +136,14 @@ private:
             stbtt_MakeGlyphBitmap(&_file->info, coverage.data(), w, h, w, _scale, _scale, p.glyph);
             for (int y = 0; y < h; ++y) {
                 for (int x = 0; x < w; ++x) {
-                    const std::size_t target = (static_cast<std::size_t>(p.y0 - line.top + y) * static_cast<std::size_t>(image.width) +
-                                                static_cast<std::size_t>(p.x0 - line.left + x)) * 4 + 3;
-                    image.rgba[target] = std::max(image.rgba[target], coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)]);
+                    const std::size_t target =
+                        (static_cast<std::size_t>(p.y0 - line.top + y) * static_cast<std::size_t>(image.width) +
+                         static_cast<std::size_t>(p.x0 - line.left + x)) *
+                            4 +
+                        3;
+                    image.rgba[target] =
+                        std::max(image.rgba[target], coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                                              static_cast<std::size_t>(x)]);
                 }
             }
         }
@@ -157,7 +164,8 @@ public:
         std::error_code error;
         if (std::filesystem::is_regular_file(pattern, error)) return pattern;
         if (std::filesystem::is_regular_file(_defaultFile, error)) return _defaultFile;
-        throw InvalidOperationError(fmt::format("no font for '{}': the font file '{}' is missing", pattern, _defaultFile));
+        throw InvalidOperationError(
+            fmt::format("no font for '{}': the font file '{}' is missing", pattern, _defaultFile));
     }
 
     std::unique_ptr<FontFace> Open(const std::string& path, int pixelSize) override {
@@ -187,7 +195,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FontLibrary> MakeStbFontLibrary(const std::string& defaultFile) { return std::make_unique<StbLibrary>(defaultFile); }
+std::unique_ptr<FontLibrary> MakeStbFontLibrary(const std::string& defaultFile) {
+    return std::make_unique<StbLibrary>(defaultFile);
+}
 
 #if defined(__EMSCRIPTEN__)
 // The browser has no fontconfig: every pattern maps to the font file embedded with the page.

@@ -65,7 +65,8 @@ const TextTexture& TextCache::Get(const std::string& utf8, int pixelSize) {
             glGenTextures(1, &entry.texture.texture);
             glBindTexture(GL_TEXTURE_2D, entry.texture.texture);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         image.rgba.data());
             SetTextureParameters();
         }
     }
@@ -124,8 +125,8 @@ const Glyph& TextCache::GetGlyph(std::uint32_t codepoint, int pixelSize) {
     glyph.valid = true;
     glyph.width = w;
     glyph.height = h;
-    glyph.uvRect = {static_cast<float>(_shelfX) / size, static_cast<float>(_shelfY) / size, static_cast<float>(_shelfX + w) / size,
-                    static_cast<float>(_shelfY + h) / size};
+    glyph.uvRect = {static_cast<float>(_shelfX) / size, static_cast<float>(_shelfY) / size,
+                    static_cast<float>(_shelfX + w) / size, static_cast<float>(_shelfY + h) / size};
     _shelfX += w + 1;
     _shelfHeight = std::max(_shelfHeight, h);
     return _glyphs.emplace(key, glyph).first->second;

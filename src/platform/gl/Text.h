@@ -3,7 +3,8 @@
 // rasterised by SDL2_ttf; in the browser the embedded kWebFontFile through stb_truetype, with the
 // same metrics), a glyph atlas, and one cached GL texture per distinct (text, size); the renderer
 // puts right-to-left runs in visual order first (platform::ToVisualOrder). Text is rasterised
-// white; the renderer tints it. Textures unused for a while are freed by EndFrame. Needs a current GL context for Get() and GetGlyph().
+// white; the renderer tints it. Textures unused for a while are freed by EndFrame. Needs a current GL context for Get()
+// and GetGlyph().
 #include "platform/gl/Gl.h"
 
 #include <cstdint>
@@ -31,7 +32,7 @@ std::string FindFontFile(const std::string& pattern);
 // cell, then the pen moves by `advance`.
 struct Glyph {
     bool valid = false;
-    glm::vec4 uvRect{0.0f};  // u0, v0, u1, v1 (v down: row 0 at the top)
+    glm::vec4 uvRect{0.0f};     // u0, v0, u1, v1 (v down: row 0 at the top)
     int width = 0, height = 0;  // pixels
     int advance = 0;            // pixels
 };

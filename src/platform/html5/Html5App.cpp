@@ -188,12 +188,8 @@ void Html5App::OnTouch(int eventType, int id, double clientX, double clientY) {
     if (pointer < 0) return;
     const glm::vec2 position = ToScreen(clientX, clientY);
     switch (eventType) {
-        case EMSCRIPTEN_EVENT_TOUCHSTART:
-            events.PointerDown(pointer, position);
-            break;
-        case EMSCRIPTEN_EVENT_TOUCHMOVE:
-            events.PointerMove(pointer, position);
-            break;
+        case EMSCRIPTEN_EVENT_TOUCHSTART: events.PointerDown(pointer, position); break;
+        case EMSCRIPTEN_EVENT_TOUCHMOVE: events.PointerMove(pointer, position); break;
         case EMSCRIPTEN_EVENT_TOUCHEND:
             // A touch's end is the gesture that lets a page start audio.
             OpenAlAudioBackend::ResumeAfterGesture();

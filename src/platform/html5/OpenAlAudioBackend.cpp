@@ -16,7 +16,7 @@
 EM_JS(void, hc_audio_install_page_hooks, (), {
     Module.hcAudioPausedByPage = false;
     var each = function(action) {
-        if (typeof AL === "undefined" || !AL.contexts) return;
+        if (typeof AL == = "undefined" || !AL.contexts) return;
         for (var id in AL.contexts) {
             var context = AL.contexts[id];
             if (!context || !context.audioCtx) continue;
@@ -40,7 +40,7 @@ EM_JS(void, hc_audio_install_page_hooks, (), {
 EM_JS(void, hc_audio_resume_after_gesture, (), {
     if (!Module.hcEachAudioContext || Module.hcAudioPausedByPage) return;
     Module.hcEachAudioContext(function(audio) {
-        if (audio.state === "suspended") audio.resume();
+        if (audio.state == = "suspended") audio.resume();
     });
 });
 
@@ -48,7 +48,7 @@ EM_JS(int, hc_audio_running, (), {
     var running = 0;
     if (Module.hcEachAudioContext)
         Module.hcEachAudioContext(function(audio) {
-            if (audio.state === "running") running = 1;
+            if (audio.state == = "running") running = 1;
         });
     return running;
 });

@@ -41,8 +41,8 @@ private:
     OpenAlAudioBackend() = default;
     // The source index `voice` still owns, or -1.
 
-    void* _device = nullptr;   // ALCdevice*
-    void* _context = nullptr;  // ALCcontext*
+    void* _device = nullptr;         // ALCdevice*
+    void* _context = nullptr;        // ALCcontext*
     std::vector<unsigned> _buffers;  // id - 1
     std::unordered_map<std::string, audio::ClipId> _clipByPath;
     std::vector<unsigned> _sources;

@@ -2,9 +2,8 @@
 
 #include <emscripten/emscripten.h>
 
-EM_JS(int, hc_can_vibrate, (), {
-    return typeof navigator !== "undefined" && typeof navigator.vibrate === "function" ? 1 : 0;
-});
+EM_JS(int, hc_can_vibrate, (),
+      { return typeof navigator != = "undefined" && typeof navigator.vibrate == = "function" ? 1 : 0; });
 
 // Browsers refuse (and complain about) vibration before the user has interacted with the page.
 EM_JS(void, hc_vibrate, (int milliseconds), {
@@ -19,8 +18,8 @@ EM_JS(void, hc_vibrate, (int milliseconds), {
 EM_JS(int, hc_open_url, (const char* address), {
     var url = UTF8ToString(address);
     try {
-        if (typeof window === "undefined") return 0;
-        if (window.mraid && typeof window.mraid.open === "function") {
+        if (typeof window == = "undefined") return 0;
+        if (window.mraid&& typeof window.mraid.open == = "function") {
             window.mraid.open(url);
             return 1;
         }

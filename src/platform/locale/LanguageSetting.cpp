@@ -20,8 +20,8 @@ std::string ApplyLanguageSetting() {
             Localization::SetLanguage(stored);
             return stored;
         }
-        Debug::LogWarning(fmt::format("[Localization] the stored language \"{}\" has no table; following the system language",
-                                      stored));
+        Debug::LogWarning(
+            fmt::format("[Localization] the stored language \"{}\" has no table; following the system language", stored));
         store.DeleteKey(kLanguageStoreKey);
     }
     Localization::SetLanguage(Localization::SystemLanguage());

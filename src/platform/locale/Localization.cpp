@@ -6,13 +6,13 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <fmt/format.h>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
 
@@ -21,7 +21,7 @@
 
 // The browser's language tag ("ar-EG") into `out`, or "" when the page cannot tell.
 EM_JS(void, hc_navigator_language, (char* out, int size), {
-    var tag = (typeof navigator === "object" && navigator.language) ? String(navigator.language) : "";
+    var tag = (typeof navigator == = "object" && navigator.language) ? String(navigator.language) : "";
     stringToUTF8(tag, out, size);
 });
 #endif
@@ -80,8 +80,8 @@ Table ParseTable(const std::filesystem::path& file, const std::string& text) {
     try {
         json = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
-        throw InvalidOperationError(
-            fmt::format("{}:{}: not valid JSON ({})", file.string(), LineOf(text, e.byte > 0 ? e.byte - 1 : 0), e.what()));
+        throw InvalidOperationError(fmt::format("{}:{}: not valid JSON ({})", file.string(),
+                                                LineOf(text, e.byte > 0 ? e.byte - 1 : 0), e.what()));
     }
     if (!json.is_object()) Refuse(file, 1, "", "the table must be a JSON object");
     Table table;

@@ -76,8 +76,8 @@ Bounds Collider::bounds() const {
 
 Rigidbody* Collider::attachedRigidbody() const { return _body; }
 
-bool Collider::IntersectRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                            float& distance, glm::vec3& normal) const {
+bool Collider::IntersectRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, float& distance,
+                            glm::vec3& normal) const {
     if (!_world) return false;
     // Slab test in the box's own frame; the rotation keeps the direction unit length, so the
     // parameters are world distances.

@@ -72,13 +72,13 @@ private:
     std::size_t _worldIndex = 0;
     bool _isTrigger = false;
     bool _queuedForSync = false;
-    std::size_t _insertIndex = 0;    // its place in the world's insert batch while it waits there
+    std::size_t _insertIndex = 0;  // its place in the world's insert batch while it waits there
     std::uint64_t _syncedVersion = 0;
     // World geometry: oriented box.
     glm::vec3 _worldCenter{0.0f};
     glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _worldHalfExtents{0.0f};
-    std::shared_ptr<btCollisionShape> _shape;   // standalone: a box (shared by size); attached: the compound child
+    std::shared_ptr<btCollisionShape> _shape;    // standalone: a box (shared by size); attached: the compound child
     glm::vec3 _childHalfExtents{0.0f};           // attached: what the compound child was built with
     glm::vec3 _childOffset{0.0f};                // attached: its offset in the body's frame
     std::unique_ptr<btCollisionObject> _object;  // standalone only

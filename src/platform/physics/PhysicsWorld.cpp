@@ -107,7 +107,8 @@ PhysicsWorld& PhysicsWorld::Current() {
         Engine::AddShutdownHook([] {
             auto& list = Worlds();
             Engine* ending = &Engine::Current();
-            auto it = std::find_if(list.begin(), list.end(), [ending](const WorldOfEngine& e) { return e.engine == ending; });
+            auto it =
+                std::find_if(list.begin(), list.end(), [ending](const WorldOfEngine& e) { return e.engine == ending; });
             if (it == list.end()) return;
             auto world = std::move(it->world);
             list.erase(it);
@@ -409,8 +410,8 @@ float PhysicsWorld::ReachFrom(const glm::vec3& origin) const {
     return glm::length(far) + 1.0f;
 }
 
-void PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, float length,
-                           std::int32_t layerMask, QueryTriggerInteraction triggers, const RayVisitor& visit) {
+void PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, float length, std::int32_t layerMask,
+                           QueryTriggerInteraction triggers, const RayVisitor& visit) {
     FlushInserts();
     if (_dynamics->getNumCollisionObjects() == 0) return;
     // The broadphase needs a ray of some length; a zero-length query still finds a surface at 0.

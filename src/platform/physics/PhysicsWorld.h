@@ -102,7 +102,7 @@ private:
         bool trigger;
     };
     std::vector<PendingInsert> _insertQueue;  // colliders remove themselves from it when they leave
-    double _fixedClock = 0;  // game time of the last step
+    double _fixedClock = 0;                   // game time of the last step
     bool _stepped = false;
     std::size_t _treeChanges = 0;  // broadphase insertions and bulk moves since the last rebuild
     Subscription _stepSubscription;

@@ -33,7 +33,8 @@ void Rigidbody::SetMass(float mass) {
 }
 
 void Rigidbody::SetDrag(float drag) {
-    if (!(drag >= 0 && drag <= 1)) throw OutOfRangeError("Rigidbody drag must be within 0..1, got " + std::to_string(drag));
+    if (!(drag >= 0 && drag <= 1))
+        throw OutOfRangeError("Rigidbody drag must be within 0..1, got " + std::to_string(drag));
     _drag = drag;
     ApplySettings();
 }
@@ -173,11 +174,11 @@ void Rigidbody::ApplySettings() {
     if (!_world || !_body) return;
     auto& dynamics = _world->dynamics();
     if (_body->isInWorld()) dynamics.removeRigidBody(_body.get());
-    int flags = _body->getCollisionFlags() &
-                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
-                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    const bool allTriggers = !_colliders.empty() &&
-                             std::all_of(_colliders.begin(), _colliders.end(), [](Collider* c) { return c->isTrigger(); });
+    int flags =
+        _body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                       btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    const bool allTriggers = !_colliders.empty() && std::all_of(_colliders.begin(), _colliders.end(),
+                                                                [](Collider* c) { return c->isTrigger(); });
     if (allTriggers) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (_isKinematic) {
         _body->setMassProps(0, btVector3(0, 0, 0));
@@ -201,8 +202,10 @@ void Rigidbody::ApplySettings() {
     }
     _body->setDamping(_drag, 0.05f);
     auto axisFactor = [this](unsigned frozen) { return (_constraints & frozen) ? 0.0f : 1.0f; };
-    _body->setLinearFactor(btVector3(axisFactor(kFreezePositionX), axisFactor(kFreezePositionY), axisFactor(kFreezePositionZ)));
-    _body->setAngularFactor(btVector3(axisFactor(kFreezeRotationX), axisFactor(kFreezeRotationY), axisFactor(kFreezeRotationZ)));
+    _body->setLinearFactor(
+        btVector3(axisFactor(kFreezePositionX), axisFactor(kFreezePositionY), axisFactor(kFreezePositionZ)));
+    _body->setAngularFactor(
+        btVector3(axisFactor(kFreezeRotationX), axisFactor(kFreezeRotationY), axisFactor(kFreezeRotationZ)));
     _body->updateInertiaTensor();
     dynamics.addRigidBody(_body.get());
     _body->setGravity(_useGravity && !_isKinematic ? bullet::ToBt(_world->gravity()) : btVector3(0, 0, 0));
@@ -243,7 +246,8 @@ void Rigidbody::Interpolate(float alpha) {
 
 void Rigidbody::WriteTransform(const glm::vec3& position, const glm::quat& rotation) {
     // A resting body leaves its transform (and the colliders below it) untouched.
-    if (position == _shownPosition && rotation == _shownRotation && _writtenVersion == transform()->WorldVersion()) return;
+    if (position == _shownPosition && rotation == _shownRotation && _writtenVersion == transform()->WorldVersion())
+        return;
     _shownPosition = position;
     _shownRotation = rotation;
     Transform* t = transform();

@@ -153,7 +153,8 @@ bool SpawnPool::Despawn(GameObject* instance) {
     if (!instance) throw ArgumentNullError("instance");
     for (auto& pool : _pools) {
         auto& spawned = pool->_spawned;
-        auto it = std::find_if(spawned.begin(), spawned.end(), [&](const Weak<GameObject>& w) { return w.Get() == instance; });
+        auto it =
+            std::find_if(spawned.begin(), spawned.end(), [&](const Weak<GameObject>& w) { return w.Get() == instance; });
         if (it == spawned.end()) continue;
         spawned.erase(it);
         pool->_despawned.emplace_back(instance);

@@ -54,13 +54,13 @@ struct AnimatorTransition {
     std::string to;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1.0f;   // normalised time of `from` after which the transition may be taken
+    float exitTime = 1.0f;             // normalised time of `from` after which the transition may be taken
     bool canTransitionToSelf = false;  // any-state transitions only
 };
 
 struct AnimatorState {
     std::string name;
-    std::string clip;      // name of one of the controller's clips ("" for an empty state)
+    std::string clip;  // name of one of the controller's clips ("" for an empty state)
     float speed = 1.0f;
     std::string tag;
 };

@@ -61,7 +61,8 @@ float Camera::aspect() const {
 
 glm::mat4 Camera::worldToCameraMatrix() const {
     // Position and rotation only: a scaled camera object does not distort the view.
-    glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.0f), transform()->position()) * glm::mat4_cast(transform()->rotation());
+    glm::mat4 cameraToWorld =
+        glm::translate(glm::mat4(1.0f), transform()->position()) * glm::mat4_cast(transform()->rotation());
     return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(cameraToWorld);
 }
 

@@ -39,11 +39,20 @@ public:
     static const std::string& PropertyName(int id);
 
     const std::string& name() const { return _name; }
-    void SetName(std::string name) { _name = std::move(name); ++_revision; }
+    void SetName(std::string name) {
+        _name = std::move(name);
+        ++_revision;
+    }
     const std::string& shader() const { return _shader; }
-    void SetShader(std::string shader) { _shader = std::move(shader); ++_revision; }
+    void SetShader(std::string shader) {
+        _shader = std::move(shader);
+        ++_revision;
+    }
     const std::string& mainTexture() const { return _mainTexture; }
-    void SetMainTexture(std::string texture) { _mainTexture = std::move(texture); ++_revision; }
+    void SetMainTexture(std::string texture) {
+        _mainTexture = std::move(texture);
+        ++_revision;
+    }
 
     // The main colour, "_Color".
     Color color() const { return GetColor(ColorId()); }

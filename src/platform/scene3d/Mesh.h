@@ -24,11 +24,11 @@ enum class MeshKind { Box, RoundedBody, Sphere, Quad, Plane, Cylinder, Cone, Tor
 struct Mesh {
     std::string name;
     MeshKind kind = MeshKind::Box;
-    glm::vec3 size{1.0f};        // extent along x, y, z in local units
-    float cornerRadius = 0.0f;   // rounding of box-like kinds, local units
-    int segments = 16;           // tessellation around curved surfaces
+    glm::vec3 size{1.0f};                  // extent along x, y, z in local units
+    float cornerRadius = 0.0f;             // rounding of box-like kinds, local units
+    int segments = 16;                     // tessellation around curved surfaces
     std::vector<std::string> blendShapes;  // by index; weights 0..100 scale each shape's offsets
-    glm::vec3 centre{0.0f};      // where the geometry's centre lies, local units (built-ins: origin)
+    glm::vec3 centre{0.0f};                // where the geometry's centre lies, local units (built-ins: origin)
 
     int blendShapeCount() const { return static_cast<int>(blendShapes.size()); }
     // -1 when there is none of that name.

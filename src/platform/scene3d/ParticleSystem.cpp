@@ -181,8 +181,9 @@ void ParticleSystem::StepOwn(float dt) {
         p.color = p.startColor * Color::Lerp(Color::white(), _def.endColor, f);
         p.size = p.startSize * (1.0f + (_def.endSize - 1.0f) * f);
     }
-    _particles.erase(std::remove_if(_particles.begin(), _particles.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
-                     _particles.end());
+    _particles.erase(
+        std::remove_if(_particles.begin(), _particles.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+        _particles.end());
 
     // 2. Emission over this step, cycle by cycle.
     if (_state == State::Playing && _emitting) {

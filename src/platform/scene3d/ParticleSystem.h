@@ -27,13 +27,13 @@ struct Particle {
     glm::vec3 position{0.0f};  // in the system's simulation space
     glm::vec3 velocity{0.0f};  // units per second
     Color startColor;
-    Color color;               // startColor after colour-over-lifetime
+    Color color;  // startColor after colour-over-lifetime
     float startSize = 1.0f;
-    float size = 1.0f;         // world units, after size-over-lifetime
-    float rotation = 0.0f;     // degrees about the view axis
+    float size = 1.0f;             // world units, after size-over-lifetime
+    float rotation = 0.0f;         // degrees about the view axis
     float angularVelocity = 0.0f;  // degrees per second
-    float age = 0.0f;          // seconds
-    float lifetime = 1.0f;     // seconds
+    float age = 0.0f;              // seconds
+    float lifetime = 1.0f;         // seconds
 };
 
 struct ParticleBurst {
@@ -57,7 +57,7 @@ struct ParticleSystemDef {
     float startRotationMax = 0.0f;                           // degrees, drawn in [0, max]
     float angularVelocityMax = 0.0f;                         // degrees per second, drawn in [-max, max]
     Color startColor = Color::white();
-    std::vector<Color> palette;  // when not empty, each particle takes one of these instead
+    std::vector<Color> palette;    // when not empty, each particle takes one of these instead
     float gravityModifier = 0.0f;  // times 9.81 units/s^2 downwards
     float drag = 0.0f;             // fraction of velocity lost per second
     int maxParticles = 1000;

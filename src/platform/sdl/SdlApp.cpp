@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -46,7 +46,8 @@ SDL_Window* CreateWindowWithContext(const WindowDef& def, bool gles, SDL_GLConte
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (def.hidden) flags |= SDL_WINDOW_HIDDEN;
-    SDL_Window* window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width, def.height, flags);
+    SDL_Window* window =
+        SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width, def.height, flags);
     if (!window) return nullptr;
     context = SDL_GL_CreateContext(window);
     if (!context) {
@@ -63,7 +64,8 @@ SDL_Window* CreateWindowWithContext(const WindowDef& def, bool gles, SDL_GLConte
 void KeepGlDriversLoaded() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void*) {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so")) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
         nullptr);
@@ -80,7 +82,8 @@ std::optional<glm::ivec2> ParseWindowSize(std::string_view text) {
     int w = 0, h = 0;
     auto a = std::from_chars(text.data(), text.data() + x, w);
     auto b = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
-    if (a.ec != std::errc() || a.ptr != text.data() + x || b.ec != std::errc() || b.ptr != text.data() + text.size()) return std::nullopt;
+    if (a.ec != std::errc() || a.ptr != text.data() + x || b.ec != std::errc() || b.ptr != text.data() + text.size())
+        return std::nullopt;
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return std::nullopt;
     return glm::ivec2(w, h);
 }
@@ -206,11 +209,10 @@ glm::vec2 SdlApp::ToScreen(float windowX, float windowY) const {
 void SdlApp::HandleEvent(const SDL_Event& e) {
     auto& events = ui::EventSystem::Current();
     switch (e.type) {
-        case SDL_QUIT:
-            _quit = true;
-            break;
+        case SDL_QUIT: _quit = true; break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateScreen();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                UpdateScreen();
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
@@ -220,7 +222,8 @@ void SdlApp::HandleEvent(const SDL_Event& e) {
             }
             break;
         case SDL_KEYUP:
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::ReleaseKey(Input::KeyCode::Escape);
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                Input::ReleaseKey(Input::KeyCode::Escape);
             break;
         // Touches also arrive as synthesised mouse events; those are left to the finger events.
         case SDL_MOUSEBUTTONDOWN:
@@ -242,7 +245,8 @@ void SdlApp::HandleEvent(const SDL_Event& e) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            glm::vec2 p(e.tfinger.x * static_cast<float>(_screenSize.x), (1.0f - e.tfinger.y) * static_cast<float>(_screenSize.y));
+            glm::vec2 p(e.tfinger.x * static_cast<float>(_screenSize.x),
+                        (1.0f - e.tfinger.y) * static_cast<float>(_screenSize.y));
             int id = _fingers.Pointer(e.tfinger.fingerId, e.type == SDL_FINGERDOWN, _mouseDown);
             if (id < 0) break;
             if (e.type == SDL_FINGERDOWN) events.PointerDown(id, p);
@@ -257,8 +261,7 @@ void SdlApp::HandleEvent(const SDL_Event& e) {
         case SDL_CONTROLLERDEVICEREMOVED:
             if (_haptics) _haptics->OnDeviceEvent(e);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -300,8 +303,8 @@ void SdlApp::Screenshot(const std::string& path) {
     _scene->Render(_screenSize, &target);
     gl::WritePng(path, gl::ReadPixels(target.resolvedFramebuffer(), _screenSize.x, _screenSize.y));
     const gl::FrameStats& stats = _renderer->stats();
-    Debug::Log(fmt::format("screenshot {} ({}x{}): {} draw calls, {} instances, {} triangles", path, _screenSize.x, _screenSize.y,
-                           stats.drawCalls, stats.instances, stats.triangles));
+    Debug::Log(fmt::format("screenshot {} ({}x{}): {} draw calls, {} instances, {} triangles", path, _screenSize.x,
+                           _screenSize.y, stats.drawCalls, stats.instances, stats.triangles));
 }
 
 }  // namespace platform::sdl

@@ -33,7 +33,7 @@ namespace platform::sdl {
 class SdlRumbleHaptics;
 
 struct WindowDef {
-    int width = 540;   // pixels (window points)
+    int width = 540;  // pixels (window points)
     int height = 960;
     std::string title = "hypercasual";
     bool resizable = true;

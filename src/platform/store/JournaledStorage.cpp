@@ -69,9 +69,7 @@ std::string EncodeJournal(const std::vector<PendingWrite>& writes) {
                 out += 'R';
                 AppendField(out, w.key);
                 break;
-            case PendingWrite::Kind::RemoveAll:
-                out += 'A';
-                break;
+            case PendingWrite::Kind::RemoveAll: out += 'A'; break;
         }
     }
     return out;
@@ -121,7 +119,8 @@ JournaledStorage::JournaledStorage(std::unique_ptr<RawStorage> raw, std::string 
     for (const PendingWrite& w : *writes) applied = Apply(w) && applied;
     if (applied) _raw->Remove(JournalKey());
     _recovered = true;
-    Debug::LogWarning(fmt::format("{} completed {} writes of a transaction that was cut off", kLogPrefix, writes->size()));
+    Debug::LogWarning(
+        fmt::format("{} completed {} writes of a transaction that was cut off", kLogPrefix, writes->size()));
 }
 
 std::string JournaledStorage::JournalKey() const { return _ns + "#journal"; }
@@ -144,8 +143,8 @@ bool JournaledStorage::Write(PendingWrite write) {
             _overlay.clear();
             _clearedInTransaction = true;
         } else {
-            _overlay.insert_or_assign(write.key, write.kind == PendingWrite::Kind::Set ? std::optional(write.value)
-                                                                                      : std::nullopt);
+            _overlay.insert_or_assign(write.key,
+                                      write.kind == PendingWrite::Kind::Set ? std::optional(write.value) : std::nullopt);
         }
         _pending.push_back(std::move(write));
         return true;
@@ -210,12 +209,8 @@ bool JournaledStorage::Retry() {
 bool JournaledStorage::Apply(const PendingWrite& write) {
     switch (write.kind) {
         case PendingWrite::Kind::Set: return _raw->Write(StorageKey(_ns, write.key), write.value);
-        case PendingWrite::Kind::Remove:
-            _raw->Remove(StorageKey(_ns, write.key));
-            return true;
-        case PendingWrite::Kind::RemoveAll:
-            _raw->RemoveWithPrefix(KeyPrefix(_ns));
-            return true;
+        case PendingWrite::Kind::Remove: _raw->Remove(StorageKey(_ns, write.key)); return true;
+        case PendingWrite::Kind::RemoveAll: _raw->RemoveWithPrefix(KeyPrefix(_ns)); return true;
     }
     return true;
 }

@@ -14,7 +14,7 @@
 // localStorage may be missing (Node, workers) or throw on every access (storage blocked).
 EM_JS(int, hc_storage_available, (), {
     try {
-        if (typeof localStorage === "undefined" || localStorage === null) return 0;
+        if (typeof localStorage == = "undefined" || localStorage == = null) return 0;
         var probe = "__hc_storage_probe__";
         localStorage.setItem(probe, "1");
         localStorage.removeItem(probe);
@@ -28,7 +28,7 @@ EM_JS(int, hc_storage_available, (), {
 EM_JS(int, hc_storage_length, (const char* key), {
     try {
         var value = localStorage.getItem(UTF8ToString(key));
-        return value === null ? -1 : lengthBytesUTF8(value);
+        return value == = null ? -1 : lengthBytesUTF8(value);
     } catch (e) {
         return -1;
     }
@@ -37,7 +37,7 @@ EM_JS(int, hc_storage_length, (const char* key), {
 EM_JS(void, hc_storage_read, (const char* key, char* out, int size), {
     try {
         var value = localStorage.getItem(UTF8ToString(key));
-        stringToUTF8(value === null ? "" : value, out, size);
+        stringToUTF8(value == = null ? "" : value, out, size);
     } catch (e) {
         if (size > 0) HEAPU8[out] = 0;
     }
@@ -66,7 +66,7 @@ EM_JS(void, hc_storage_remove_prefix, (const char* prefix), {
         var doomed = [];
         for (var i = 0; i < localStorage.length; ++i) {
             var key = localStorage.key(i);
-            if (key !== null && key.lastIndexOf(start, 0) === 0) doomed.push(key);
+            if (key != = null && key.lastIndexOf(start, 0) == = 0) doomed.push(key);
         }
         doomed.forEach(function(key) { localStorage.removeItem(key); });
     } catch (e) {
@@ -113,9 +113,10 @@ struct PrefsStore::Impl {
             return;
         }
         warnedRefused = true;
-        Debug::LogWarning(fmt::format("{} the browser refused to store progress (its storage is full); the game goes "
-                                      "on and saves again when it can",
-                                      kLogPrefix));
+        Debug::LogWarning(
+            fmt::format("{} the browser refused to store progress (its storage is full); the game goes "
+                        "on and saves again when it can",
+                        kLogPrefix));
     }
     void Write(std::string_view key, std::string encoded) { Landed(storage->Set(key, std::move(encoded))); }
 
@@ -143,7 +144,8 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::filesystem::path& fi
         Debug::LogWarning("storage unavailable: progress is kept for this visit only");
         return store;
     }
-    store->_impl->storage = std::make_unique<prefs::JournaledStorage>(std::make_unique<LocalStorage>(), prefs::NamespaceOf(file));
+    store->_impl->storage =
+        std::make_unique<prefs::JournaledStorage>(std::make_unique<LocalStorage>(), prefs::NamespaceOf(file));
     store->_path = file;
     return store;
 }
@@ -191,9 +193,10 @@ bool PrefsStore::FinishTransaction(bool commit) {
     // A commit the browser refuses lands nothing and says so (its caller undoes what it changed).
     const bool landed = _impl->storage->End(commit);
     if (commit && !landed)
-        Debug::LogError(fmt::format("{} a transaction failed: the browser refused to store it; nothing of it was "
-                                    "written",
-                                    kLogPrefix));
+        Debug::LogError(
+            fmt::format("{} a transaction failed: the browser refused to store it; nothing of it was "
+                        "written",
+                        kLogPrefix));
     return landed && commit;
 }
 

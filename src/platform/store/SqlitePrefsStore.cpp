@@ -8,18 +8,18 @@
 //     write or Save(); reads see it meanwhile. One warning per outage.
 #include "platform/store/PrefsStore.h"
 
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fmt/format.h>
 #include <limits>
 #include <map>
 #include <system_error>
 #include <vector>
+#include <fmt/format.h>
 
 #include "platform/Log.h"
 
@@ -107,8 +107,10 @@ std::string ReadOnlyUri(const std::filesystem::path& file, std::string_view extr
     std::string uri = "file:";
     for (char ch : std::filesystem::absolute(file).string()) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c == '%' || c == '?' || c == '#' || c <= ' ' || c >= 0x7f) uri += fmt::format("%{:02X}", c);
-        else uri += ch;
+        if (c == '%' || c == '?' || c == '#' || c <= ' ' || c >= 0x7f)
+            uri += fmt::format("%{:02X}", c);
+        else
+            uri += ch;
     }
     uri += "?mode=ro";
     uri += extra;
@@ -286,7 +288,8 @@ bool PrefsStore::Impl::Attach(Connection db, bool isFile) {
         return false;
     }
     _select = Prepare("SELECT value FROM prefs WHERE key = ?1");
-    _upsert = Prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    _upsert =
+        Prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
     _delete = Prepare("DELETE FROM prefs WHERE key = ?1");
     _deleteAll = Prepare("DELETE FROM prefs");
     if (!_select || !_upsert || !_delete || !_deleteAll) {
@@ -326,9 +329,9 @@ namespace {
 // How the file looked on opening.
 struct Inspection {
     Connection db;
-    std::optional<std::string> problem;         // damage or a foreign table shape: needs repair
-    std::optional<std::string> notWritable;     // why it can only be read
-    std::string openError;                      // set when it could not be read at all
+    std::optional<std::string> problem;      // damage or a foreign table shape: needs repair
+    std::optional<std::string> notWritable;  // why it can only be read
+    std::string openError;                   // set when it could not be read at all
 };
 
 Inspection Inspect(const std::filesystem::path& file) {
@@ -361,9 +364,12 @@ Inspection Inspect(const std::filesystem::path& file) {
                 break;
             continue;
         }
-        if (rc != SQLITE_OK) result.problem = sqlite3_errmsg(raw);
-        else if (check != "ok") result.problem = check;
-        else result.problem = SchemaProblem(raw);
+        if (rc != SQLITE_OK)
+            result.problem = sqlite3_errmsg(raw);
+        else if (check != "ok")
+            result.problem = check;
+        else
+            result.problem = SchemaProblem(raw);
         result.openError.clear();
         result.db = std::move(db);
         return result;
@@ -445,17 +451,20 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::filesystem::path& fi
 
     std::size_t kept = DistinctKeys(rows);
     if (inspection.problem && aside)
-        Debug::LogWarning(fmt::format("{} '{}' needs repair ({}); moved it to '{}' and kept its {} readable values in a "
-                                      "fresh store",
-                                      kLogPrefix, file.string(), *inspection.problem, aside->string(), kept));
+        Debug::LogWarning(
+            fmt::format("{} '{}' needs repair ({}); moved it to '{}' and kept its {} readable values in a "
+                        "fresh store",
+                        kLogPrefix, file.string(), *inspection.problem, aside->string(), kept));
     else if (inspection.problem)
-        Debug::LogWarning(fmt::format("{} '{}' needs repair ({}) but cannot be written ({}); playing with its {} "
-                                      "readable values, progress will not be saved",
-                                      kLogPrefix, file.string(), *inspection.problem, *inspection.notWritable, kept));
+        Debug::LogWarning(
+            fmt::format("{} '{}' needs repair ({}) but cannot be written ({}); playing with its {} "
+                        "readable values, progress will not be saved",
+                        kLogPrefix, file.string(), *inspection.problem, *inspection.notWritable, kept));
     else
-        Debug::LogWarning(fmt::format("{} '{}' cannot be written ({}); playing with its stored progress, but progress "
-                                      "will not be saved",
-                                      kLogPrefix, file.string(), *inspection.notWritable));
+        Debug::LogWarning(
+            fmt::format("{} '{}' cannot be written ({}); playing with its stored progress, but progress "
+                        "will not be saved",
+                        kLogPrefix, file.string(), *inspection.notWritable));
     return store;
 }
 
@@ -529,8 +538,10 @@ bool PrefsStore::Impl::Apply(const PendingWrite& write) {
         case PendingWrite::Kind::Text:
             statement = _upsert;
             BindText(statement, 1, write.key);
-            if (write.kind == PendingWrite::Kind::Int) sqlite3_bind_int64(statement, 2, write.number);
-            else BindText(statement, 2, write.text);
+            if (write.kind == PendingWrite::Kind::Int)
+                sqlite3_bind_int64(statement, 2, write.number);
+            else
+                BindText(statement, 2, write.text);
             break;
         case PendingWrite::Kind::Delete:
             statement = _delete;
@@ -544,7 +555,8 @@ bool PrefsStore::Impl::Apply(const PendingWrite& write) {
 
 void PrefsStore::Impl::Wait(PendingWrite write) {
     // Only the latest write of a key matters; one that removes everything ends all before it.
-    if (write.kind == PendingWrite::Kind::DeleteAll) _waiting.clear();
+    if (write.kind == PendingWrite::Kind::DeleteAll)
+        _waiting.clear();
     else
         std::erase_if(_waiting, [&](const PendingWrite& w) {
             return w.kind != PendingWrite::Kind::DeleteAll && w.key == write.key;
@@ -556,8 +568,8 @@ void PrefsStore::Impl::Refused(std::vector<PendingWrite> writes, std::string_vie
     for (auto& write : writes) Wait(std::move(write));
     if (_warnedRefused) return;
     _warnedRefused = true;
-    Debug::LogWarning(fmt::format("{} cannot save to '{}' ({}); the game goes on and saves again when it can",
-                                  kLogPrefix, _file, error));
+    Debug::LogWarning(fmt::format("{} cannot save to '{}' ({}); the game goes on and saves again when it can", kLogPrefix,
+                                  _file, error));
 }
 
 bool PrefsStore::Impl::Flush() {
@@ -580,8 +592,10 @@ bool PrefsStore::Impl::Flush() {
 
 void PrefsStore::Impl::Write(const PendingWrite& write) {
     if (_inTransaction) {
-        if (write.kind == PendingWrite::Kind::DeleteAll) _transactionClearedAll = true;
-        else _transactionKeys.push_back(write.key);
+        if (write.kind == PendingWrite::Kind::DeleteAll)
+            _transactionClearedAll = true;
+        else
+            _transactionKeys.push_back(write.key);
         // Some failures end the transaction by themselves; a later write must not then commit alone.
         if (_transactionFailed || sqlite3_get_autocommit(_db)) {
             _transactionFailed = true;
@@ -623,13 +637,13 @@ bool PrefsStore::FinishTransaction(bool commit) {
     // Without a transaction the writes went one by one: the commit landed if every one of them did.
     if (!_impl->_inTransaction) return commit;  // no database: nothing to land
     _impl->_inTransaction = false;
-    if (commit && !_impl->_transactionFailed && sqlite3_exec(_impl->_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    if (commit && !_impl->_transactionFailed &&
+        sqlite3_exec(_impl->_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
         // What it wrote is newer than anything still waiting for the same keys.
         if (_impl->_transactionClearedAll) _impl->_waiting.clear();
         for (const auto& key : _impl->_transactionKeys)
-            std::erase_if(_impl->_waiting, [&](const PendingWrite& w) {
-                return w.kind != PendingWrite::Kind::DeleteAll && w.key == key;
-            });
+            std::erase_if(_impl->_waiting,
+                          [&](const PendingWrite& w) { return w.kind != PendingWrite::Kind::DeleteAll && w.key == key; });
         if (_impl->_waiting.empty()) _impl->_warnedRefused = false;
         return true;
     }

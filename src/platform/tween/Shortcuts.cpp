@@ -30,12 +30,11 @@ Tween TransformTween(Transform* transform, T end, float duration, Get get, Set s
     Required(transform);
     detail::CheckDuration(duration, "duration");
     Weak<Transform> weak(transform);
-    auto core = std::make_shared<detail::Tweener<T>>(
-        [weak, get]() -> T { return weak ? get(*weak) : T{}; },
-        [weak, set](const T& v) {
-            if (weak) set(*weak, v);
-        },
-        end, duration);
+    auto core = std::make_shared<detail::Tweener<T>>([weak, get]() -> T { return weak ? get(*weak) : T{}; },
+                                                     [weak, set](const T& v) {
+                                                         if (weak) set(*weak, v);
+                                                     },
+                                                     end, duration);
     return Make(std::move(core), transform);
 }
 
@@ -84,15 +83,14 @@ Tween RotationTween(Transform* transform, const glm::vec3& endEuler, float durat
 
 class ShakeCore final : public detail::TweenCore {
 public:
-    ShakeCore(Weak<Transform> transform, const ShakeDef& def) : _transform(transform), _def(def) {
-        ease = Ease::Linear;
-    }
+    ShakeCore(Weak<Transform> transform, const ShakeDef& def) : _transform(transform), _def(def) { ease = Ease::Linear; }
     double LoopDuration() const override { return _def.duration; }
 
 protected:
     void Startup() override {
         _start = _transform ? _transform->localPosition() : glm::vec3(0.0f);
-        int segments = std::max(2, static_cast<int>(std::lround(static_cast<float>(std::max(0, _def.vibrato)) * _def.duration)));
+        int segments =
+            std::max(2, static_cast<int>(std::lround(static_cast<float>(std::max(0, _def.vibrato)) * _def.duration)));
         float randomness = std::clamp(_def.randomness, 0.0f, 180.0f);
         _points.clear();
         _points.reserve(static_cast<std::size_t>(segments));
@@ -228,12 +226,12 @@ Tween GradientColor(const MaterialPtr& material, const Gradient& gradient, const
     detail::CheckDuration(duration, "duration");
     int id = Material::PropertyToID(property);
     std::weak_ptr<Material> weak = material;
-    auto core = std::make_shared<detail::Tweener<float>>(
-        [] { return 0.0f; },
-        [weak, id, gradient](const float& t) {
-            if (auto m = weak.lock()) m->SetColor(id, gradient.Evaluate(t));
-        },
-        1.0f, duration);
+    auto core = std::make_shared<detail::Tweener<float>>([] { return 0.0f; },
+                                                         [weak, id, gradient](const float& t) {
+                                                             if (auto m = weak.lock())
+                                                                 m->SetColor(id, gradient.Evaluate(t));
+                                                         },
+                                                         1.0f, duration);
     core->SetFrom(0.0f);
     core->target = MaterialLink(material);
     return Tween(detail::Register(std::move(core)));

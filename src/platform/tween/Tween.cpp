@@ -64,7 +64,8 @@ Tween& Tween::SetDelay(float seconds) {
 }
 
 Tween& Tween::SetLoops(int loops, LoopType type) {
-    if (loops == 0 || loops < -1) throw OutOfRangeError("Loops must be 1 or more, or -1 for endless; got " + std::to_string(loops));
+    if (loops == 0 || loops < -1)
+        throw OutOfRangeError("Loops must be 1 or more, or -1 for endless; got " + std::to_string(loops));
     if (auto core = Lock()) {
         if (core->nested && loops < 0) throw InvalidOperationError("A tween inside a sequence cannot loop without end");
         core->loops = loops;

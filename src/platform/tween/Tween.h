@@ -135,8 +135,8 @@ Tween To(std::function<T()> getter, std::function<void(const T&)> setter, T endV
     if (!getter) throw ArgumentNullError("getter");
     if (!setter) throw ArgumentNullError("setter");
     detail::CheckDuration(duration, "duration");
-    return Tween(detail::Register(
-        std::make_shared<detail::Tweener<T>>(std::move(getter), std::move(setter), endValue, duration)));
+    return Tween(
+        detail::Register(std::make_shared<detail::Tweener<T>>(std::move(getter), std::move(setter), endValue, duration)));
 }
 
 template <class T>

@@ -31,7 +31,7 @@ namespace detail {
 // once a watched lifetime is over (a destroyed scene object, a released shared resource).
 struct TargetLink {
     const void* key = nullptr;
-    const void* ownerKey = nullptr;  // the GameObject of a component target
+    const void* ownerKey = nullptr;           // the GameObject of a component target
     platform::Weak<platform::Object> object;  // watched when set
     bool watchesObject = false;
     std::weak_ptr<const void> life;
@@ -72,7 +72,7 @@ public:
     bool started = false;    // Startup ran (the delay is over)
     bool completed = false;  // reached its end (nested: in the current loop of its sequence)
     bool killed = false;
-    bool nested = false;     // owned by a sequence, which drives it
+    bool nested = false;  // owned by a sequence, which drives it
     double delayElapsed = 0;
     double position = 0;
 

@@ -101,8 +101,7 @@ int TweenManager::KillWhere(Match&& match, bool complete) {
     auto killOne = [&](const std::shared_ptr<detail::TweenCore>& t) {
         if (t->killed || t->nested || !match(*t)) return;
         ++count;
-        if (complete)
-            t->Complete();
+        if (complete) t->Complete();
         t->Kill();
     };
     for (std::size_t i = 0; i < _tweens.size(); ++i) killOne(_tweens[i]);

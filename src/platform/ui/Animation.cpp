@@ -42,7 +42,8 @@ bool AccessProperty(GameObject* target, AnimatedProperty p, float& value, bool w
         case AnimatedProperty::LocalPositionX:
         case AnimatedProperty::LocalPositionY:
         case AnimatedProperty::LocalPositionZ:
-            return vectorPart(t->localPosition(), static_cast<int>(p) - static_cast<int>(AnimatedProperty::LocalPositionX),
+            return vectorPart(t->localPosition(),
+                              static_cast<int>(p) - static_cast<int>(AnimatedProperty::LocalPositionX),
                               [&](const glm::vec3& v) { t->SetLocalPosition(v); });
         case AnimatedProperty::LocalScaleX:
         case AnimatedProperty::LocalScaleY:
@@ -228,8 +229,7 @@ float Animation::EvaluationTime(const AnimationState& s) const {
             if (t < 0) t += 2 * l;
             return t <= l ? t : 2 * l - t;
         }
-        default:
-            return std::clamp(s._time, 0.0f, l);
+        default: return std::clamp(s._time, 0.0f, l);
     }
 }
 

@@ -25,13 +25,22 @@ enum class WrapMode { Default, Once, Loop, PingPong, ClampForever };
 enum class PlayMode { StopSameLayer, StopAll };
 
 enum class AnimatedProperty {
-    LocalPositionX, LocalPositionY, LocalPositionZ,
-    LocalScaleX, LocalScaleY, LocalScaleZ,
-    LocalRotationZ,                    // degrees
-    AnchoredPositionX, AnchoredPositionY,
-    SizeDeltaX, SizeDeltaY,
+    LocalPositionX,
+    LocalPositionY,
+    LocalPositionZ,
+    LocalScaleX,
+    LocalScaleY,
+    LocalScaleZ,
+    LocalRotationZ,  // degrees
+    AnchoredPositionX,
+    AnchoredPositionY,
+    SizeDeltaX,
+    SizeDeltaY,
     CanvasGroupAlpha,
-    GraphicColorR, GraphicColorG, GraphicColorB, GraphicColorA,
+    GraphicColorR,
+    GraphicColorG,
+    GraphicColorB,
+    GraphicColorA,
 };
 
 struct CurveBinding {

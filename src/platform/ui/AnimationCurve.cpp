@@ -22,8 +22,8 @@ AnimationCurve AnimationCurve::Constant(float t0, float t1, float value) {
 }
 
 void AnimationCurve::AddKey(const Keyframe& key) {
-    auto at = std::lower_bound(_keys.begin(), _keys.end(), key.time,
-                               [](const Keyframe& k, float t) { return k.time < t; });
+    auto at =
+        std::lower_bound(_keys.begin(), _keys.end(), key.time, [](const Keyframe& k, float t) { return k.time < t; });
     if (at != _keys.end() && at->time == key.time)
         *at = key;
     else
@@ -34,8 +34,7 @@ float AnimationCurve::Evaluate(float time) const {
     if (_keys.empty()) return 0.0f;
     if (time <= _keys.front().time) return _keys.front().value;
     if (time >= _keys.back().time) return _keys.back().value;
-    auto next = std::upper_bound(_keys.begin(), _keys.end(), time,
-                                 [](float t, const Keyframe& k) { return t < k.time; });
+    auto next = std::upper_bound(_keys.begin(), _keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& b = *next;
     const Keyframe& a = *(next - 1);
     const float span = b.time - a.time;

@@ -16,7 +16,8 @@ void CanvasScaler::SetUiScaleMode(ScaleMode mode) {
 }
 
 void CanvasScaler::SetScaleFactor(float factor) {
-    if (!(factor > 0.0f)) throw OutOfRangeError("CanvasScaler scale factor must be above 0, got " + std::to_string(factor));
+    if (!(factor > 0.0f))
+        throw OutOfRangeError("CanvasScaler scale factor must be above 0, got " + std::to_string(factor));
     _scaleFactor = factor;
     Reapply();
 }

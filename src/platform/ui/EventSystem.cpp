@@ -234,8 +234,7 @@ void EventSystem::PointerMove(int pointerId, glm::vec2 position) {
         d.pointerPress.Reset();
         d.rawPointerPress.Reset();
     }
-    if (GameObject* target = d.pointerDrag.Get())
-        Execute<IDragHandler>(target, [&](IDragHandler& h) { h.OnDrag(d); });
+    if (GameObject* target = d.pointerDrag.Get()) Execute<IDragHandler>(target, [&](IDragHandler& h) { h.OnDrag(d); });
 }
 
 void EventSystem::PointerUp(int pointerId, glm::vec2 position) {

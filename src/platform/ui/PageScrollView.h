@@ -16,10 +16,7 @@
 
 namespace platform::ui {
 
-class PageScrollView : public Component,
-                       public IBeginDragHandler,
-                       public IDragHandler,
-                       public IEndDragHandler {
+class PageScrollView : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
 public:
     PageScrollView();
 

@@ -19,15 +19,15 @@ struct RaycastResult {
     Weak<GameObject> gameObject;  // the object of the graphic that was hit
     Weak<Graphic> graphic;
     glm::vec2 screenPosition{0.0f};
-    int sortingOrder = 0;         // of the canvas the graphic draws in
+    int sortingOrder = 0;  // of the canvas the graphic draws in
     bool isValid() const { return static_cast<bool>(gameObject); }
 };
 
 // One pointer's state, handed to every handler (the same object for the whole press).
 struct PointerEventData {
     int pointerId = 0;
-    glm::vec2 position{0.0f};       // screen pixels, origin bottom-left
-    glm::vec2 delta{0.0f};          // movement since the previous event of this pointer
+    glm::vec2 position{0.0f};  // screen pixels, origin bottom-left
+    glm::vec2 delta{0.0f};     // movement since the previous event of this pointer
     glm::vec2 pressPosition{0.0f};
     float clickTime = 0;            // real seconds of the last press
     int clickCount = 0;             // presses in quick succession on the same receiver
@@ -37,7 +37,7 @@ struct PointerEventData {
     Weak<GameObject> pointerEnter;  // the object under the pointer (hit object)
     Weak<GameObject> pointerPress;  // the receiver of the press (gets up and click)
     Weak<GameObject> rawPointerPress;
-    Weak<GameObject> pointerDrag;   // the receiver of the drag events
+    Weak<GameObject> pointerDrag;  // the receiver of the drag events
     RaycastResult pointerCurrentRaycast;
     RaycastResult pointerPressRaycast;
 };

@@ -22,8 +22,8 @@ std::uint64_t& LayoutVersion() {
 // Only a finite, non-zero scale and a translation, no rotation or shear, not edge-on: screen points
 // map to local ones per axis. Anything else takes the inverse matrix.
 bool IsAxisAligned(const glm::mat4& m) {
-    const bool diagonal = m[0][1] == 0 && m[0][2] == 0 && m[1][0] == 0 && m[1][2] == 0 && m[2][0] == 0 &&
-                          m[2][1] == 0 && m[0][3] == 0 && m[1][3] == 0 && m[2][3] == 0 && m[3][3] == 1;
+    const bool diagonal = m[0][1] == 0 && m[0][2] == 0 && m[1][0] == 0 && m[1][2] == 0 && m[2][0] == 0 && m[2][1] == 0 &&
+                          m[0][3] == 0 && m[1][3] == 0 && m[2][3] == 0 && m[3][3] == 1;
     const bool finite = std::isfinite(m[0][0]) && std::isfinite(m[1][1]) && std::isfinite(m[2][2]) &&
                         std::isfinite(m[3][0]) && std::isfinite(m[3][1]);
     return diagonal && finite && m[0][0] != 0 && m[1][1] != 0 && m[2][2] != 0 && std::fabs(1.0f / m[2][2]) >= 1e-6f;
@@ -186,8 +186,8 @@ void RectTransform::SetOffsetMax(glm::vec2 v) {
     _layoutValid = false;
     Relayout();
 }
-void RectTransform::SetLayout(glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
-                              glm::vec2 anchoredPosition, glm::vec2 sizeDelta) {
+void RectTransform::SetLayout(glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 anchoredPosition,
+                              glm::vec2 sizeDelta) {
     _anchorMin = anchorMin;
     _anchorMax = anchorMax;
     _pivot = pivot;

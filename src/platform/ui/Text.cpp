@@ -119,10 +119,10 @@ std::optional<Color> ParseColor(std::string_view value) {
         return std::nullopt;
     }
     static const std::pair<const char*, Color> named[] = {
-        {"red", {1, 0, 0, 1}},         {"green", {0, 0.5f, 0, 1}},     {"blue", {0, 0, 1, 1}},
-        {"white", Colors::White},      {"black", Colors::Black},       {"yellow", {1, 1, 0, 1}},
-        {"orange", {1, 0.647f, 0, 1}}, {"purple", {0.5f, 0, 0.5f, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}},
-        {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"cyan", {0, 1, 1, 1}},       {"magenta", {1, 0, 1, 1}},
+        {"red", {1, 0, 0, 1}},           {"green", {0, 0.5f, 0, 1}},     {"blue", {0, 0, 1, 1}},
+        {"white", Colors::White},        {"black", Colors::Black},       {"yellow", {1, 1, 0, 1}},
+        {"orange", {1, 0.647f, 0, 1}},   {"purple", {0.5f, 0, 0.5f, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}},
+        {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"cyan", {0, 1, 1, 1}},         {"magenta", {1, 0, 1, 1}},
         {"clear", Colors::Clear},
     };
     const std::string name = Lower(value);

@@ -19,9 +19,15 @@
 namespace platform::ui {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 enum class FontStyle { Normal, Bold, Italic, BoldItalic };
 
@@ -30,8 +36,8 @@ struct TextRun {
     std::optional<Color> color;  // empty: the label's colour
     bool bold = false;
     bool italic = false;
-    float absoluteSize = 0;      // > 0: this size in canvas units
-    float relativeSize = 1;      // otherwise the label's font size times this
+    float absoluteSize = 0;  // > 0: this size in canvas units
+    float relativeSize = 1;  // otherwise the label's font size times this
     friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 

@@ -18,13 +18,13 @@ namespace platform::ui {
 struct UiDrawItem {
     const Graphic* graphic = nullptr;
     GraphicKind kind = GraphicKind::Image;
-    Rect screenRect;                    // bounds of the corners
+    Rect screenRect;                     // bounds of the corners
     std::array<glm::vec2, 4> corners{};  // bottom-left, top-left, top-right, bottom-right
-    Color color{1.0f};                  // colour x tint; alpha already multiplied by the groups
-    float alpha = 1;                    // color.w, for convenience
+    Color color{1.0f};                   // colour x tint; alpha already multiplied by the groups
+    float alpha = 1;                     // color.w, for convenience
     bool clipped = false;
-    Rect clipRect;                      // when clipped (rect masks above)
-    float scale = 1;                    // canvas units to pixels at this graphic (for radii, font sizes)
+    Rect clipRect;    // when clipped (rect masks above)
+    float scale = 1;  // canvas units to pixels at this graphic (for radii, font sizes)
     // Images (kind Image)
     const Image* image = nullptr;
     const Sprite* sprite = nullptr;
@@ -32,11 +32,11 @@ struct UiDrawItem {
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
     float fillAmount = 1;
-    float cornerRadius = 0;             // canvas units
+    float cornerRadius = 0;  // canvas units
     // Labels (kind Text)
     const Text* text = nullptr;
     const std::vector<TextRun>* runs = nullptr;
-    float fontSize = 0;                 // canvas units, after auto-size
+    float fontSize = 0;  // canvas units, after auto-size
     TextAnchor alignment = TextAnchor::UpperLeft;
     FontStyle fontStyle = FontStyle::Normal;
     const std::string* font = nullptr;

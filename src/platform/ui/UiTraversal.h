@@ -39,17 +39,17 @@ unsigned KindsOf(const Component& component);
 
 struct TraversedGraphic {
     Graphic* graphic = nullptr;
-    Canvas* canvas = nullptr;   // the nearest canvas (a nested one without override included)
-    float groupAlpha = 1;       // product of the canvas groups above
-    bool raycastable = false;   // raycastTarget, groups block rays, nearest canvas has a raycaster
+    Canvas* canvas = nullptr;  // the nearest canvas (a nested one without override included)
+    float groupAlpha = 1;      // product of the canvas groups above
+    bool raycastable = false;  // raycastTarget, groups block rays, nearest canvas has a raycaster
     bool clipped = false;
-    Rect clip;                  // screen pixels, when clipped
+    Rect clip;  // screen pixels, when clipped
 };
 
 struct TraversedCanvas {
-    Canvas* canvas = nullptr;   // a root canvas or a nested one with overrideSorting
+    Canvas* canvas = nullptr;  // a root canvas or a nested one with overrideSorting
     int sortingOrder = 0;
-    std::size_t first = 0;      // its graphics in the graphics list
+    std::size_t first = 0;  // its graphics in the graphics list
     std::size_t count = 0;
 };
 

@@ -24,7 +24,7 @@ public:
     struct Transfer;
 
 private:
-    void* _multi = nullptr;  // CURLM*
+    void* _multi = nullptr;                                           // CURLM*
     std::unordered_map<void*, std::unique_ptr<Transfer>> _transfers;  // by CURL*
 };
 

@@ -10,13 +10,13 @@
 // Stops the XMLHttpRequest behind a fetch, so it calls nothing back once the fetch is closed.
 EM_JS(void, hc_fetch_abort, (unsigned id), {
     try {
-        if (typeof Fetch !== "undefined" && Fetch.xhrs && Fetch.xhrs[id - 1]) Fetch.xhrs[id - 1].abort();
+        if (typeof Fetch != = "undefined" && Fetch.xhrs && Fetch.xhrs[id - 1]) Fetch.xhrs[id - 1].abort();
     } catch (e) {
     }
 });
 
 // Node (the unit tests) has no XMLHttpRequest, which emscripten_fetch needs.
-EM_JS(int, hc_fetch_available, (), { return typeof XMLHttpRequest !== "undefined" ? 1 : 0; });
+EM_JS(int, hc_fetch_available, (), { return typeof XMLHttpRequest != = "undefined" ? 1 : 0; });
 
 namespace platform::web {
 
@@ -87,8 +87,10 @@ void OnError(emscripten_fetch_t* fetch) {
         // The browser reports a timeout like a network failure; the clock tells them apart.
         const double elapsedMs = emscripten_get_now() - transfer.startedAt;
         const float timeout = transfer.request->timeoutSeconds;
-        if (timeout > 0 && elapsedMs >= timeout * 1000.0 * 0.95) Finish(transfer, WebResult::Timeout, "Request timed out");
-        else Finish(transfer, WebResult::ConnectionError, "Cannot connect to destination host");
+        if (timeout > 0 && elapsedMs >= timeout * 1000.0 * 0.95)
+            Finish(transfer, WebResult::Timeout, "Request timed out");
+        else
+            Finish(transfer, WebResult::ConnectionError, "Cannot connect to destination host");
     }
     Close(transfer);
 }

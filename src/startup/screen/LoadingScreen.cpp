@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "contracts/CGUI.h"
 #include "core/Container.h"
 #include "core/TypeName.h"
-#include "contracts/CGUI.h"
 #include "platform/Async.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
@@ -38,7 +38,8 @@ std::string LoadingScreen::LoadingText() const {
 }
 
 float LoadingScreen::GetProgress(int weight) {
-    _queueProgress = _maxTaskWeight > 0 ? static_cast<float>(_maxTaskWeight - weight) / static_cast<float>(_maxTaskWeight) : 1.0f;
+    _queueProgress =
+        _maxTaskWeight > 0 ? static_cast<float>(_maxTaskWeight - weight) / static_cast<float>(_maxTaskWeight) : 1.0f;
     _queueProgressNormalized = (1.0f - _startAt) * _queueProgress;
     return _startAt + _queueProgressNormalized;
 }
@@ -48,10 +49,12 @@ void LoadingScreen::Start() {
     _loadingTextDefaultLocale = "STR_LOADING_DEFAULT";
 
     _queue = std::make_shared<LoadingQueue>(1, tasks::TaskQueueMode::StopOnError);
-    _queueHandlers.Add(_queue->TaskDone.Subscribe([this](const std::shared_ptr<ILoadingTask>& t) { QueueOnTaskDone(t); }));
+    _queueHandlers.Add(
+        _queue->TaskDone.Subscribe([this](const std::shared_ptr<ILoadingTask>& t) { QueueOnTaskDone(t); }));
     _queue->Add(std::make_shared<SceneLoadingTask>(_prodSceneName));
     _queue->Add(std::make_shared<RegisterManagersTask>(_registrationSteps));
-    _queueHandlers.Add(_queue->Complete.Subscribe([this](const std::shared_ptr<ILoadingTask>& t) { OnQueueComplete(t); }));
+    _queueHandlers.Add(
+        _queue->Complete.Subscribe([this](const std::shared_ptr<ILoadingTask>& t) { OnQueueComplete(t); }));
     _queueHandlers.Add(_queue->Error.Subscribe([this](const std::shared_ptr<ILoadingTask>& t) { OnQueueError(t); }));
 
     _startAt = 0.0f;
@@ -80,7 +83,9 @@ void LoadingScreen::Update() {
     if (target > _progressCurrent) {
         _progressCurrent = target;
         _progressNext = s + (1.0f - s) * (w - static_cast<float>(queued)) / w;
-        if (t < 0) FakeProgressAnimate(_progressCurrent, _progressNext, _fakeProgressAnimationTotalTime * static_cast<float>(running) / w);
+        if (t < 0)
+            FakeProgressAnimate(_progressCurrent, _progressNext,
+                                _fakeProgressAnimationTotalTime * static_cast<float>(running) / w);
         fallback = _progressCurrent;
     }
     SetFill(t >= 0 ? _progressCurrent + t * (_progressNext - _progressCurrent) : fallback);
@@ -153,7 +158,8 @@ void LoadingScreen::QueueComplete() {
     }
     // The action outlives this screen (it unloads it), so it holds only the contract.
     gui->DoFadeIn.Fire(kelvane::gui::FadeInfo{kFadeSeconds, [gui] {
-                                                  platform::Engine::Current().scenes().UnloadSceneAsync(kLoadingSceneBuildIndex);
+                                                  platform::Engine::Current().scenes().UnloadSceneAsync(
+                                                      kLoadingSceneBuildIndex);
                                                   gui->DoFadeOut.Fire(kelvane::gui::FadeInfo{kFadeSeconds, nullptr});
                                               }});
 }

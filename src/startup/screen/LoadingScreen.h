@@ -4,9 +4,9 @@
 // RegisterManagersTask with the game's registration steps) and starts it. Every frame it moves the
 // fill bar by task weight -- finished tasks count fully, the running task adds its own progress, a
 // running task without progress is covered by a timed fake animation -- and writes the localised
-// line of the running task (in a right-to-left language the bar fills from the right). Once the bar reads exactly 1.0 (or the queue fails) it asks the GUI
-// (CGUI in Modules::All()) to fade in, unloads the scene of build index 0 behind the cover and fades
-// out again. Without a GUI to ask, the screen stays up and says so in the log.
+// line of the running task (in a right-to-left language the bar fills from the right). Once the bar reads exactly 1.0 (or
+// the queue fails) it asks the GUI (CGUI in Modules::All()) to fade in, unloads the scene of build index 0 behind the
+// cover and fades out again. Without a GUI to ask, the screen stays up and says so in the log.
 //
 // Set the authored fields before the component starts. Main thread only.
 #include <memory>

@@ -4,8 +4,7 @@
 
 namespace kelvane::utils {
 
-platform::ui::AnimationState* AnimationExtensions::GetClipByIndex(const platform::ui::Animation* animation,
-                                                                  int index) {
+platform::ui::AnimationState* AnimationExtensions::GetClipByIndex(const platform::ui::Animation* animation, int index) {
     if (!animation) throw platform::ArgumentNullError("animation");
     if (index < 0 || index >= animation->GetClipCount()) return nullptr;
     return animation->GetStateAt(index);
@@ -15,8 +14,7 @@ bool AnimationExtensions::PlayClipByIndex(platform::ui::Animation* animation, in
     return PlayClipByIndex(animation, index, platform::ui::PlayMode::StopSameLayer);
 }
 
-bool AnimationExtensions::PlayClipByIndex(platform::ui::Animation* animation, int index,
-                                          platform::ui::PlayMode mode) {
+bool AnimationExtensions::PlayClipByIndex(platform::ui::Animation* animation, int index, platform::ui::PlayMode mode) {
     platform::ui::AnimationState* state = GetClipByIndex(animation, index);
     return state && animation->Play(state->name(), mode);
 }

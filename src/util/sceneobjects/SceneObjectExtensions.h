@@ -28,16 +28,15 @@ namespace kelvane::utils {
 struct SceneObjectExtensions {
     static platform::GameObject* InstantiateInParent(const platform::TemplatePtr& templ, platform::Transform* parent,
                                                      bool saveOffests);
-    static platform::GameObject* InstantiateInParent(const platform::TemplatePtr& templ,
-                                                     platform::GameObject* parent, bool saveOffests);
+    static platform::GameObject* InstantiateInParent(const platform::TemplatePtr& templ, platform::GameObject* parent,
+                                                     bool saveOffests);
     template <class T>
     static T* InstantiateInParent(const platform::TemplatePtr& templ, platform::Transform* parent, bool saveOffests) {
         platform::GameObject* copy = InstantiateInParent(templ, parent, saveOffests);
         return copy ? copy->GetComponent<T>() : nullptr;
     }
 
-    static void GetChildren(platform::Transform* transform,
-                            const std::function<bool(platform::GameObject*)>& predicate,
+    static void GetChildren(platform::Transform* transform, const std::function<bool(platform::GameObject*)>& predicate,
                             const std::function<void(platform::GameObject*)>& action);
     template <class T>
     static void GetChildren(platform::Transform* transform, const std::function<bool(T*)>& predicate,

@@ -33,7 +33,8 @@ class AssetCopy {
 public:
     AssetCopy() {
         static int counter = 0;
-        _root = fs::temp_directory_path() / ("hc_config_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        _root = fs::temp_directory_path() /
+                ("hc_config_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         fs::create_directories(_root);
         fs::copy(Assets() / "config", _root / "config", fs::copy_options::recursive);
         fs::copy(Assets() / "levels", _root / "levels", fs::copy_options::recursive);
@@ -68,7 +69,7 @@ struct BrokenCase {
     const char* name;
     const char* file;  // relative to the assets folder
     std::function<void(nlohmann::json&)> edit;
-    const char* expected;  // "key: message" of the first error reported for file
+    const char* expected;             // "key: message" of the first error reported for file
     const char* lineHolds = nullptr;  // text on the line named; by default the key in quotes
 };
 
@@ -117,14 +118,17 @@ TEST(ConfigSet, RefusesBrokenFilesNamingFileLineAndKey) {
          "maxBounceShape: must lie between 0 and 10"},
         {"missing preset", "config/quality.json", [](J& j) { j["qualitySettingsDict"].erase("Ultra"); },
          "qualitySettingsDict: the preset \"Ultra\" is missing"},
-        {"unknown enum name", "config/quality.json", [](J& j) { j["qualitySettingsDict"]["Low"]["GeneralTargetFps"] = "Fps45"; },
+        {"unknown enum name", "config/quality.json",
+         [](J& j) { j["qualitySettingsDict"]["Low"]["GeneralTargetFps"] = "Fps45"; },
          "qualitySettingsDict.Low.GeneralTargetFps: expected one of \"Fps30\", \"Fps60\""},
         {"score limits out of order", "config/quality.json", [](J& j) { j["scoreLimits"]["highMaxScores"] = 1; },
          "scoreLimits.highMaxScores: must not be below mediumMaxScores"},
-        {"score limits missing", "config/quality.json", [](J& j) { j.erase("scoreLimits"); }, "scoreLimits: is missing", "{"},
+        {"score limits missing", "config/quality.json", [](J& j) { j.erase("scoreLimits"); }, "scoreLimits: is missing",
+         "{"},
         {"unknown upgrade effect", "config/upgrades.json", [](J& j) { j["upgrades"][1]["effect"] = "Speed"; },
          "upgrades[1].effect: expected one of \"None\", \"StartHitPoints\", \"RewardMultiplier\""},
-        {"page without prices", "config/collection.json", [](J& j) { j["collectionConfig"][0]["skinPrices"] = J::array(); },
+        {"page without prices", "config/collection.json",
+         [](J& j) { j["collectionConfig"][0]["skinPrices"] = J::array(); },
          "collectionConfig[0].skinPrices: is empty: at least one price is required"},
         {"unknown material", "config/color.json", [](J& j) { j["schemes"][1]["floorColor"] = "Nope"; },
          "schemes[1].floorColor: no material \"Nope\" in materials.json"},
@@ -138,7 +142,10 @@ TEST(ConfigSet, RefusesBrokenFilesNamingFileLineAndKey) {
          "music.volume: must lie between 0 and 1"},
         {"duplicate vibration id", "config/vibrations.json", [](J& j) { j["Vibrations"][2]["id"] = 1; },
          "Vibrations[2].id: the id 1 is listed twice"},
-        {"bad vector", "config/camera.json", [](J& j) { j["startPosition"] = J::array({1, 2}); },
+        {"bad vector", "config/camera.json",
+         [](J& j) {
+             j["startPosition"] = J::array({1, 2});
+         },
          "startPosition: expected three numbers [x, y, z]"},
         {"bad colour", "config/materials.json", [](J& j) { j["materials"]["Food"]["_Color"] = "green"; },
          "materials.Food._Color: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
@@ -148,9 +155,15 @@ TEST(ConfigSet, RefusesBrokenFilesNamingFileLineAndKey) {
          "collectionConfig[1].skinItemConfigs[2].preview: no look \"skin_nope\" in skins.json"},
         {"unknown part shape", "config/skins.json", [](J& j) { j["skins"]["skin_robot"]["parts"][1]["shape"] = "star"; },
          "skins.skin_robot.parts[1].shape: expected one of \"sphere\", \"box\", \"cylinder\", \"cone\", \"torus\""},
-        {"part below the feet", "config/skins.json", [](J& j) { j["skins"]["skin_king"]["parts"][0]["at"] = J::array({-95, 0}); },
+        {"part below the feet", "config/skins.json",
+         [](J& j) {
+             j["skins"]["skin_king"]["parts"][0]["at"] = J::array({-95, 0});
+         },
          "skins.skin_king.parts[0].at: latitude -95 lies outside -90 (the feet) to 90 (the crown)"},
-        {"flat part", "config/skins.json", [](J& j) { j["skins"]["skin_ocean"]["parts"][0]["size"] = J::array({1, 0, 1}); },
+        {"flat part", "config/skins.json",
+         [](J& j) {
+             j["skins"]["skin_ocean"]["parts"][0]["size"] = J::array({1, 0, 1});
+         },
          "skins.skin_ocean.parts[0].size: every size must be greater than 0"},
         {"bad body colour", "config/skins.json", [](J& j) { j["skins"]["skin_panda"]["body"] = "white"; },
          "skins.skin_panda.body: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
@@ -167,7 +180,8 @@ TEST(ConfigSet, RefusesBrokenFilesNamingFileLineAndKey) {
         std::istringstream text(ReadText(copy.Path(c.file)));
         std::string line;
         for (int n = 0; n < it->line; ++n) std::getline(text, line);
-        std::string key = it->key.substr(it->key.find_last_of('.') == std::string::npos ? 0 : it->key.find_last_of('.') + 1);
+        std::string key =
+            it->key.substr(it->key.find_last_of('.') == std::string::npos ? 0 : it->key.find_last_of('.') + 1);
         std::string holds = c.lineHolds ? c.lineHolds : "\"" + key.substr(0, key.find('[')) + "\"";
         EXPECT_NE(line.find(holds), std::string::npos) << "line " << it->line << ": " << line;
     }
@@ -178,8 +192,9 @@ TEST(ConfigSet, ATopMultiplierBeyondTheTilesRefusesTheLevelsAtTheirLastTile) {
     copy.Edit("config/core.json", [](nlohmann::json& j) { j["maxMult"] = 7; });
     const auto errors = LoadErrors(copy);
     ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors.front().ToString(), "levels/01.json:4:7: grid: 5 multiplier tiles, but maxMult 7 can award multiplier 7: "
-                                         "the tiles must run to '7'");
+    EXPECT_EQ(errors.front().ToString(),
+              "levels/01.json:4:7: grid: 5 multiplier tiles, but maxMult 7 can award multiplier 7: "
+              "the tiles must run to '7'");
 }
 
 TEST(ConfigSet, ReportsEveryProblemOfEveryFileAtOnce) {
@@ -198,7 +213,8 @@ TEST(ConfigSet, ReportsEveryProblemOfEveryFileAtOnce) {
         std::vector<std::string> shown;
         for (const auto& error : e.Errors()) shown.push_back(error.ToString());
         ASSERT_EQ(shown.size(), 4u) << e.what();
-        EXPECT_EQ(shown[0].rfind("config/core.json:1:1: tileSize: is missing", 0), 0u) << shown[0];  // at the object lacking it
+        EXPECT_EQ(shown[0].rfind("config/core.json:1:1: tileSize: is missing", 0), 0u)
+            << shown[0];  // at the object lacking it
         EXPECT_NE(shown[1].find(": rateUsFrequency: must not be negative"), std::string::npos) << shown[1];
         EXPECT_EQ(shown[2].rfind("config/camera.json:3:23: syntax error", 0), 0u) << shown[2];
         EXPECT_EQ(shown[3], "config/upgrades.json: cannot be read");
@@ -217,7 +233,8 @@ TEST(ConfigSet, ABadLevelListEntryIsNamedAtItsLineInCoreJson) {
         {"climbing out from inside", "levels/../../config/core.json",
          "\"levels/../../config/core.json\" climbs out with '..': level paths stay inside the assets folder"},
         {"absolute", "/etc/passwd", "\"/etc/passwd\" is absolute: level paths are relative to the assets folder"},
-        {"a NUL inside", std::string("levels/01.json\0/../../x", 23), "\"levels/01.json\\x00/../../x\" holds a control character"},
+        {"a NUL inside", std::string("levels/01.json\0/../../x", 23),
+         "\"levels/01.json\\x00/../../x\" holds a control character"},
         {"empty", "", "\"\" is empty: a path such as \"levels/01.json\" is needed"},
         {"missing file", "levels/nope.json", "\"levels/nope.json\" cannot be read"},
         {"a link leading out", "levels/outside.json",
@@ -250,11 +267,13 @@ TEST(ConfigSet, ABadLevelListEntryIsNamedAtItsLineInCoreJson) {
 TEST(ConfigSet, OptionalCoreValuesTakeTheirDefaults) {
     AssetCopy copy;
     copy.Edit("config/core.json", [](nlohmann::json& j) {
-        for (const char* key : {"continueButtonDelayTime", "tutorialTapCount", "rateUsFrequency", "NotificationsPermissionLevel"})
+        for (const char* key :
+             {"continueButtonDelayTime", "tutorialTapCount", "rateUsFrequency", "NotificationsPermissionLevel"})
             j.erase(key);
         j["tutorialTapCount"] = 3;
     });
-    copy.Edit("config/quality.json", [](nlohmann::json& j) { j["qualitySettingsDict"]["Medium"] = nlohmann::json::object(); });
+    copy.Edit("config/quality.json",
+              [](nlohmann::json& j) { j["qualitySettingsDict"]["Medium"] = nlohmann::json::object(); });
     ConfigSet set = LoadConfigSet(copy.Config());
     EXPECT_FLOAT_EQ(set.core.continueButtonDelayTime, 1.5f);
     EXPECT_EQ(set.core.tutorialTapCount, 3);
@@ -303,12 +322,10 @@ TEST(UpgradesConfig, BoughtLevelsGiveHitPointsAndARewardMultiplier) {
         float reward;
     };
     const Case cases[] = {
-        {{0, 0, 0}, 0, 1.0f},
-        {{1, 0, 1}, 3, 1.0f},    // 2.5 rounds away from zero; the effect-less upgrade does nothing
-        {{2, 2, 0}, 5, 1.2f},
-        {{9, 7, 0}, 8, 1.2f},    // beyond the top level counts as the top level
-        {{-3, -1, 0}, 0, 1.0f},  // damaged entries count as level 0
-        {{3}, 8, 1.0f},          // a short list: the missing upgrades are at level 0
+        {{0, 0, 0}, 0, 1.0f},   {{1, 0, 1}, 3, 1.0f},  // 2.5 rounds away from zero; the effect-less upgrade does nothing
+        {{2, 2, 0}, 5, 1.2f},   {{9, 7, 0}, 8, 1.2f},  // beyond the top level counts as the top level
+        {{-3, -1, 0}, 0, 1.0f},                        // damaged entries count as level 0
+        {{3}, 8, 1.0f},                                // a short list: the missing upgrades are at level 0
         {{}, 0, 1.0f},
     };
     for (const auto& c : cases) {

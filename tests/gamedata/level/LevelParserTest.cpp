@@ -22,7 +22,8 @@ const std::vector<std::string> kDefaultKeys = {R"("player": { "health": 5 })", R
 // 6 + k; the keys follow the grid, key j on line rows + 4 + j.
 std::string LevelText(const std::vector<std::string>& grid, const std::vector<std::string>& keys = kDefaultKeys) {
     std::string text = "{\n  \"grid\": [\n";
-    for (std::size_t i = 0; i < grid.size(); ++i) text += "    \"" + grid[i] + "\"" + (i + 1 < grid.size() ? ",\n" : "\n");
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        text += "    \"" + grid[i] + "\"" + (i + 1 < grid.size() ? ",\n" : "\n");
     text += "  ]";
     for (const auto& key : keys) text += ",\n  " + key;
     return text + "\n}\n";
@@ -51,84 +52,141 @@ struct MalformedCase {
 
 TEST(LevelParser, RefusesMalformedLevelsNamingLineColumnAndKey) {
     const std::vector<MalformedCase> cases = {
-        {"unknown character", {"###", "#2#", "#1#", "#B#", "#=#", "#x#", "#P#", "###"}, kDefaultKeys,
+        {"unknown character",
+         {"###", "#2#", "#1#", "#B#", "#=#", "#x#", "#P#", "###"},
+         kDefaultKeys,
          {"l.json:8:7: grid: unknown character 'x' (use # . P f e = B 1-9 or a space)"}},
         {"no player", {"###", "#1#", "#B#", "#=#", "#.#", "###"}, kDefaultKeys, {"l.json:2:3: grid: no player 'P'"}},
-        {"two players", {"###", "#1#", "#B#", "#=#", "#P#", "#P#", "###"}, kDefaultKeys,
+        {"two players",
+         {"###", "#1#", "#B#", "#=#", "#P#", "#P#", "###"},
+         kDefaultKeys,
          {"l.json:8:7: grid: a second player 'P' (the first is at line 7, column 7)"}},
-        {"fewer food entries than tiles", {"###", "#1#", "#B#", "#=#", "#f#", "#f#", "#P#", "###"},
+        {"fewer food entries than tiles",
+         {"###", "#1#", "#B#", "#=#", "#f#", "#f#", "#P#", "###"},
          {R"("player": { "health": 5 })", R"("food": [3])", R"("enemies": [])"},
          {"l.json:13:3: food: 1 entry for 2 'f' tiles"}},
-        {"more enemy entries than tiles", {"###", "#1#", "#B#", "#=#", "#e#", "#P#", "###"},
+        {"more enemy entries than tiles",
+         {"###", "#1#", "#B#", "#=#", "#e#", "#P#", "###"},
          {R"("player": { "health": 5 })", R"("food": [])", R"("enemies": [1, 2])"},
          {"l.json:13:3: enemies: 2 entries for 1 'e' tile"}},
-        {"no finish line", {"###", "#1#", "#B#", "#.#", "#P#", "###"}, kDefaultKeys,
+        {"no finish line",
+         {"###", "#1#", "#B#", "#.#", "#P#", "###"},
+         kDefaultKeys,
          {"l.json:2:3: grid: no finish line '='"}},
-        {"finish line in two rows", {"#####", "##1##", "##B##", "#.=.#", "#=.P#", "#####"}, kDefaultKeys,
+        {"finish line in two rows",
+         {"#####", "##1##", "##B##", "#.=.#", "#=.P#", "#####"},
+         kDefaultKeys,
          {"l.json:7:7: grid: a finish line tile '=' that is not under the finish block: the finish line is the one tile "
           "under 'B' (at line 6, column 8)"}},
-        {"finish line wider than the block", {"#####", "##1##", "##B##", "#===#", "#..P#", "#####"}, kDefaultKeys,
+        {"finish line wider than the block",
+         {"#####", "##1##", "##B##", "#===#", "#..P#", "#####"},
+         kDefaultKeys,
          {"l.json:6:7: grid: a finish line tile '=' that is not under the finish block: the finish line is the one tile "
           "under 'B' (at line 6, column 8)",
           "l.json:6:9: grid: a finish line tile '=' that is not under the finish block: the finish line is the one tile "
           "under 'B' (at line 6, column 8)"}},
-        {"finish column open at the side", {"#####", "##1.#", "##B##", "##=##", "#..P#", "#####"}, kDefaultKeys,
+        {"finish column open at the side",
+         {"#####", "##1.#", "##B##", "##=##", "#..P#", "#####"},
+         kDefaultKeys,
          {"l.json:4:9: grid: the finish column must be walled in: '#' is needed here, beside multiplier '1', so that "
           "only a slide along +z enters the finish"}},
-        {"finish column open beyond its end", {"#####", "#...#", "#.1.#", "##B##", "##=##", "#..P#", "#####"}, kDefaultKeys,
+        {"finish column open beyond its end",
+         {"#####", "#...#", "#.1.#", "##B##", "##=##", "#..P#", "#####"},
+         kDefaultKeys,
          {"l.json:4:8: grid: the finish column must be walled in: '#' is needed here, beyond multiplier '1', so that "
           "only a slide along +z enters the finish",
           "l.json:5:7: grid: the finish column must be walled in: '#' is needed here, beside multiplier '1', so that "
           "only a slide along +z enters the finish",
           "l.json:5:9: grid: the finish column must be walled in: '#' is needed here, beside multiplier '1', so that "
           "only a slide along +z enters the finish"}},
-        {"no finish block", {"###", "#1#", "#.#", "#=#", "#P#", "###"}, kDefaultKeys, {"l.json:2:3: grid: no finish block 'B'"}},
-        {"block not beyond the line", {"###", "#1#", "#B#", "#.#", "#=#", "#P#", "###"}, kDefaultKeys,
-         {"l.json:5:7: grid: the finish block 'B' must stand directly beyond the finish line: the tile below it must be '='"}},
-        {"multiplier digit missing", {"###", "#3#", "#1#", "#B#", "#=#", "#P#", "###"}, kDefaultKeys,
+        {"no finish block",
+         {"###", "#1#", "#.#", "#=#", "#P#", "###"},
+         kDefaultKeys,
+         {"l.json:2:3: grid: no finish block 'B'"}},
+        {"block not beyond the line",
+         {"###", "#1#", "#B#", "#.#", "#=#", "#P#", "###"},
+         kDefaultKeys,
+         {"l.json:5:7: grid: the finish block 'B' must stand directly beyond the finish line: the tile below it must be "
+          "'='"}},
+        {"multiplier digit missing",
+         {"###", "#3#", "#1#", "#B#", "#=#", "#P#", "###"},
+         kDefaultKeys,
          {"l.json:2:3: grid: multiplier '2' is missing (the multipliers run from '1' to '3')"}},
-        {"multiplier digit repeated", {"###", "#1#", "#1#", "#B#", "#=#", "#P#", "###"}, kDefaultKeys,
+        {"multiplier digit repeated",
+         {"###", "#1#", "#1#", "#B#", "#=#", "#P#", "###"},
+         kDefaultKeys,
          {"l.json:5:7: grid: multiplier '1' appears twice (first at line 4, column 7)"}},
-        {"multipliers not along +z", {"####", "#.2#", "#1.#", "#B.#", "#=.#", "#P.#", "####"}, kDefaultKeys,
+        {"multipliers not along +z",
+         {"####", "#.2#", "#1.#", "#B.#", "#=.#", "#P.#", "####"},
+         kDefaultKeys,
          {"l.json:4:8: grid: multiplier '2' must lie directly beyond multiplier '1' along +z (the tile above it)"}},
-        {"first multiplier beside the block", {"####", "#2.#", "#.1#", "#B.#", "#=.#", "#P.#", "####"}, kDefaultKeys,
+        {"first multiplier beside the block",
+         {"####", "#2.#", "#.1#", "#B.#", "#=.#", "#P.#", "####"},
+         kDefaultKeys,
          {"l.json:5:8: grid: multiplier '1' must lie directly beyond the finish block 'B' along +z (the tile above it)"}},
-        {"no multipliers", {"###", "#.#", "#B#", "#=#", "#P#", "###"}, kDefaultKeys,
+        {"no multipliers",
+         {"###", "#.#", "#B#", "#=#", "#P#", "###"},
+         kDefaultKeys,
          {"l.json:2:3: grid: no multiplier tiles '1' to '9' beyond the finish block"}},
-        {"open side leaks a slide", {"###", "#1#", "#B#", "#=#", "#P.", "###"}, kDefaultKeys,
+        {"open side leaks a slide",
+         {"###", "#1#", "#B#", "#=#", "#P.", "###"},
+         kDefaultKeys,
          {"l.json:7:8: grid: a slide towards +x leaves the grid here without meeting a wall '#'"}},
-        {"gap inside the grid leaks a slide", {"#####", "#1###", "#B###", "#=###", "#P .#", "#####"}, kDefaultKeys,
+        {"gap inside the grid leaks a slide",
+         {"#####", "#1###", "#B###", "#=###", "#P .#", "#####"},
+         kDefaultKeys,
          {"l.json:7:7: grid: a slide towards +x leaves the grid here without meeting a wall '#'",
           "l.json:7:9: grid: a slide towards -x leaves the grid here without meeting a wall '#'"}},
-        {"finish walled off", {"#####", "#1###", "#B###", "#=###", "###P#", "#####"}, kDefaultKeys,
+        {"finish walled off",
+         {"#####", "#1###", "#B###", "#=###", "###P#", "#####"},
+         kDefaultKeys,
          {"l.json:7:9: grid: the finish cannot be reached: no series of swipes from 'P' slides along +z through the "
           "finish line into 'B'"}},
         {"missing player key", kCorridor, {R"("food": [])", R"("enemies": [])"}, {"l.json:1:1: player: is missing"}},
-        {"health of the wrong type", kCorridor, {R"("player": { "health": "five" })", R"("food": [])", R"("enemies": [])"},
+        {"health of the wrong type",
+         kCorridor,
+         {R"("player": { "health": "five" })", R"("food": [])", R"("enemies": [])"},
          {"l.json:11:15: player.health: expected a whole number"}},
-        {"player without hit points", kCorridor, {R"("player": 0)", R"("food": [])", R"("enemies": [])"},
+        {"player without hit points",
+         kCorridor,
+         {R"("player": 0)", R"("food": [])", R"("enemies": [])"},
          {"l.json:11:3: player: the player's health must be at least 1"}},
-        {"block without hit points", kCorridor, {R"("player": 5)", R"("food": [])", R"("enemies": [])", R"("block": 0)"},
+        {"block without hit points",
+         kCorridor,
+         {R"("player": 5)", R"("food": [])", R"("enemies": [])", R"("block": 0)"},
          {"l.json:14:3: block: the block's health must be at least 1"}},
-        {"negative food", {"###", "#1#", "#B#", "#=#", "#f#", "#P#", "###"},
-         {R"("player": 5)", R"("food": [-2])", R"("enemies": [])"}, {"l.json:12:12: food[0]: hit points must not be negative"}},
-        {"player past the hit-point ceiling", kCorridor, {R"("player": 1000000001)", R"("food": [])", R"("enemies": [])"},
+        {"negative food",
+         {"###", "#1#", "#B#", "#=#", "#f#", "#P#", "###"},
+         {R"("player": 5)", R"("food": [-2])", R"("enemies": [])"},
+         {"l.json:12:12: food[0]: hit points must not be negative"}},
+        {"player past the hit-point ceiling",
+         kCorridor,
+         {R"("player": 1000000001)", R"("food": [])", R"("enemies": [])"},
          {"l.json:11:3: player: the player's health must be at most 1000000000"}},
-        {"block past the hit-point ceiling", kCorridor,
+        {"block past the hit-point ceiling",
+         kCorridor,
          {R"("player": 5)", R"("food": [])", R"("enemies": [])", R"("block": { "health": 1000000001 })"},
          {"l.json:14:3: block: the block's health must be at most 1000000000"}},
-        {"food and enemy past the hit-point ceiling", {"###", "#1#", "#B#", "#=#", "#f#", "#e#", "#P#", "###"},
+        {"food and enemy past the hit-point ceiling",
+         {"###", "#1#", "#B#", "#=#", "#f#", "#e#", "#P#", "###"},
          {R"("player": 5)", R"("food": [1000000001])", R"("enemies": [2000000000])"},
          {"l.json:13:12: food[0]: hit points must be at most 1000000000",
           "l.json:14:15: enemies[0]: hit points must be at most 1000000000"}},
-        {"misspelt optional key", kCorridor, {R"("player": 5)", R"("food": [])", R"("enemies": [])", R"("showTutorail": true)"},
+        {"misspelt optional key",
+         kCorridor,
+         {R"("player": 5)", R"("food": [])", R"("enemies": [])", R"("showTutorail": true)"},
          {"l.json:14:3: showTutorail: unknown key"}},
-        {"duplicate key", kCorridor, {R"("player": 5)", R"("food": [])", R"("enemies": [])", R"("food": [])"},
+        {"duplicate key",
+         kCorridor,
+         {R"("player": 5)", R"("food": [])", R"("enemies": [])", R"("food": [])"},
          {"l.json:14:3: food: duplicate key (only one is allowed)"}},
-        {"duplicate key written with an escape", kCorridor,
+        {"duplicate key written with an escape",
+         kCorridor,
          {R"("player": 5)", R"("food": [])", R"("enemies": [])", R"("pl\u0061yer": 5)"},
          {"l.json:14:3: player: duplicate key (only one is allowed)"}},
-        {"number beyond double", kCorridor, {R"("player": 1e309)", R"("food": [])", R"("enemies": [])"},
+        {"number beyond double",
+         kCorridor,
+         {R"("player": 1e309)", R"("food": [])", R"("enemies": [])"},
          {"l.json:11:13: player: 1e309 is beyond the range of numbers (about -1.8e308 to 1.8e308)"}},
     };
     for (const auto& c : cases) {
@@ -146,8 +204,9 @@ TEST(LevelParser, TheConfigurationsTopMultiplierNeedsItsTile) {
     std::vector<DataError> errors;
     EXPECT_FALSE(TryParseLevelText(three, "l.json", errors, rules));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].ToString(), "l.json:4:7: grid: 3 multiplier tiles, but maxMult 5.5 can award multiplier 5: the tiles "
-                                    "must run to '5'");
+    EXPECT_EQ(errors[0].ToString(),
+              "l.json:4:7: grid: 3 multiplier tiles, but maxMult 5.5 can award multiplier 5: the tiles "
+              "must run to '5'");
     EXPECT_NO_THROW(ParseLevelText(LevelText({"###", "#5#", "#4#", "#3#", "#2#", "#1#", "#B#", "#=#", "#P#", "###"}),
                                    "l.json", rules));
 }
@@ -158,8 +217,10 @@ TEST(LevelParser, AGridPastTheCellCeilingIsRefusedBeforeItIsRead) {
         const char* expected;
     };
     const Case cases[] = {
-        {1001, 1000, "l.json:2:3: grid: is 1000 x 1001 cells: a grid may have at most 1000000 (the longest row times the rows)"},
-        {3, 400000, "l.json:2:3: grid: is 400000 x 3 cells: a grid may have at most 1000000 (the longest row times the rows)"},
+        {1001, 1000,
+         "l.json:2:3: grid: is 1000 x 1001 cells: a grid may have at most 1000000 (the longest row times the rows)"},
+        {3, 400000,
+         "l.json:2:3: grid: is 400000 x 3 cells: a grid may have at most 1000000 (the longest row times the rows)"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> grid(c.rows, "#");
@@ -229,10 +290,9 @@ TEST(LevelParser, TinyLevelGivesTilesEntitiesAndPositions) {
 }
 
 TEST(LevelParser, OptionalKeysAndBareHealthAreRead) {
-    LevelData level = ParseLevelText(
-        LevelText(kCorridor, {R"("player": 9)", R"("food": [])", R"("enemies": [])", R"("block": { "health": 4 })",
-                              R"("showTutorial": true)"}),
-        "l.json");
+    LevelData level = ParseLevelText(LevelText(kCorridor, {R"("player": 9)", R"("food": [])", R"("enemies": [])",
+                                                           R"("block": { "health": 4 })", R"("showTutorial": true)"}),
+                                     "l.json");
     EXPECT_EQ(level.playerHealth, 9);
     EXPECT_EQ(level.blockHealth, 4);
     EXPECT_EQ(level.block.health, 4);
@@ -242,7 +302,8 @@ TEST(LevelParser, OptionalKeysAndBareHealthAreRead) {
 TEST(LevelReachability, FoodAndEnemiesArePassableOnlyWallsStopASlide) {
     // Up to the wall, left into the food pocket, then up through the enemy and the line.
     const std::vector<std::string> keys = {R"("player": 5)", R"("food": [2])", R"("enemies": [3])"};
-    LevelData level = ParseLevelText(LevelText({"####", "#1##", "#B##", "#=##", "#e##", "#f.#", "##P#", "####"}, keys), "l.json");
+    LevelData level =
+        ParseLevelText(LevelText({"####", "#1##", "#B##", "#=##", "#e##", "#f.#", "##P#", "####"}, keys), "l.json");
     Reachability reach = AnalyseReachability(level);
     EXPECT_TRUE(reach.finishReached);
     EXPECT_EQ(reach.stops.front(), level.player);
@@ -273,7 +334,8 @@ Reachability WalkedReachability(const LevelData& level) {
                     break;
                 }
                 at = Step(at, direction);
-                if (direction == SlideDirection::PlusZ && at == line && level.At(line) == '=') result.finishReached = true;
+                if (direction == SlideDirection::PlusZ && at == line && level.At(line) == '=')
+                    result.finishReached = true;
             }
             if (!falls && std::find(queue.begin(), queue.end(), at) == queue.end()) queue.push_back(at);
         }
@@ -299,7 +361,9 @@ TEST(LevelReachability, AgreesWithSlidesWalkedTileByTileOnRandomGrids) {
             }
             level.grid.push_back(row);
         }
-        auto set = [&](GridPos p, char c) { level.grid[static_cast<std::size_t>(level.height - 1 - p.row)][static_cast<std::size_t>(p.column)] = c; };
+        auto set = [&](GridPos p, char c) {
+            level.grid[static_cast<std::size_t>(level.height - 1 - p.row)][static_cast<std::size_t>(p.column)] = c;
+        };
         level.block.pos = {below(level.width), 1 + below(level.height - 2)};
         set(level.block.pos, 'B');
         set({level.block.pos.column, level.block.pos.row - 1}, '=');

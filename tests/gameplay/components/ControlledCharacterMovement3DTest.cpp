@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "contracts/CInput.h"
 #include "core/Container.h"
 #include "gameplay/components/ControlledCharacterMovement3D.h"
-#include "contracts/CInput.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/physics/Collider.h"

@@ -2,16 +2,16 @@
 
 #include <memory>
 
-#include "core/Container.h"
-#include "gameplay/infos/PlayerInfo.h"
-#include "gameplay/systems/input/SInputHandling.h"
-#include "contracts/CInput.h"
-#include "input/InputSurface.h"
-#include "input/MInput.h"
 #include "contracts/CCamera.h"
 #include "contracts/CConfig.h"
 #include "contracts/CData.h"
 #include "contracts/CGame.h"
+#include "contracts/CInput.h"
+#include "core/Container.h"
+#include "gameplay/infos/PlayerInfo.h"
+#include "gameplay/systems/input/SInputHandling.h"
+#include "input/InputSurface.h"
+#include "input/MInput.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/scene3d/Camera.h"
@@ -64,9 +64,7 @@ struct SwipeTest : ::testing::Test {
         player = GameObject::Create("Player")->AddComponent<PlayerInfo>();
         ASSERT_TRUE(player->IsRegistered());
     }
-    void TearDown() override {
-        registrations.Clear();
-    }
+    void TearDown() override { registrations.Clear(); }
 
     // A bare input contract the test fires by hand.
     virtual void PublishInput() {
@@ -100,10 +98,8 @@ TEST_P(SwipeClassification, TheLargerComponentWinsAndTiesAreVertical) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SwipeClassification,
-                         ::testing::Values(ClassifyCase{{0.2f, 0.2f}, kUp},
-                                           ClassifyCase{{-0.2f, -0.2f}, kDown},
-                                           ClassifyCase{{-0.3f, 0.1f}, kLeft},
-                                           ClassifyCase{{0.05f, -0.4f}, kDown},
+                         ::testing::Values(ClassifyCase{{0.2f, 0.2f}, kUp}, ClassifyCase{{-0.2f, -0.2f}, kDown},
+                                           ClassifyCase{{-0.3f, 0.1f}, kLeft}, ClassifyCase{{0.05f, -0.4f}, kDown},
                                            ClassifyCase{{0.3f, -0.1f}, kRight},
                                            ClassifyCase{{0.05f, 0.05f}, kZero}));  // too short
 
@@ -133,8 +129,7 @@ TEST_P(DeadTime, DropsSwipesEndedTooSoonAfterAnAcceptedOne) {
     EXPECT_EQ(player->Direction.Value(), GetParam().accepted ? kUp : kZero);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DeadTime,
-                         ::testing::Values(DeadTimeCase{0.05f, false}, DeadTimeCase{0.12f, true}));
+INSTANTIATE_TEST_SUITE_P(Cases, DeadTime, ::testing::Values(DeadTimeCase{0.05f, false}, DeadTimeCase{0.12f, true}));
 
 TEST_F(SwipeTest, BlockedInputLeavesNoTrace) {
     player->Direction.Set(kUp);

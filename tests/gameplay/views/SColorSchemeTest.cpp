@@ -27,9 +27,7 @@ struct SColorSchemeTest : ViewsFixture {
         handle->_objType = type;
         return handle;
     }
-    static std::string MaterialOf(ColorSchemeHandleInfo* handle) {
-        return handle->Renderer()->sharedMaterial()->name();
-    }
+    static std::string MaterialOf(ColorSchemeHandleInfo* handle) { return handle->Renderer()->sharedMaterial()->name(); }
     // A fresh level copy, announced the way game flow does.
     LevelInfo* LoadLevel() {
         LevelInfo* level = MakeLevel();
@@ -68,7 +66,7 @@ TEST_F(SColorSchemeTest, ANewLevelDrawsASchemeAndAReplayKeepsIt) {
 
     auto* handle = MakeHandle(EColorObj::Wall);  // a later handle waits for the next scheme
     EXPECT_EQ(handle->CurrentSchemeIndex.Value(), -1);
-    LoadLevel();                                  // replay: LastColorSchemeIndex kept
+    LoadLevel();  // replay: LastColorSchemeIndex kept
     EXPECT_EQ(game->LastColorSchemeIndex.Value(), drawn);
     EXPECT_EQ(MaterialOf(handle), drawn == 0 ? "A_Block" : "B_Block");
 

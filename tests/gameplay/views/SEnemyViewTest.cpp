@@ -21,7 +21,7 @@ TEST_F(SEnemyViewTest, AnEnemyTakesTheFirstBandHoldingItsHitPoints) {
     };
     const Case cases[] = {
         {{{0, 9, "Band0"}, {10, 19, "Band1"}}, 15, "Band1"},
-        {{{0, 9, "Band0"}, {5, 19, "Band1"}}, 7, "Band0"},   // overlapping: the first wins
+        {{{0, 9, "Band0"}, {5, 19, "Band1"}}, 7, "Band0"},    // overlapping: the first wins
         {{{0, 9, "Band0"}, {10, 19, "Band1"}}, 19, "Band1"},  // bounds are inclusive
         {{{0, 9, "Band0"}, {10, 19, "Band1"}}, 20, ""},       // in no band
         {{}, 5, ""},

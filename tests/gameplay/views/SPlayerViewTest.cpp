@@ -1,5 +1,5 @@
-#include "gameplay/systems/GameplayMath.h"
 #include <gtest/gtest.h>
+#include "gameplay/systems/GameplayMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,7 +99,7 @@ TEST_F(SPlayerViewTest, ASecondFoodSoonAfterTheFirstStartsFromTheWeightReachedSo
     const float reached = player.Weight();
     ASSERT_GT(reached, 0.0f);
 
-    player.info->CurrentHP.Set(50);                // the first food was added at once
+    player.info->CurrentHP.Set(50);              // the first food was added at once
     player.info->StopByFood.Fire(MakeFood(20));  // 50 + 20 -> scale 1.7 -> weight 70
     EXPECT_FALSE(first.IsActive());
     EXPECT_FLOAT_EQ(player.Weight(), reached);  // killed where it stood, no jump
@@ -144,7 +144,11 @@ TEST_F(SPlayerViewTest, TheAnimatorFollowsTheRunStopsFightsAndDeath) {
         bool blends;
     };
     const Case cases[] = {
-        {"run", [&] { player.info->MoveDirection.Set({0, 0, 1}); }, "run", true},
+        {"run",
+         [&] {
+             player.info->MoveDirection.Set({0, 0, 1});
+         },
+         "run", true},
         {"push ends", [&] { player.info->StopPushing.Fire(); }, "run", true},
         {"wall", [&] { player.info->StopByWall.Fire(nullptr); }, "idle", true},
         {"enemy", [&] { player.info->StopByEnemy.Fire(MakeEnemy(0)); }, "push", false},

@@ -9,7 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "contracts/CCamera.h"
+#include "contracts/CConfig.h"
+#include "contracts/CData.h"
+#include "contracts/CGame.h"
+#include "contracts/MaterialLibrary.h"
 #include "core/Container.h"
+#include "gameplay/infos/ColorSchemeInfos.h"
 #include "gameplay/infos/EnemyInfo.h"
 #include "gameplay/infos/EnemyViewInfo.h"
 #include "gameplay/infos/FoodInfo.h"
@@ -17,13 +23,7 @@
 #include "gameplay/infos/LevelInfo.h"
 #include "gameplay/infos/PlayerInfo.h"
 #include "gameplay/infos/PlayerViewInfo.h"
-#include "gameplay/infos/ColorSchemeInfos.h"
 #include "gameplay/infos/TileInfo.h"
-#include "contracts/CCamera.h"
-#include "contracts/CConfig.h"
-#include "contracts/MaterialLibrary.h"
-#include "contracts/CData.h"
-#include "contracts/CGame.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -34,6 +34,7 @@
 #include "platform/scene3d/ParticleSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "support/ScopedLogGate.h"
 
 namespace viewstest {
 
@@ -60,6 +61,7 @@ inline platform::ui::Text* MakeLabel(platform::GameObject* parent, const std::st
 }
 
 struct ViewsFixture : ::testing::Test {
+    ScopedOpenLogGate logGate;  // the checks read plain log lines
     platform::Engine engine;
     platform::GameObject* managers = platform::GameObject::Create("Managers");
     std::shared_ptr<CGame> game = CGame::Get(managers);
@@ -89,7 +91,8 @@ struct ViewsFixture : ::testing::Test {
         MaterialsConfig materials;
         for (const char* name : {"Band0", "Band1", "Band2", "A_Start", "A_Finish", "A_Floor", "A_Block", "B_Start",
                                  "B_Finish", "B_Floor", "B_Block"})
-            materials.materials[name] = MaterialConfig{"#" + std::string(6, static_cast<char>('1' + (name[0] % 8))), "#000000"};
+            materials.materials[name] =
+                MaterialConfig{"#" + std::string(6, static_cast<char>('1' + (name[0] % 8))), "#000000"};
         config->CoreConfig.Set(core);
         config->ColorConfig.Set(color);
         config->MaterialsLibrary.Set(std::make_shared<MaterialLibrary>(materials));
@@ -110,7 +113,9 @@ struct ViewsFixture : ::testing::Test {
             spawned.push_back(effect->name() + " " + Num(p.x) + " " + Num(p.y) + " " + Num(p.z));
         }));
         logSubscription = platform::Debug::LogMessageReceived().Subscribe(
-            [this](const std::string& message, const std::string&, const platform::LogType&) { logs.push_back(message); });
+            [this](const std::string& message, const std::string&, const platform::LogType&) {
+                logs.push_back(message);
+            });
     }
 
     void PublishContracts() {
@@ -168,7 +173,8 @@ struct ViewsFixture : ::testing::Test {
         auto* view = object->AddComponent<PlayerViewInfo>();
         auto* body = platform::GameObject::Create("Body", object->transform());
         auto* animator = body->AddComponent<platform::Animator>(PlayerController());
-        auto* mesh = platform::GameObject::Create("Mesh", body->transform())->AddComponent<platform::SkinnedMeshRenderer>();
+        auto* mesh =
+            platform::GameObject::Create("Mesh", body->transform())->AddComponent<platform::SkinnedMeshRenderer>();
         view->_hpText = MakeLabel(object);
         view->_animator = animator;
         view->_skinnedMeshRenderer = mesh;

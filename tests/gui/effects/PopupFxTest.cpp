@@ -93,8 +93,8 @@ TEST_F(WindowPopupTest, ElementsSettleOneAfterAnotherAndEachReportsTheEnd) {
         int ended;
         std::vector<int> settled;
     };
-    for (const Check& c : {Check{0.48f, 0, {}}, Check{0.53f, 1, {0}}, Check{0.73f, 2, {0, 2}},
-                           Check{0.93f, 3, {0, 2, 3}}}) {
+    for (const Check& c :
+         {Check{0.48f, 0, {}}, Check{0.53f, 1, {0}}, Check{0.73f, 2, {0, 2}}, Check{0.93f, 3, {0, 2, 3}}}) {
         engine.RunUntil([&] { return engine.time().time >= c.until; }, 2.0f, kDt);
         EXPECT_EQ(ended, c.ended) << "at " << c.until;
         for (int i : c.settled) EXPECT_EQ(ScaleOf(i), 2.0f) << "element " << i << " at " << c.until;

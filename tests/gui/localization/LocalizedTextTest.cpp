@@ -36,7 +36,8 @@ struct LocalizedTextTest : ::testing::Test {
         fs::remove_all(dir);
     }
     static RectTransform* Rect(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
-    GameObject* Labelled(const char* key, std::vector<std::string> arguments, TextAnchor alignment, GameObject* parent = nullptr) {
+    GameObject* Labelled(const char* key, std::vector<std::string> arguments, TextAnchor alignment,
+                         GameObject* parent = nullptr) {
         auto* go = GameObject::Create<RectTransform>("Label", parent ? parent->transform() : nullptr);
         go->AddComponent<platform::ui::Text>()->SetAlignment(alignment);
         go->AddComponent<LocalizedText>()->SetKey(key, std::move(arguments));

@@ -228,8 +228,13 @@ TEST_F(ConnectingIconTest, TheRadioFadesInAfterItsDelayAndTheWavesPulse) {
         std::optional<float> radio, wave;
     };
     const Case cases[] = {
-        {0.25f, std::nullopt, std::nullopt}, {0.75f, 0.5f, std::nullopt}, {1.0f, 1.0f, std::nullopt},
-        {1.1f, 1.0f, 0.5f},  {1.4f, 1.0f, 1.0f}, {1.6f, 1.0f, 0.5f}, {1.8f, 1.0f, 0.0f},
+        {0.25f, std::nullopt, std::nullopt},
+        {0.75f, 0.5f, std::nullopt},
+        {1.0f, 1.0f, std::nullopt},
+        {1.1f, 1.0f, 0.5f},
+        {1.4f, 1.0f, 1.0f},
+        {1.6f, 1.0f, 0.5f},
+        {1.8f, 1.0f, 0.0f},
         {2.1f, 1.0f, 0.5f},  // the next period
     };
     for (const Case& c : cases) {

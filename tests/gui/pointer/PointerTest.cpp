@@ -60,7 +60,8 @@ void AddGentleAnimation(GameObject& root) {
     auto* animation = root.AddComponent<platform::ui::Animation>();
     for (auto [name, length] : {std::pair{"open", 0.3f}, std::pair{"close", 0.5f}}) {
         auto clip = std::make_shared<platform::ui::AnimationClip>(name);
-        clip->SetCurve("", platform::ui::AnimatedProperty::LocalScaleX, platform::ui::AnimationCurve::Linear(0, 1, length, 1));
+        clip->SetCurve("", platform::ui::AnimatedProperty::LocalScaleX,
+                       platform::ui::AnimationCurve::Linear(0, 1, length, 1));
         animation->AddClip(clip);
     }
     root.AddComponent<kelvane::utils::GentleAnimation>();
@@ -95,8 +96,10 @@ struct PointerTest : GuiTest {
         surface = tarnwick::common::input::CreateInputSurface(inputCanvas->transform())
                       ->GetComponent<platform::ui::PointerEventTrigger>();
         ASSERT_NE(surface, nullptr);
-        subscriptions.Add(surface->onPointerDown.Subscribe([this](const platform::ui::PointerEventData&) { ++surfaceDowns; }));
-        subscriptions.Add(surface->onPointerClick.Subscribe([this](const platform::ui::PointerEventData&) { ++surfaceClicks; }));
+        subscriptions.Add(
+            surface->onPointerDown.Subscribe([this](const platform::ui::PointerEventData&) { ++surfaceDowns; }));
+        subscriptions.Add(
+            surface->onPointerClick.Subscribe([this](const platform::ui::PointerEventData&) { ++surfaceClicks; }));
     }
 
     // Shows the window and counts its button's clicks.
@@ -211,8 +214,8 @@ TEST_F(PointerTest, AClosingDialogsButtonsAndBackdropTakeNoTapsAndTheScreenBelow
     engine.RunFor(0.5f);
     gui().Close(dialog);
     ASSERT_FALSE(Gone(dialog));
-    Click(kOnButton);       // the dialog's button, over the screen's
-    Click(kBesideButton);   // the backdrop
+    Click(kOnButton);      // the dialog's button, over the screen's
+    Click(kBesideButton);  // the backdrop
     Frames();
     EXPECT_EQ(buttonClicks, 0);
     EXPECT_EQ(surfaceDowns, 0);

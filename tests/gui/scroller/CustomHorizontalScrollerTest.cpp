@@ -63,8 +63,8 @@ TEST_F(ScrollerTest, TheMagnetTakesTheShortestWayRoundTheRing) {
     struct Case {
         float position, magnet, offset;
     };
-    for (Case c : {Case{0.95f, 0.05f, 0.1f}, Case{0.05f, 0.95f, -0.1f}, Case{0.2f, 0.5f, 0.3f},
-                   Case{0.0f, 0.5f, -0.5f}, Case{0.7f, 0.7f, 0.0f}}) {
+    for (Case c : {Case{0.95f, 0.05f, 0.1f}, Case{0.05f, 0.95f, -0.1f}, Case{0.2f, 0.5f, 0.3f}, Case{0.0f, 0.5f, -0.5f},
+                   Case{0.7f, 0.7f, 0.0f}}) {
         scroller->NormalizedValue = c.position;
         scroller->SetMagnetPosition(c.magnet);
         EXPECT_NEAR(scroller->WrappedMagnetOffset(), c.offset, 1e-5f) << c.position << " -> " << c.magnet;

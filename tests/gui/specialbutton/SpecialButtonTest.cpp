@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Container.h"
-#include "gui/specialbutton/SpecialButton.h"
 #include "contracts/CSound.h"
 #include "contracts/CVibrationsManager.h"
+#include "core/Container.h"
+#include "gui/specialbutton/SpecialButton.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/device/Application.h"
@@ -61,7 +61,8 @@ struct SpecialButtonTest : ::testing::Test {
     SpecialButton* MakeButton(const std::function<void(SpecialButton&)>& configure = nullptr) {
         auto* go = GameObject::Create<RectTransform>("playBtn", canvas->transform());
         go->SetActive(false);
-        static_cast<RectTransform*>(go->transform())->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
+        static_cast<RectTransform*>(go->transform())
+            ->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
         go->AddComponent<platform::ui::Image>();
         button = go->AddComponent<SpecialButton>();
         if (configure) configure(*button);
@@ -168,7 +169,7 @@ TEST_F(SpecialButtonTest, StaysOffUntilEveryLockOwnerHasUnlocked) {
         const void* owner;
         bool enabledAfter;
     };
-    const Step steps[] = {{true, &a, false}, {true, &b, false}, {true, &a, false},
+    const Step steps[] = {{true, &a, false},  {true, &b, false}, {true, &a, false},
                           {false, &a, false}, {false, &b, true}, {false, &b, true}};
     for (const auto& step : steps) {
         button->Lock(step.locked, step.owner);

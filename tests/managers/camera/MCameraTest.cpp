@@ -2,10 +2,10 @@
 
 #include <glm/geometric.hpp>
 
+#include "contracts/CConfig.h"
 #include "core/Container.h"
 #include "gameplay/infos/PlayerInfo.h"
 #include "managers/camera/MCamera.h"
-#include "contracts/CConfig.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 
@@ -95,8 +95,7 @@ TEST_P(FollowDamping, EachLateUpdateCoversDampingTimesTheFixedStep) {
 }
 
 // 5 x 0.02 s = 10 %; 60 x 0.02 s is clamped to 1: a snap.
-INSTANTIATE_TEST_SUITE_P(Cases, FollowDamping,
-                         ::testing::Values(DampingCase{5, 0.1f}, DampingCase{60, 1.0f}));
+INSTANTIATE_TEST_SUITE_P(Cases, FollowDamping, ::testing::Values(DampingCase{5, 0.1f}, DampingCase{60, 1.0f}));
 
 TEST_F(CameraTest, ConvergesOnAStillPlayerAndLooksAtIt) {
     auto camera = Ready();

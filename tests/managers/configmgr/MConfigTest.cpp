@@ -1,10 +1,10 @@
 // MConfig publishes every asset in one step; readers that wait see them all.
 #include <gtest/gtest.h>
 
+#include "contracts/MaterialLibrary.h"
 #include "core/Container.h"
 #include "gameplay/build/LevelTemplates.h"
 #include "managers/configmgr/MConfig.h"
-#include "contracts/MaterialLibrary.h"
 #include "platform/Async.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"

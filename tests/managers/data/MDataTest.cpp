@@ -124,10 +124,10 @@ TEST_F(MDataTest, StoredValuesAreLoadedAndSwitchesNormalised) {
 TEST_F(MDataTest, DamagedValuesAreRepairedWithAWarningAndNothingElseIsLost) {
     auto& store = stage.store();
     store.SetInt("Money", 77);
-    store.SetString("CurrentLevelNumber", "seven");  // wrong type
-    store.SetString("upgradeLevels", "[1,");         // not JSON
+    store.SetString("CurrentLevelNumber", "seven");                                    // wrong type
+    store.SetString("upgradeLevels", "[1,");                                           // not JSON
     store.SetString("SkinItemsData", R"([{"IsUnlocked":true},{"IsUnlocked":true}])");  // too short
-    store.SetInt("qualitySettings", 3);              // somebody else's key
+    store.SetInt("qualitySettings", 3);                                                // somebody else's key
     auto data = Start();
     EXPECT_EQ(data->Money.Value(), 77);
     EXPECT_EQ(data->CurrentLevelNumber.Value(), 0);

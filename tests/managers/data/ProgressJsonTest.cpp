@@ -19,15 +19,15 @@ TEST(ProgressJson, UpgradeLevelsAreReadAndRepairedToTheConfiguredCount) {
     const UpgradeCase cases[] = {
         {"[0,2,5]", {0, 2, 5}, 0},
         {" [ 1 ,\n 2, 3 ] ", {1, 2, 3}, 0},
-        {"[4]", {4, 0, 0}, 1},            // shorter: padded with level 0
-        {"[1,2,3,4,5]", {1, 2, 3}, 1},    // longer: cut
+        {"[4]", {4, 0, 0}, 1},          // shorter: padded with level 0
+        {"[1,2,3,4,5]", {1, 2, 3}, 1},  // longer: cut
         {"not json", {0, 0, 0}, 1},
         {"", {0, 0, 0}, 1},
-        {"{\"a\":1}", {0, 0, 0}, 1},      // not an array
-        {"[1,\"2\",-3]", {1, 0, 0}, 2},   // wrong type, negative
+        {"{\"a\":1}", {0, 0, 0}, 1},     // not an array
+        {"[1,\"2\",-3]", {1, 0, 0}, 2},  // wrong type, negative
         {"[1.5,true,null]", {0, 0, 0}, 3},
         {"[99999999999,1,1]", {0, 1, 1}, 1},
-        {"[1e309,1,1]", {0, 0, 0}, 1},    // beyond double: the whole text is refused
+        {"[1e309,1,1]", {0, 0, 0}, 1},                                      // beyond double: the whole text is refused
         {std::string(15000, '[') + std::string(15000, ']'), {0, 0, 0}, 1},  // nested past the limit
     };
     for (const auto& c : cases) {
@@ -49,7 +49,7 @@ TEST(ProgressJson, SkinItemsAreReadAndRepairedToTheConfiguredCount) {
         {R"([{"IsUnlocked":true},{"IsUnlocked":false},{"IsUnlocked":true}])", {true, false, true}, 0},
         {R"([{"IsUnlocked":false,"x":[1]},{"IsUnlocked":true},{"IsUnlocked":false}])", {false, true, false}, 0},
         {R"([{"IsUnlocked":false}])", {false, false, false}, 1},  // shorter: padded, locked
-        {R"([])", {true, false, false}, 1},                        // nothing stored: skin 0 is owned
+        {R"([])", {true, false, false}, 1},                       // nothing stored: skin 0 is owned
         {R"([{"IsUnlocked":true},{"IsUnlocked":true},{"IsUnlocked":true},{"IsUnlocked":true}])", {true, true, true}, 1},
         {R"([{"IsUnlocked":true},{"IsUnlocked":1},{}])", {true, false, false}, 2},
         {R"([{"IsUnlocked":true},true,"x"])", {true, false, false}, 2},
@@ -57,7 +57,8 @@ TEST(ProgressJson, SkinItemsAreReadAndRepairedToTheConfiguredCount) {
         {"[{\"IsUnlocked\":tru", {true, false, false}, 1},
         {R"([{"IsUnlocked":true},)" + std::string(20000, '[') + std::string(20000, ']') + "]", {true, false, false}, 1},
         {R"([{"IsUnlocked":true},)" + std::string(60, '[') + std::string(60, ']') + "]",
-         {true, false, false}, 2},  // deep within the limit: shown shortened
+         {true, false, false},
+         2},  // deep within the limit: shown shortened
     };
     for (const auto& c : cases) {
         std::vector<std::string> warnings;

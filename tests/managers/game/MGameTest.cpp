@@ -8,24 +8,24 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/build/LevelTemplates.h"
-#include "gameplay/infos/LevelInfo.h"
-#include "gameplay/infos/PlayerInfo.h"
-#include "gamedata/level/LevelParser.h"
-#include "contracts/IQualityManager.h"
-#include "gui/GuiTemplates.h"
-#include "managers/ManagerTestKit.h"
 #include "contracts/CCamera.h"
 #include "contracts/CConfig.h"
 #include "contracts/CData.h"
-#include "managers/game/MGame.h"
 #include "contracts/CRateUs.h"
+#include "contracts/IQualityManager.h"
+#include "gamedata/level/LevelParser.h"
+#include "gameplay/build/LevelTemplates.h"
+#include "gameplay/infos/LevelInfo.h"
+#include "gameplay/infos/PlayerInfo.h"
+#include "gui/GuiTemplates.h"
+#include "managers/ManagerTestKit.h"
+#include "managers/game/MGame.h"
+#include "managers/game/StandInScreens.h"
 #include "modules/analytics/AnalyticsHelper.h"
 #include "platform/Errors.h"
 #include "platform/Random.h"
 #include "platform/device/Application.h"
 #include "platform/pool/SpawnPool.h"
-#include "managers/game/StandInScreens.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ using namespace kelvane::hypercasual;
 using tarnwick::common::App;
 using tarnwick::common::Modules;
 
-constexpr const char* kLevel = R"({"grid": ["###", "#1#", "#B#", "#=#", "#.#", "#P#", "###"], "player": {"health": 10}, "food": [], "enemies": []})";
+constexpr const char* kLevel =
+    R"({"grid": ["###", "#1#", "#B#", "#=#", "#.#", "#P#", "###"], "player": {"health": 10}, "food": [], "enemies": []})";
 
 class FakeQuality final : public kelvane::gamegraphics::IQualityManager {
 public:
@@ -113,8 +114,8 @@ struct MGameTest : ::testing::Test {
         hc_test::Stage::Enable(app);
 
         flow = stage.Add<MGame>("MGame");
-        flow->screens = GameScreens::Of<standins::LobbyScreen, standins::GameScreen, standins::WinScreen,
-                                        standins::FailScreen>();
+        flow->screens =
+            GameScreens::Of<standins::LobbyScreen, standins::GameScreen, standins::WinScreen, standins::FailScreen>();
         bag.Add(CGame::Get(flow, "")->LoadingFinished.Subscribe([this] { ++loadingFinished; }));
         hc_test::Stage::Enable(flow);
         Frame();  // the GUI manager starts, CGUI is published and the first level is made
@@ -297,9 +298,8 @@ TEST_F(MGameTest, StartAndCompletionShowTheirScreensAndReport) {
 TEST_F(MGameTest, CompletionTakesEffectsOutOfTheLevelAndBackIntoThePool) {
     StartToLobby({.templates = 2});
     auto* pool = platform::PoolManager::Get("SpawnPool");
-    auto effect = platform::Template::Make("fx", [](platform::Transform* parent) {
-        return platform::GameObject::Create("fx", parent);
-    });
+    auto effect = platform::Template::Make(
+        "fx", [](platform::Transform* parent) { return platform::GameObject::Create("fx", parent); });
     platform::GameObject* inLevel = pool->Spawn(effect, level()->transform());
     platform::GameObject* idle = pool->Spawn(effect, level()->transform());
     pool->Despawn(idle);

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "contracts/CGame.h"
 #include "core/Container.h"
 #include "gui/GuiTemplates.h"
-#include "contracts/CGame.h"
 #include "platform/pool/SpawnPool.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"

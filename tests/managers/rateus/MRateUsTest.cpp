@@ -18,9 +18,9 @@ TEST(RateUsDue, ComesEveryFrequencyCompletedLevelsAndNeverAtZero) {
         bool due;
     };
     const Case cases[] = {
-        {5, 0, false}, {5, 1, false}, {5, 4, false}, {5, 5, true},  {5, 6, false},  {5, 9, false},
-        {5, 10, true}, {1, 0, false}, {1, 1, true},  {1, 7, true},  {0, 5, false},  {0, 0, false},
-        {3, -3, false}, {-5, 10, true},  // a negative frequency divides like a positive one
+        {5, 0, false}, {5, 1, false}, {5, 4, false},  {5, 5, true},   {5, 6, false},
+        {5, 9, false}, {5, 10, true}, {1, 0, false},  {1, 1, true},   {1, 7, true},
+        {0, 5, false}, {0, 0, false}, {3, -3, false}, {-5, 10, true},  // a negative frequency divides like a positive one
     };
     for (const auto& c : cases) EXPECT_EQ(RateUsDue(c.level, c.frequency), c.due) << c.frequency << " / " << c.level;
 }

@@ -146,13 +146,14 @@ TEST_F(MSoundTest, AMissingClipOrEntryWarnsOnEveryPlayAndPlaysNothing) {
     stage.warnings.clear();
     contract->PlaySound.Fire(SoundType::CollisionSound);  // entry without a clip
     contract->PlaySound.Fire(SoundType::CollisionSound);
-    contract->PlaySound.Fire(SoundType::FlipperClick);    // no entry at all
+    contract->PlaySound.Fire(SoundType::FlipperClick);  // no entry at all
     contract->PlayLoopedSound.Fire(SoundType::FlipperClick);
     EXPECT_EQ(backend->events().size(), before);
     if (stage.LogOpen()) {
-        EXPECT_EQ(stage.warnings, (std::vector<std::string>{
-                                      "[MSound] CollisionSound sound is missing", "[MSound] CollisionSound sound is missing",
-                                      "[MSound] FlipperClick sound is missing", "[MSound] FlipperClick sound is missing"}));
+        EXPECT_EQ(stage.warnings,
+                  (std::vector<std::string>{
+                      "[MSound] CollisionSound sound is missing", "[MSound] CollisionSound sound is missing",
+                      "[MSound] FlipperClick sound is missing", "[MSound] FlipperClick sound is missing"}));
     }
 }
 

@@ -19,7 +19,9 @@ struct Logged {
 struct AnalyticsTest : ::testing::Test {
     std::vector<Logged> logged;
     platform::Subscription sub = platform::Debug::LogMessageReceived().Subscribe(
-        [this](const std::string& m, const std::string&, platform::LogType t) { logged.push_back({m, t}); });
+        [this](const std::string& m, const std::string&, platform::LogType t) {
+            logged.push_back({m, t});
+        });
     void TearDown() override { AnalyticsHelper::Track::LogToConsole = false; }
 };
 

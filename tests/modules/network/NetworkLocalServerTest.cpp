@@ -58,7 +58,8 @@ TEST(NetworkLocalServer, AReachableServerGivesConnectedAndAClosedPortNotReachabl
     {
         auto contract = StartManager(server.Url(), 5);
         contract->UpdateConnectionStatus.Fire();
-        EXPECT_TRUE(TickUntil(engine, [&] { return contract->InternetStatus.Value() != Status::None; }, 10));
+        EXPECT_TRUE(TickUntil(
+            engine, [&] { return contract->InternetStatus.Value() != Status::None; }, 10));
         EXPECT_EQ(contract->InternetStatus.Value(), Status::Connected);
         platform::GameObject::DestroyImmediate(contract->TargetGameObject());
     }
@@ -66,7 +67,8 @@ TEST(NetworkLocalServer, AReachableServerGivesConnectedAndAClosedPortNotReachabl
         // One game-clock second of frames: refusals are retried every frame until then.
         auto contract = StartManager("http://127.0.0.1:" + std::to_string(closedPort) + "/", 1);
         contract->UpdateConnectionStatus.Fire();
-        EXPECT_TRUE(TickUntil(engine, [&] { return contract->InternetStatus.Value() != Status::None; }, 10));
+        EXPECT_TRUE(TickUntil(
+            engine, [&] { return contract->InternetStatus.Value() != Status::None; }, 10));
         EXPECT_EQ(contract->InternetStatus.Value(), Status::NotReachable);
         platform::GameObject::DestroyImmediate(contract->TargetGameObject());
     }

@@ -100,9 +100,10 @@ TEST_F(NetworkManagerTest, FailuresAreRetriedUntilTheDeadlineThenReCheckedLater)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> warnings;
-        auto sub = platform::Debug::LogMessageReceived().Subscribe([&](const std::string& m, const std::string&, platform::LogType t) {
-            if (t == platform::LogType::Warning) warnings.push_back(m);
-        });
+        auto sub = platform::Debug::LogMessageReceived().Subscribe(
+            [&](const std::string& m, const std::string&, platform::LogType t) {
+                if (t == platform::LogType::Warning) warnings.push_back(m);
+            });
         web->Clear();
         c.arrange(*web);
         Start();

@@ -10,7 +10,8 @@
 using namespace kelvane::modules;
 
 TEST(NetworkSettings, TheShippedFileHoldsTheAuthoredValues) {
-    const auto settings = LoadNetworkSettings(std::filesystem::path(hc::testing::AssetsDir()) / "config" / "network.json");
+    const auto settings =
+        LoadNetworkSettings(std::filesystem::path(hc::testing::AssetsDir()) / "config" / "network.json");
     EXPECT_EQ(settings.timeout, 5.0f);
     EXPECT_EQ(settings.autoCheckDelay, 10.0f);
     EXPECT_FALSE(settings.stateAlwaysConnected);

@@ -49,9 +49,7 @@ struct VibrationsTest : ::testing::Test {
                 logs.push_back(message);
             });
     }
-    void TearDown() override {
-        platform::Haptics::SetCurrent(nullptr);
-    }
+    void TearDown() override { platform::Haptics::SetCurrent(nullptr); }
 
     CVibrationsManager& Contract() { return *Modules::All().Resolve<CVibrationsManager>(); }
     // Advances game time by `seconds` in one frame.
@@ -84,8 +82,7 @@ TEST_P(RateLimit, CloseRequestsShareOnePulseAndMoveTheReference) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RateLimit,
-    ::testing::Values(RateCase{{}, 1}, RateCase{{0.005f}, 1}, RateCase{{0.012f}, 2},
-                      RateCase{{0.0f}, 1},            // same frame
+    ::testing::Values(RateCase{{}, 1}, RateCase{{0.005f}, 1}, RateCase{{0.012f}, 2}, RateCase{{0.0f}, 1},  // same frame
                       RateCase{{0.005f, 0.008f}, 1},  // 13 ms after the first, 8 after the last
                       RateCase{{0.005f, 0.012f}, 2},
                       RateCase{{0.005f, 0.005f, 0.005f, 0.005f, 0.005f, 0.005f}, 1}));  // a steady stream

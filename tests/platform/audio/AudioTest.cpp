@@ -17,9 +17,7 @@ using audio::RecordingAudioBackend;
 
 namespace {
 
-std::filesystem::path SoundsFolder() {
-    return std::filesystem::path(hc::testing::AssetsDir()) / "sounds";
-}
+std::filesystem::path SoundsFolder() { return std::filesystem::path(hc::testing::AssetsDir()) / "sounds"; }
 
 struct AudioTest : ::testing::Test {
     Engine engine;
@@ -113,9 +111,8 @@ TEST_F(AudioTest, ClipsLoadOnceByNameAndBadNamesAreRefused) {
     EXPECT_EQ(AudioClip::Load("ButtonClick"), click);
     EXPECT_NEAR(click->length(), 0.06f, 0.001f);
     int warnings = 0;
-    auto sub = Debug::LogMessageReceived().Subscribe([&](const std::string&, const std::string&, LogType type) {
-        warnings += type == LogType::Warning;
-    });
+    auto sub = Debug::LogMessageReceived().Subscribe(
+        [&](const std::string&, const std::string&, LogType type) { warnings += type == LogType::Warning; });
     for (const char* name : {"NoSuchSound", "../sounds/ButtonClick", "/etc/passwd", ""}) {
         EXPECT_EQ(AudioClip::Load(name), nullptr) << name;
         EXPECT_EQ(AudioClip::Load(name), nullptr) << name;  // warned about only once
@@ -126,9 +123,9 @@ TEST_F(AudioTest, ClipsLoadOnceByNameAndBadNamesAreRefused) {
 }
 
 TEST(Wav, ShippedSoundsExistAndAreCleanMono16Bit) {
-    const char* names[] = {"LevelComplete", "LevelFailed", "ButtonClick", "FlipperClick", "CollisionSound",
-                           "MusicDefault",  "Eat",         "Hit",         "EnemyDie",     "Coin",
-                           "Unlock"};
+    const char* names[] = {"LevelComplete",  "LevelFailed",  "ButtonClick", "FlipperClick",
+                           "CollisionSound", "MusicDefault", "Eat",         "Hit",
+                           "EnemyDie",       "Coin",         "Unlock"};
     for (auto* name : names) {
         audio::WavInfo info;
         auto samples = audio::ReadWav16(SoundsFolder() / (std::string(name) + ".wav"), &info);
@@ -137,8 +134,8 @@ TEST(Wav, ShippedSoundsExistAndAreCleanMono16Bit) {
         EXPECT_GT(info.seconds(), 0.03f) << name;
         int peak = 0;
         for (auto s : *samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
-        EXPECT_GT(peak, 8000) << name;   // audible
-        EXPECT_LT(peak, 32767) << name;  // never clipped
+        EXPECT_GT(peak, 8000) << name;                      // audible
+        EXPECT_LT(peak, 32767) << name;                     // never clipped
         EXPECT_LT(std::abs(samples->back()), 200) << name;  // ends quietly: no click at the end or the loop seam
     }
 }

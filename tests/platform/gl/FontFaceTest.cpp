@@ -44,7 +44,8 @@ TEST_F(FontFaceTest, StbMatchesSdlTtfLineHeightsAdvancesKerningAndCells) {
             EXPECT_NEAR(gb.cell.height, ga.cell.height, 1) << at;
         }
         for (auto [first, second] : {std::pair{U'A', U'V'}, {U'T', U'o'}, {U'V', U'a'}, {U'L', U'T'}, {U'a', U'b'}})
-            EXPECT_EQ(b->Kerning(first, second), a->Kerning(first, second)) << size << " " << static_cast<char>(first) << static_cast<char>(second);
+            EXPECT_EQ(b->Kerning(first, second), a->Kerning(first, second))
+                << size << " " << static_cast<char>(first) << static_cast<char>(second);
         const std::string sentence = "Level 12: Tap to play, Wavy jumps!";
         auto [wa, ha] = a->Measure(sentence);
         auto [wb, hb] = b->Measure(sentence);

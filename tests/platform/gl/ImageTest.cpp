@@ -17,8 +17,8 @@ TEST(PngTest, RoundTripKeepsEveryPixelAndItsOrientation) {
     Image image;
     image.width = 3;
     image.height = 2;
-    image.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 128,  // top row
-                  10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 0};
+    image.rgba = {255, 0,  0,  255, 0,  255, 0,  255, 0,  0,   255, 128,  // top row
+                  10,  20, 30, 40,  50, 60,  70, 80,  90, 100, 110, 0};
     std::string path = TempPath("hc_gl_roundtrip.png");
     WritePng(path, image);
     Image back = ReadPng(path);

@@ -52,14 +52,29 @@ TEST_P(ProceduralMeshTest, HasValidTrianglesUnitNormalsOutwardWindingAndExpected
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ProceduralMeshTest,
     ::testing::Values(MeshCase{"box", [] { return MakeBox(); }, glm::vec3(-0.5f), glm::vec3(0.5f), true},
-                      MeshCase{"roundedBox", [] { return MakeRoundedBox(0.15f, 3); }, glm::vec3(-0.5f), glm::vec3(0.5f), true},
+                      MeshCase{"roundedBox", [] { return MakeRoundedBox(0.15f, 3); }, glm::vec3(-0.5f), glm::vec3(0.5f),
+                               true},
                       MeshCase{"sphere", [] { return MakeSphere(); }, glm::vec3(-0.5f), glm::vec3(0.5f), true},
                       MeshCase{"cylinder", [] { return MakeCylinder(); }, glm::vec3(-0.5f), glm::vec3(0.5f), true},
                       MeshCase{"quad", [] { return MakeQuad(); }, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, false},
                       MeshCase{"plane", [] { return MakePlane(); }, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, false},
                       MeshCase{"body", [] { return MakeRoundedBody(); }, {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, true},
-                      MeshCase{"wideBox", [] { return MakeRoundedBox(0.1f, 2, {2, 0.5f, 1}); }, {-1, -0.25f, -0.5f}, {1, 0.25f, 0.5f}, true},
-                      MeshCase{"scaledPlane", [] { MeshData m = MakePlane(); ScaleMesh(m, {10, 0, 10}); return m; }, {-5, 0, -5}, {5, 0, 5}, false}),
+                      MeshCase{"wideBox",
+                               [] {
+                                   return MakeRoundedBox(0.1f, 2, {2, 0.5f, 1});
+                               },
+                               {-1, -0.25f, -0.5f},
+                               {1, 0.25f, 0.5f},
+                               true},
+                      MeshCase{"scaledPlane",
+                               [] {
+                                   MeshData m = MakePlane();
+                                   ScaleMesh(m, {10, 0, 10});
+                                   return m;
+                               },
+                               {-5, 0, -5},
+                               {5, 0, 5},
+                               false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProceduralMeshTest, RoundedBoxCornersAreRoundedButFacesStayFlat) {
@@ -80,7 +95,8 @@ TEST(ProceduralMeshTest, BlendShapesSwellOrStretchTheBodyAndKeepItsFeetOnTheGrou
         int index;
         float minWidthRatio, maxWidthRatio, minHeight, maxHeight;
     };
-    for (const Shape& shape : {Shape{kFatShapeIndex, 1.3f, 2.0f, 0.9f, 0.99f}, Shape{kStretchShapeIndex, 0.7f, 0.95f, 1.2f, 1.4f}}) {
+    for (const Shape& shape :
+         {Shape{kFatShapeIndex, 1.3f, 2.0f, 0.9f, 0.99f}, Shape{kStretchShapeIndex, 0.7f, 0.95f, 1.2f, 1.4f}}) {
         float baseWidth = 0, width = 0, lowest = 1, highest = 0;
         for (const auto& v : body.vertices) {
             glm::vec3 p = v.position + v.morphPosition[shape.index];
@@ -88,7 +104,8 @@ TEST(ProceduralMeshTest, BlendShapesSwellOrStretchTheBodyAndKeepItsFeetOnTheGrou
             width = std::max(width, glm::length(glm::vec2(p.x, p.z)));
             lowest = std::min(lowest, p.y);
             highest = std::max(highest, p.y);
-            ASSERT_NEAR(glm::length(v.normal + v.morphNormal[shape.index]), 1.0f, 1e-3f);  // the shape's normals are unit too
+            ASSERT_NEAR(glm::length(v.normal + v.morphNormal[shape.index]), 1.0f,
+                        1e-3f);  // the shape's normals are unit too
         }
         EXPECT_GT(width, baseWidth * shape.minWidthRatio) << shape.index;
         EXPECT_LT(width, baseWidth * shape.maxWidthRatio) << shape.index;
@@ -118,8 +135,10 @@ TEST(ProceduralMeshTest, BodyProfileFollowsTheDrawnBodyAtEveryBlend) {
             const float theta = -1.5707963f + 3.1415927f * static_cast<float>(ring) / static_cast<float>(def.rings);
             const glm::vec2 expected = platform::bodyshape::Profile(theta, w.x, w.y, def.width, def.height, def.fatSwell);
             const MeshVertex& v = body.vertices[static_cast<std::size_t>(ring * row + 3)];
-            const glm::vec3 p = v.position + v.morphPosition[kStretchShapeIndex] * w.x + v.morphPosition[kFatShapeIndex] * w.y;
-            EXPECT_NEAR(glm::length(glm::vec2(p.x, p.z)), expected.x, 0.005f) << "ring " << ring << " weights " << w.x << ", " << w.y;
+            const glm::vec3 p =
+                v.position + v.morphPosition[kStretchShapeIndex] * w.x + v.morphPosition[kFatShapeIndex] * w.y;
+            EXPECT_NEAR(glm::length(glm::vec2(p.x, p.z)), expected.x, 0.005f)
+                << "ring " << ring << " weights " << w.x << ", " << w.y;
             EXPECT_NEAR(p.y, expected.y, 1e-4f) << "ring " << ring;
         }
     }

@@ -51,7 +51,9 @@ struct TestCamera {
     }
 };
 
-glm::mat4 Trs(const glm::vec3& p, const glm::vec3& s = glm::vec3(1)) { return glm::scale(glm::translate(glm::mat4(1), p), s); }
+glm::mat4 Trs(const glm::vec3& p, const glm::vec3& s = glm::vec3(1)) {
+    return glm::scale(glm::translate(glm::mat4(1), p), s);
+}
 
 void ExpectColour(const Image& image, glm::ivec2 at, const glm::vec4& expected, const char* what) {
     glm::u8vec4 got = image.At(at.x, at.y);
@@ -62,7 +64,8 @@ void ExpectColour(const Image& image, glm::ivec2 at, const glm::vec4& expected, 
 int CountPixels(const Image& image, glm::ivec4 box, const std::function<bool(glm::u8vec4)>& match) {
     int n = 0;
     for (int y = std::max(box.y, 0); y < std::min(box.y + box.w, image.height); ++y)
-        for (int x = std::max(box.x, 0); x < std::min(box.x + box.z, image.width); ++x) n += match(image.At(x, y)) ? 1 : 0;
+        for (int x = std::max(box.x, 0); x < std::min(box.x + box.z, image.width); ++x)
+            n += match(image.At(x, y)) ? 1 : 0;
     return n;
 }
 
@@ -94,7 +97,8 @@ TEST_F(RendererTest, SceneAtReducedResolutionReachesTheScreenWithMeshesLabelsAnd
     renderer->DrawMesh(renderer->Builtin(BuiltinMesh::Plane), Trs({0, 0, 0}, glm::vec3(20)), {kGround, {}});
     renderer->DrawMesh(renderer->Builtin(BuiltinMesh::Sphere), Trs(spherePos, glm::vec3(1.2f)), {kRed, {}});
     renderer->DrawMesh(renderer->Builtin(BuiltinMesh::RoundedBox), Trs(boxPos), {kGreen, {}});
-    renderer->DrawMesh(renderer->Builtin(BuiltinMesh::RoundedBody), Trs(bodyPos, glm::vec3(1.5f)), {kBlue * 0.5f + glm::vec4(0, 0, 0, 0.5f), {0.05f, 0.15f, 0.45f}});
+    renderer->DrawMesh(renderer->Builtin(BuiltinMesh::RoundedBody), Trs(bodyPos, glm::vec3(1.5f)),
+                       {kBlue * 0.5f + glm::vec4(0, 0, 0, 0.5f), {0.05f, 0.15f, 0.45f}});
     renderer->DrawWorldText("42", labelPos, 0.8f, glm::vec4(1));
     renderer->EndView();
     scene.BlitTo(screen.drawFramebuffer(), 0, 0, 256, 256);
@@ -129,7 +133,8 @@ TEST_F(RendererTest, SceneAtReducedResolutionReachesTheScreenWithMeshesLabelsAnd
     glm::ivec2 label = camera.Project(labelPos, size);
     EXPECT_GT(CountPixels(image, {label.x - 30, label.y - 20, 60, 40}, IsWhite), 40) << "the label is drawn";
     EXPECT_GT(CountPixels(image, {140, 10, 110, 40}, IsWhite), 30) << "white text";
-    EXPECT_GT(CountPixels(image, {140, 10, 110, 40}, [](glm::u8vec4 p) { return p.x > 200 && p.y < 60; }), 20) << "red run";
+    EXPECT_GT(CountPixels(image, {140, 10, 110, 40}, [](glm::u8vec4 p) { return p.x > 200 && p.y < 60; }), 20)
+        << "red run";
 
     std::string path = (std::filesystem::temp_directory_path() / "hc_gl_scene.png").string();
     WritePng(path, image);
@@ -217,11 +222,15 @@ TEST_F(RendererTest, ThousandsOfTilesTakeAFewDrawCalls) {
         renderer->BeginView(view);
         for (int z = 0; z < 60; ++z)
             for (int x = 0; x < 40; ++x)
-                renderer->DrawMesh(renderer->Builtin(BuiltinMesh::RoundedBox), Trs({x - 20.0f, -0.5f, z}, {0.96f, 1, 0.96f}),
-                                   {(x + z) % 2 ? glm::vec4(0.95f, 0.95f, 0.97f, 1) : glm::vec4(0.85f, 0.88f, 0.95f, 1), {}});
+                renderer->DrawMesh(
+                    renderer->Builtin(BuiltinMesh::RoundedBox), Trs({x - 20.0f, -0.5f, z}, {0.96f, 1, 0.96f}),
+                    {(x + z) % 2 ? glm::vec4(0.95f, 0.95f, 0.97f, 1) : glm::vec4(0.85f, 0.88f, 0.95f, 1), {}});
         for (int i = 0; i < 20; ++i)
-            renderer->DrawMesh(renderer->Builtin(BuiltinMesh::RoundedBody), Trs({(i % 5) * 3 - 6.0f, 0, (i / 5) * 4 + 4.0f}), {kRed, {}}, {0, 0.5f});
-        for (int i = 0; i < 20; ++i) renderer->DrawWorldText(std::to_string(i * 7), {(i % 5) * 3 - 6.0f, 1.6f, (i / 5) * 4 + 4.0f}, 0.7f, glm::vec4(1));
+            renderer->DrawMesh(renderer->Builtin(BuiltinMesh::RoundedBody),
+                               Trs({(i % 5) * 3 - 6.0f, 0, (i / 5) * 4 + 4.0f}), {kRed, {}}, {0, 0.5f});
+        for (int i = 0; i < 20; ++i)
+            renderer->DrawWorldText(std::to_string(i * 7), {(i % 5) * 3 - 6.0f, 1.6f, (i / 5) * 4 + 4.0f}, 0.7f,
+                                    glm::vec4(1));
         renderer->EndView();
         renderer->BeginUi(540, 960, &target);
         for (int i = 0; i < 12; ++i) {
@@ -246,8 +255,8 @@ TEST_F(RendererTest, ThousandsOfTilesTakeAFewDrawCalls) {
     for (int i = 0; i < frames; ++i) frame();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
     std::cout << "[ frame    ] 2400 tiles + 20 bodies + canvas at 540x960: " << ms << " ms on "
-              << reinterpret_cast<const char*>(glGetString(GL_RENDERER)) << " (" << renderer->stats().triangles << " triangles, "
-              << renderer->stats().drawCalls << " draw calls)\n";
+              << reinterpret_cast<const char*>(glGetString(GL_RENDERER)) << " (" << renderer->stats().triangles
+              << " triangles, " << renderer->stats().drawCalls << " draw calls)\n";
     RecordProperty("frame_ms", std::to_string(ms));
     if (std::getenv("HC_DUMP")) WritePng("/tmp/tiles_frame.png", ReadPixels(target.resolvedFramebuffer(), 540, 960));
     EXPECT_LE(renderer->stats().drawCalls, 8);
@@ -255,7 +264,8 @@ TEST_F(RendererTest, ThousandsOfTilesTakeAFewDrawCalls) {
 }
 
 TEST_F(RendererTest, PassesRefuseMisuse) {
-    EXPECT_THROW(renderer->DrawMesh(renderer->Builtin(BuiltinMesh::Box), glm::mat4(1), {}), platform::InvalidOperationError);
+    EXPECT_THROW(renderer->DrawMesh(renderer->Builtin(BuiltinMesh::Box), glm::mat4(1), {}),
+                 platform::InvalidOperationError);
     EXPECT_THROW(renderer->EndUi(), platform::InvalidOperationError);
     renderer->BeginUi(10, 10);
     EXPECT_THROW(renderer->BeginView({}), platform::InvalidOperationError);

@@ -51,13 +51,15 @@ TEST(SceneRendererTest, DrawsCamerasByDepthThroughADownsampledTargetThenTheCanva
     gl::Renderer renderer(gl::DetectApi());
     gl::SceneRenderer scene(renderer);
 
-    const Color ground{0.93f, 0.93f, 0.96f}, food{0.2f, 0.85f, 0.3f}, enemy{0.9f, 0.2f, 0.25f}, player{0.2f, 0.45f, 0.95f};
+    const Color ground{0.93f, 0.93f, 0.96f}, food{0.2f, 0.85f, 0.3f}, enemy{0.9f, 0.2f, 0.25f},
+        player{0.2f, 0.45f, 0.95f};
     auto* cameraObject = GameObject::Create("Main Camera");
     cameraObject->transform()->SetPosition({0, 8, -6});
     cameraObject->transform()->LookAt({0, 0, 1});
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->SetTag(Camera::kMainCameraTag);
-    auto sceneTexture = RenderTexture::Create({kW / 2, kH / 2, 24, RenderTextureFormat::ARGB32, 4, false, FilterMode::Bilinear, "Main Camera RT"});
+    auto sceneTexture = RenderTexture::Create(
+        {kW / 2, kH / 2, 24, RenderTextureFormat::ARGB32, 4, false, FilterMode::Bilinear, "Main Camera RT"});
     camera->SetTargetTexture(sceneTexture);
     camera->SetAspect(static_cast<float>(kW) / kH);
 
@@ -135,7 +137,8 @@ TEST(SceneRendererTest, DrawsCamerasByDepthThroughADownsampledTargetThenTheCanva
     for (int y = -15; y < 15; ++y)
         for (int x = -25; x < 25; ++x) {
             int px = hp.x + x, py = hp.y + y;
-            if (px >= 0 && px < kW && py >= 0 && py < kH) labelPixels += Near(frame.At(px, py), Color::white(), 30) ? 1 : 0;
+            if (px >= 0 && px < kW && py >= 0 && py < kH)
+                labelPixels += Near(frame.At(px, py), Color::white(), 30) ? 1 : 0;
         }
     EXPECT_GT(labelPixels, 20) << "hit-point label";
 
@@ -150,7 +153,8 @@ TEST(SceneRendererTest, DrawsCamerasByDepthThroughADownsampledTargetThenTheCanva
     EXPECT_GT(white, 15) << "white run";
     EXPECT_GT(dark, 10) << "dark run";
     // The real font measures the label now.
-    EXPECT_GT(ui::Text::Measure("888", 40, "", ui::FontStyle::Normal).x, ui::Text::Measure("8", 40, "", ui::FontStyle::Normal).x * 2.5f);
+    EXPECT_GT(ui::Text::Measure("888", 40, "", ui::FontStyle::Normal).x,
+              ui::Text::Measure("8", 40, "", ui::FontStyle::Normal).x * 2.5f);
 }
 
 // Geometry is cached per mesh name; registering the name again with other dimensions must rebuild

@@ -18,9 +18,10 @@ TEST_F(HapticsTest, RecordsPulsesThroughTheCurrentBackend) {
     Haptics::Current().Vibrate(10, 10);
     Haptics::Current().Vibrate(25);
     Haptics::Current().DefaultVibration();
-    EXPECT_EQ(device->calls(), (std::vector<Call>{{false, 10, 10},
-                                                  {false, 25, Haptics::kDefaultAmplitude},
-                                                  {true, HeadlessHaptics::kDefaultVibrationMs, Haptics::kDefaultAmplitude}}));
+    EXPECT_EQ(device->calls(),
+              (std::vector<Call>{{false, 10, 10},
+                                 {false, 25, Haptics::kDefaultAmplitude},
+                                 {true, HeadlessHaptics::kDefaultVibrationMs, Haptics::kDefaultAmplitude}}));
 }
 
 TEST_F(HapticsTest, RejectsImpossiblePulsesAndStaysSilentWithoutAVibrator) {

@@ -12,9 +12,8 @@
 #if defined(__EMSCRIPTEN__)
 #include <emscripten/emscripten.h>
 
-EM_JS(void, hc_test_set_navigator_language, (const char* tag), {
-    Object.defineProperty(globalThis, "navigator", {value: {language: UTF8ToString(tag)}, configurable: true});
-});
+EM_JS(void, hc_test_set_navigator_language, (const char* tag),
+      { Object.defineProperty(globalThis, "navigator", {value : {language : UTF8ToString(tag)}, configurable : true}); });
 #endif
 
 using namespace platform;
@@ -43,8 +42,10 @@ struct LanguageSettingTest : ::testing::Test {
         SetSystemLanguage("ar-EG");  // the system speaks Arabic
     }
     void TearDown() override {
-        if (savedLanguage.empty()) unsetenv("LANGUAGE");
-        else setenv("LANGUAGE", savedLanguage.c_str(), 1);
+        if (savedLanguage.empty())
+            unsetenv("LANGUAGE");
+        else
+            setenv("LANGUAGE", savedLanguage.c_str(), 1);
         Localization::Reset();
         PlayerPrefs::Use(PrefsStore::InMemory());
     }
@@ -59,8 +60,7 @@ TEST_F(LanguageSettingTest, TheStoredChoiceWinsOverTheSystemAndABadOneIsDropped)
     };
     const Case cases[] = {
         {nullptr, "ar", false, 0},  // no choice yet: the system's language, and nothing stored
-        {"en", "en", true, 0},
-        {"ar", "ar", true, 0},
+        {"en", "en", true, 0},     {"ar", "ar", true, 0},
         {"tlh", "ar", false, 1},  // no table for it: removed, with a warning
         {"", "ar", false, 1},
     };

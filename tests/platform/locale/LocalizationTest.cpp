@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "support/TestPaths.h"
 #include <unistd.h>
+#include "support/TestPaths.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -14,9 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path ShippedFolder() {
-    return fs::path(hc::testing::AssetsDir()) / "locale";
-}
+fs::path ShippedFolder() { return fs::path(hc::testing::AssetsDir()) / "locale"; }
 
 struct LocalizationTest : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("hc_locale_" + std::to_string(::getpid()));
@@ -118,12 +116,12 @@ TEST(VisualOrder, RightToLeftRunsAreReversedLineByLine) {
         const char* logical;
         const char* visual;
     } cases[] = {
-        {"LEVEL 5", "LEVEL 5"},                 // plain text untouched
-        {"שלום", "םולש"},                       // a right-to-left word
-        {"abc אבג 123", "abc 123 גבא"},         // a number after a Hebrew run joins it
-        {"אבג abc", "abc גבא"},                 // right-to-left paragraph with a Latin run
-        {"שלב 12", "12 בלש"},                   // numbers keep their own order
-        {"אב\nab", "בא\nab"},                   // each line on its own
+        {"LEVEL 5", "LEVEL 5"},          // plain text untouched
+        {"שלום", "םולש"},                // a right-to-left word
+        {"abc אבג 123", "abc 123 גבא"},  // a number after a Hebrew run joins it
+        {"אבג abc", "abc גבא"},          // right-to-left paragraph with a Latin run
+        {"שלב 12", "12 בלש"},            // numbers keep their own order
+        {"אב\nab", "בא\nab"},            // each line on its own
         {"", ""},
     };
     for (auto& c : cases) EXPECT_EQ(ToVisualOrder(c.logical), c.visual) << c.logical;
@@ -138,7 +136,7 @@ TEST(VisualOrder, TheFirstStrongCharacterSetsTheDirection) {
     const Case cases[] = {
         {"Level 12", "Level 12", false},
         {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xD7\x9D\xD7\x95\xD7\x9C\xD7\xA9", true},  // shalom -> reversed
-        {"12 \xD7\x90\xD7\x91", "\xD7\x91\xD7\x90 12", true},  // number stays left-to-right, on the right
+        {"12 \xD7\x90\xD7\x91", "\xD7\x91\xD7\x90 12", true},     // number stays left-to-right, on the right
         {"ab\n\xD7\x90\xD7\x91", "ab\n\xD7\x91\xD7\x90", false},  // each line on its own
         {"", "", false},
     };
@@ -182,9 +180,9 @@ TEST_F(LocalizationTest, TheSystemLanguageIsTheFirstEnvironmentSettingThatNamesO
     };
     const Case cases[] = {
         {"", "", "ar_EG.UTF-8", "ar"},
-        {"ar", "", "en_US.UTF-8", "ar"},        // LANGUAGE comes first
+        {"ar", "", "en_US.UTF-8", "ar"},           // LANGUAGE comes first
         {"fr:ar_EG:en", "", "en_US.UTF-8", "ar"},  // its first language with a table
-        {"", "C.UTF-8", "ar_EG.UTF-8", "ar"},   // C says nothing: the next one is asked
+        {"", "C.UTF-8", "ar_EG.UTF-8", "ar"},      // C says nothing: the next one is asked
         {"", "fr_FR.UTF-8", "ar_EG.UTF-8", "en"},  // a language without a table: the fallback
         {"", "", "", "en"},
     };

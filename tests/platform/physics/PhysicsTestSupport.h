@@ -9,8 +9,7 @@
 namespace physics_test {
 
 inline platform::BoxCollider* MakeBox(const std::string& name, const glm::vec3& position,
-                                      int layer = platform::LayerMask::kDefault,
-                                      const glm::vec3& size = glm::vec3(1.0f),
+                                      int layer = platform::LayerMask::kDefault, const glm::vec3& size = glm::vec3(1.0f),
                                       platform::Transform* parent = nullptr) {
     auto* go = platform::GameObject::Create(name, parent);
     go->SetLayer(layer);

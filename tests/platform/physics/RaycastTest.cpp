@@ -71,7 +71,8 @@ TEST_F(RaycastTest, LayerMaskSelectsWhatTheRayCanFind) {
         {LayerMask::GetMask("finishLine"), ""},
         {0, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(FirstHit({0, 0, 0}, kForward, Physics::kInfinity, c.mask), c.expected) << c.expected;
+    for (const auto& c : cases)
+        EXPECT_EQ(FirstHit({0, 0, 0}, kForward, Physics::kInfinity, c.mask), c.expected) << c.expected;
 
     // The mask is checked against the object's current layer.
     auto* wall = Physics::Raycast({0, 0, 0}, kForward, 100, LayerMask::GetMask("wall"))->gameObject();
@@ -92,8 +93,7 @@ TEST_F(RaycastTest, MaxDistanceAndDegenerateRays) {
         {kForward, 4.49f, false},  // stops short
         {-kForward, 100, false},   // points away
         {{0, 0, 0}, 100, false},   // no direction
-        {kForward, -1, false},
-        {kForward, std::nanf(""), false},
+        {kForward, -1, false},    {kForward, std::nanf(""), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Physics::Raycast({0, 0, 0}, c.direction, c.distance).has_value(), c.hits) << c.distance;
@@ -259,9 +259,9 @@ TEST_F(RaycastTest, BoxesOfOneSizeShareAShapeYetResizeAlone) {
     auto* a = MakeBox("a", {0, 0, 5});
     MakeBox("b", {3, 0, 5});
     EXPECT_EQ(FirstHit({3, 0, 0}, kForward, 4.55f), "b");  // b's face at z = 4.5
-    a->SetSize({1, 1, 3});                                   // a's face moves to z = 3.5
+    a->SetSize({1, 1, 3});                                 // a's face moves to z = 3.5
     EXPECT_EQ(FirstHit({0, 0, 0}, kForward, 3.55f), "a");
-    EXPECT_EQ(FirstHit({3, 0, 0}, kForward, 4.45f), "");     // b keeps its own size
+    EXPECT_EQ(FirstHit({3, 0, 0}, kForward, 4.45f), "");  // b keeps its own size
     EXPECT_EQ(FirstHit({3, 0, 0}, kForward, 4.55f), "b");
 }
 
@@ -284,7 +284,7 @@ TEST_F(RaycastTest, ABigBatchEntersWithWhatChangedWhileItWaited) {
         {20, QueryTriggerInteraction::Collide, "w10", 8.5f},  // moved back
         {40, QueryTriggerInteraction::Collide, "w20", 4.5f},  // a trigger now
         {40, QueryTriggerInteraction::Ignore, "", 0},
-        {60, QueryTriggerInteraction::Collide, "", 0},         // destroyed while waiting
+        {60, QueryTriggerInteraction::Collide, "", 0},  // destroyed while waiting
         {198, QueryTriggerInteraction::Collide, "w99", 4.5f},
     };
     for (const Case& c : cases) {

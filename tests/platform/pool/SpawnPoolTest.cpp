@@ -138,8 +138,10 @@ TEST_F(SpawnPoolTest, SpawnByNameUsesThePoolsTemplatesThenTheRegistry) {
 
 TEST_F(SpawnPoolTest, HooksSeeSpawnAndDespawn) {
     std::vector<std::string> events;
-    auto s1 = pool->onSpawned().Subscribe([&](GameObject* g) { events.push_back("spawn " + std::to_string(g->activeSelf())); });
-    auto s2 = pool->onDespawned().Subscribe([&](GameObject* g) { events.push_back("despawn " + std::to_string(g->activeSelf())); });
+    auto s1 =
+        pool->onSpawned().Subscribe([&](GameObject* g) { events.push_back("spawn " + std::to_string(g->activeSelf())); });
+    auto s2 = pool->onDespawned().Subscribe(
+        [&](GameObject* g) { events.push_back("despawn " + std::to_string(g->activeSelf())); });
     GameObject* a = pool->Spawn(eat);
     pool->Despawn(a);
     EXPECT_EQ(events, (std::vector<std::string>{"spawn 1", "despawn 1"}));

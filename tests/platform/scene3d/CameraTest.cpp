@@ -63,7 +63,8 @@ TEST_F(CameraTest, ScreenToViewportUsesTheTargetSize) {
     ExpectNear(cam->ScreenToViewportPoint({216, 480, 0}), {0.2f, 0.25f, 0});
     EXPECT_FLOAT_EQ(cam->aspect(), 1080.0f / 1920.0f);
 
-    cam->SetTargetTexture(RenderTexture::Create({540, 960, 24, RenderTextureFormat::ARGB32, 1, false, FilterMode::Bilinear, "rt"}));
+    cam->SetTargetTexture(
+        RenderTexture::Create({540, 960, 24, RenderTextureFormat::ARGB32, 1, false, FilterMode::Bilinear, "rt"}));
     ExpectNear(cam->ScreenToViewportPoint({270, 480, 0}), {0.5f, 0.5f, 0});
     EXPECT_EQ(cam->pixelWidth(), 540);
 }

@@ -29,7 +29,7 @@ TEST_F(ParticleSystemTest, AliveUntilTheCycleAndTheLastLifetimeHaveRunOut) {
     EXPECT_FALSE(ps->IsAlive());
     ps->Play();
     EXPECT_TRUE(ps->isPlaying());
-    EXPECT_EQ(ps->particleCount(), 5);  // the burst at 0 goes out with Play
+    EXPECT_EQ(ps->particleCount(), 5);                 // the burst at 0 goes out with Play
     for (int i = 0; i < 70; ++i) ps->Simulate(0.02f);  // 1.4 s
     EXPECT_FALSE(ps->isEmitting());
     EXPECT_TRUE(ps->IsAlive());  // particles from the end of the cycle still live

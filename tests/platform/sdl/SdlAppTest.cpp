@@ -45,9 +45,14 @@ TEST(WindowSizeTest, ParsesWidthByHeightAndRefusesTheRest) {
         const char* text;
         std::optional<glm::ivec2> size;
     };
-    const Case cases[] = {{"540x960", glm::ivec2(540, 960)}, {"1080X1920", glm::ivec2(1080, 1920)}, {"540", std::nullopt},
-                          {"0x960", std::nullopt},           {"540x-1", std::nullopt},            {"axb", std::nullopt},
-                          {"540x960x2", std::nullopt},       {"", std::nullopt}};
+    const Case cases[] = {{"540x960", glm::ivec2(540, 960)},
+                          {"1080X1920", glm::ivec2(1080, 1920)},
+                          {"540", std::nullopt},
+                          {"0x960", std::nullopt},
+                          {"540x-1", std::nullopt},
+                          {"axb", std::nullopt},
+                          {"540x960x2", std::nullopt},
+                          {"", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(sdl::ParseWindowSize(c.text), c.size) << c.text;
 }
 

@@ -15,7 +15,8 @@ struct Crash {};
 // A map shared by several "runs" of the storage, which can crash after a number of raw changes.
 class CrashingStorage final : public RawStorage {
 public:
-    CrashingStorage(std::shared_ptr<MapStorage> map, int changesBeforeCrash) : _map(std::move(map)), _left(changesBeforeCrash) {}
+    CrashingStorage(std::shared_ptr<MapStorage> map, int changesBeforeCrash)
+        : _map(std::move(map)), _left(changesBeforeCrash) {}
     std::optional<std::string> Read(std::string_view key) const override { return _map->Read(key); }
     bool Write(std::string_view key, std::string_view value) override {
         Step();
@@ -171,8 +172,8 @@ TEST(JournaledStorage, WritesTheFullStorageRefusedWaitInOrderAndLandWhenSpaceRet
     raw.full = false;
     EXPECT_TRUE(storage.Set("SelectedSkinId", "i:1"));
     EXPECT_FALSE(storage.HasWaitingWrites());
-    EXPECT_EQ(map->values, (std::map<std::string, std::string, std::less<>>{{"hc/Money", "i:450"},
-                                                                            {"hc/SelectedSkinId", "i:1"}}));
+    EXPECT_EQ(map->values,
+              (std::map<std::string, std::string, std::less<>>{{"hc/Money", "i:450"}, {"hc/SelectedSkinId", "i:1"}}));
 
     // Removing everything while full drops what waited before it.
     raw.full = true;

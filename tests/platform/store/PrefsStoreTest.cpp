@@ -76,8 +76,9 @@ void Exec(const fs::path& file, const char* sql) {
 
 // A player's store as the game leaves it: every progress key, folded into the main file.
 const std::map<std::string, std::string> kProgress = {
-    {"CurrentLevelNumber", "41"}, {"Money", "12345"},   {"SelectedSkinId", "3"},
-    {"Sound", "1"},               {"vibroEnabled", "0"}, {"qualitySettings", "2"},
+    {"CurrentLevelNumber", "41"}, {"Money", "12345"},
+    {"SelectedSkinId", "3"},      {"Sound", "1"},
+    {"vibroEnabled", "0"},        {"qualitySettings", "2"},
     {"upgradeLevels", "[0,2]"},   {"SkinItemsData", R"([{"IsUnlocked":true},{"IsUnlocked":false}])"},
 };
 bool IsText(const std::string& value) { return value.front() == '['; }
@@ -85,8 +86,10 @@ bool IsText(const std::string& value) { return value.front() == '['; }
 void WriteProgress(const fs::path& file) {
     auto store = PrefsStore::OpenFile(file);
     for (const auto& [key, value] : kProgress) {
-        if (IsText(value)) store->SetString(key, value);
-        else store->SetInt(key, std::stoi(value));
+        if (IsText(value))
+            store->SetString(key, value);
+        else
+            store->SetInt(key, std::stoi(value));
     }
 }
 
@@ -94,8 +97,10 @@ void WriteProgress(const fs::path& file) {
 std::map<std::string, std::string> ReadProgress(PrefsStore& store) {
     std::map<std::string, std::string> out;
     for (const auto& [key, value] : kProgress) {
-        if (!store.HasKey(key)) out[key] = "";
-        else out[key] = IsText(value) ? store.GetString(key) : std::to_string(store.GetInt(key, -999));
+        if (!store.HasKey(key))
+            out[key] = "";
+        else
+            out[key] = IsText(value) ? store.GetString(key) : std::to_string(store.GetInt(key, -999));
     }
     return out;
 }
@@ -149,7 +154,7 @@ TEST_F(PrefsStoreTest, KeysAreCaseSensitiveAndTypeMismatchReadsTheDefault) {
     EXPECT_FALSE(store->HasKey("sound"));
     EXPECT_EQ(store->GetString("Sound", "dflt"), "dflt");  // an integer is not a string
     EXPECT_EQ(store->GetInt("Name", -1), -1);              // nor is text that looks like one
-    store->SetString("Sound", "on");                        // a key can change its type
+    store->SetString("Sound", "on");                       // a key can change its type
     EXPECT_EQ(store->GetInt("Sound", 9), 9);
     EXPECT_EQ(store->GetString("Sound"), "on");
 }
@@ -172,8 +177,8 @@ TEST_F(PrefsStoreTest, DeleteKeyAndDeleteAll) {
 }
 
 TEST_F(PrefsStoreTest, KeysThatLookLikeSqlAreStoredLiterally) {
-    const char* keys[] = {"'; DROP TABLE prefs; --", "a' OR '1'='1", "%", "_", "\"quoted\"", "", "key with spaces",
-                          "ключ"};
+    const char* keys[] = {"'; DROP TABLE prefs; --", "a' OR '1'='1", "%", "_", "\"quoted\"", "",
+                          "key with spaces",         "ключ"};
     {
         auto store = PrefsStore::OpenFile(file);
         int n = 0;
@@ -256,19 +261,33 @@ TEST_F(PrefsStoreTest, ADamagedOrForeignStoreKeepsEveryReadableRowInAFreshFile) 
         {"key column of type INTEGER",
          [](const fs::path& f) {
              fs::remove(f);
-             Exec(f, "CREATE TABLE prefs(key INTEGER, value INTEGER);"
-                     "INSERT INTO prefs VALUES('Money', 12345), ('upgradeLevels', '[0,2]'), (7, 'seven')");
+             Exec(f,
+                  "CREATE TABLE prefs(key INTEGER, value INTEGER);"
+                  "INSERT INTO prefs VALUES('Money', 12345), ('upgradeLevels', '[0,2]'), (7, 'seven')");
          },
-         {{"CurrentLevelNumber", ""}, {"Money", "12345"}, {"SelectedSkinId", ""}, {"Sound", ""}, {"vibroEnabled", ""},
-          {"qualitySettings", ""}, {"upgradeLevels", "[0,2]"}, {"SkinItemsData", ""}}},
+         {{"CurrentLevelNumber", ""},
+          {"Money", "12345"},
+          {"SelectedSkinId", ""},
+          {"Sound", ""},
+          {"vibroEnabled", ""},
+          {"qualitySettings", ""},
+          {"upgradeLevels", "[0,2]"},
+          {"SkinItemsData", ""}}},
         {"no primary key, a key written twice",
          [](const fs::path& f) {
              fs::remove(f);
-             Exec(f, "CREATE TABLE prefs(key TEXT, value);"
-                     "INSERT INTO prefs VALUES('Money', 10), ('Sound', 0), ('Money', 12345)");
+             Exec(f,
+                  "CREATE TABLE prefs(key TEXT, value);"
+                  "INSERT INTO prefs VALUES('Money', 10), ('Sound', 0), ('Money', 12345)");
          },
-         {{"CurrentLevelNumber", ""}, {"Money", "12345"}, {"SelectedSkinId", ""}, {"Sound", "0"}, {"vibroEnabled", ""},
-          {"qualitySettings", ""}, {"upgradeLevels", ""}, {"SkinItemsData", ""}}},
+         {{"CurrentLevelNumber", ""},
+          {"Money", "12345"},
+          {"SelectedSkinId", ""},
+          {"Sound", "0"},
+          {"vibroEnabled", ""},
+          {"qualitySettings", ""},
+          {"upgradeLevels", ""},
+          {"SkinItemsData", ""}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

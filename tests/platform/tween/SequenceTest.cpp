@@ -23,11 +23,14 @@ TEST_F(SequenceTest, AppendJoinInsertIntervalAndCallbacksKeepTheirTimes) {
     std::vector<std::string> events;
     float callbackAt = -1;
     Sequence seq = NewSequence();
-    seq.Append(Linear(a, 1.0f, 1.0f))             // a: 0..1 s
-        .Join(Linear(b, 2.0f, 0.5f))              // b: 0..0.5 s
-        .AppendInterval(0.5f)                     // nothing until 1.5 s
-        .AppendCallback([&] { callbackAt = engine.time().time; events.push_back("callback"); })
-        .Append(Linear(a, 0.0f, 0.5f))            // a: back to 0 over 1.5..2 s
+    seq.Append(Linear(a, 1.0f, 1.0f))  // a: 0..1 s
+        .Join(Linear(b, 2.0f, 0.5f))   // b: 0..0.5 s
+        .AppendInterval(0.5f)          // nothing until 1.5 s
+        .AppendCallback([&] {
+            callbackAt = engine.time().time;
+            events.push_back("callback");
+        })
+        .Append(Linear(a, 0.0f, 0.5f))                         // a: back to 0 over 1.5..2 s
         .Insert(0.25f, Linear(b, 4.0f, 0.25f).SetDelay(0.5f))  // b: 2..4 over 0.75..1 s
         .OnComplete([&] { events.push_back("complete"); });
     EXPECT_FLOAT_EQ(seq.Duration(), 2.0f);

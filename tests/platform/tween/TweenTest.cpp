@@ -155,9 +155,9 @@ TEST_F(TweenTest, LoopsRestartYoyoAndIncrementalAddUp) {
         float expected;
     };
     const Case cases[] = {
-        {LoopType::Restart, 3, 1.25f, 0.25f},  {LoopType::Restart, 3, 5.0f, 1.0f},
-        {LoopType::Yoyo, 2, 1.25f, 0.75f},     {LoopType::Yoyo, 2, 5.0f, 0.0f},
-        {LoopType::Incremental, 3, 2.5f, 2.5f}, {LoopType::Incremental, 3, 5.0f, 3.0f},
+        {LoopType::Restart, 3, 1.25f, 0.25f},      {LoopType::Restart, 3, 5.0f, 1.0f},
+        {LoopType::Yoyo, 2, 1.25f, 0.75f},         {LoopType::Yoyo, 2, 5.0f, 0.0f},
+        {LoopType::Incremental, 3, 2.5f, 2.5f},    {LoopType::Incremental, 3, 5.0f, 3.0f},
         {LoopType::Incremental, -1, 7.25f, 7.25f},
     };
     for (const Case& c : cases) {
@@ -177,7 +177,13 @@ TEST_F(TweenTest, RelativeEndsAreOffsetsAndIntegersRoundOnTheWay) {
     FloatTo(3.0f, 0.5f).SetRelative();
     int hp = 30;
     std::vector<int> seen;
-    To<int>([&] { return hp; }, [&](const int& v) { hp = v; seen.push_back(v); }, 18, 0.5f).SetEase(Ease::Linear);
+    To<int>([&] { return hp; },
+            [&](const int& v) {
+                hp = v;
+                seen.push_back(v);
+            },
+            18, 0.5f)
+        .SetEase(Ease::Linear);
     Run(0.5f);
     EXPECT_FLOAT_EQ(value, 5.0f);
     EXPECT_EQ(hp, 18);
@@ -262,9 +268,8 @@ TEST_F(TweenTest, KillByTargetFindsTweensOfTheTransformOrItsObject) {
 
 TEST_F(TweenTest, DestroyingTheTargetEndsItsTweensWithoutCallbacks) {
     int calls = 0;
-    Tween scale = Scale(transform, 2.0f, 1.0f).OnUpdate([&] { ++calls; }).OnComplete([&] { ++calls; }).OnKill([&] {
-        ++calls;
-    });
+    Tween scale =
+        Scale(transform, 2.0f, 1.0f).OnUpdate([&] { ++calls; }).OnComplete([&] { ++calls; }).OnKill([&] { ++calls; });
     GameObject* other = GameObject::Create("other");
     Tween linked = FloatTo(5.0f, 1.0f).SetLink(object);  // the value is elsewhere, the lifetime is the object's
     Tween untouched = Scale(other->transform(), 2.0f, 1.0f);
@@ -290,9 +295,7 @@ TEST_F(TweenTest, CallbacksMayKillOrStartTweensAndAThrowingOneIsLogged) {
     Tween self;
     self = FloatTo(1.0f, 1.0f).OnUpdate([&] { self.Kill(); });
     float chained = 0;
-    FloatTo(1.0f, 0.25f).OnComplete([&] {
-        Value<float>(0.0f, 2.0f, 0.25f, [&](const float& v) { chained = v; });
-    });
+    FloatTo(1.0f, 0.25f).OnComplete([&] { Value<float>(0.0f, 2.0f, 0.25f, [&](const float& v) { chained = v; }); });
     float survivor = 0;
     Value<float>(0.0f, 1.0f, 0.5f, [](const float&) { throw std::runtime_error("broken setter"); });
     Value<float>(0.0f, 1.0f, 0.5f, [&](const float& v) { survivor = v; });
@@ -308,7 +311,9 @@ TEST_F(TweenTest, BadArgumentsAreRefused) {
     EXPECT_THROW(Scale(nullptr, 1.0f, 1.0f), ArgumentNullError);
     EXPECT_THROW(FloatTo(1.0f, -1.0f), OutOfRangeError);
     EXPECT_THROW(FloatTo(1.0f, 1.0f).SetDelay(-0.5f), OutOfRangeError);
-    EXPECT_THROW(To<float>(nullptr, [](const float&) {}, 1.0f, 1.0f), ArgumentNullError);
+    EXPECT_THROW(To<float>(
+                     nullptr, [](const float&) {}, 1.0f, 1.0f),
+                 ArgumentNullError);
     EXPECT_THROW(MaterialColor(nullptr, Color::red(), "_Color", 1.0f), ArgumentNullError);
 }
 

@@ -16,7 +16,7 @@ TEST(AnimationCurveTest, EvaluatesBetweenAndBeyondItsKeys) {
         float time, expected;
     };
     const Case cases[] = {
-        {&line, -1, 0}, {&line, 0.5f, 2.5f}, {&line, 2, 10}, {&line, 5, 10},
+        {&line, -1, 0},      {&line, 0.5f, 2.5f},      {&line, 2, 10}, {&line, 5, 10},
         {&ease, 0.5f, 0.5f}, {&ease, 0.25f, 0.15625f}, {&ease, 1, 1},
     };
     for (const auto& c : cases) EXPECT_NEAR(c.curve->Evaluate(c.time), c.expected, 1e-5f) << c.time;
@@ -34,8 +34,8 @@ struct AnimationTest : UiTest {
         canvas = MakeCanvas("canvas");
         window = MakeRect("window", canvas->transform(), {0, 0}, {400, 400});
         window->AddComponent<CanvasGroup>();
-        title = MakeRect("Title", MakeRect("Panel", window->transform(), {0, 0}, {300, 300})->transform(), {0, 0},
-                         {100, 40});
+        title =
+            MakeRect("Title", MakeRect("Panel", window->transform(), {0, 0}, {300, 300})->transform(), {0, 0}, {100, 40});
         animation = window->AddComponent<Animation>();
         // "open": alpha 0 -> 1 and scale 0.5 -> 1 over 1 s, the title slides from y -100 to 0.
         auto open = std::make_shared<AnimationClip>("open");

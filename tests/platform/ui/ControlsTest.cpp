@@ -127,7 +127,9 @@ struct PageScrollTest : ControlsTest {
         for (int i = 0; i < 3; ++i) {
             auto* page = MakeImage("page" + std::to_string(i), content, {0, 0}, {10, 10});
             page->SetRaycastTarget(false);
-            if (i == 0) buttonOnFirstPage = MakeImage("cell", page->transform(), {0, 0}, {100, 100})->gameObject()->AddComponent<Button>();
+            if (i == 0)
+                buttonOnFirstPage =
+                    MakeImage("cell", page->transform(), {0, 0}, {100, 100})->gameObject()->AddComponent<Button>();
         }
         view->SetContent(content);
         changed = view->OnPageChanged.Subscribe([this](const int& p) { changes.push_back(p); });
@@ -160,10 +162,8 @@ TEST_F(PageScrollTest, ADragSnapsToTheNextPageOrBackAndReportsTheChange) {
         int expectedPage;
     };
     const Case cases[] = {
-        {"far enough to the left", -200, 0.5f, 1},
-        {"short and slow: back", -60, 0.5f, 1},
-        {"short quick flick", -60, 1.0f / 60.0f, 2},
-        {"past the last page", -400, 0.5f, 2},
+        {"far enough to the left", -200, 0.5f, 1},   {"short and slow: back", -60, 0.5f, 1},
+        {"short quick flick", -60, 1.0f / 60.0f, 2}, {"past the last page", -400, 0.5f, 2},
         {"far enough to the right", 200, 0.5f, 1},
     };
     std::vector<int> expectedChanges;

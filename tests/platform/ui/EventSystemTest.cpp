@@ -17,7 +17,8 @@ struct EventLog {
     // Records every event of `trigger` as "<tag>:<event>".
     void Watch(PointerEventTrigger* trigger, const std::string& tag) {
         auto add = [&](Signal<PointerEventData>& signal, const char* what) {
-            bag.Add(signal.Subscribe([this, tag, what](const PointerEventData&) { entries.push_back(tag + ":" + what); }));
+            bag.Add(
+                signal.Subscribe([this, tag, what](const PointerEventData&) { entries.push_back(tag + ":" + what); }));
         };
         add(trigger->onPointerDown, "down");
         add(trigger->onPointerUp, "up");
@@ -34,7 +35,8 @@ struct EventSystemTest : UiTest {
     const glm::vec2 centre{540, 960};
 
     PointerEventTrigger* Surface(Canvas* canvas, const std::string& tag, glm::vec2 size = {1080, 1920}) {
-        auto* trigger = MakeImage(tag, canvas->transform(), {0, 0}, size)->gameObject()->AddComponent<PointerEventTrigger>();
+        auto* trigger =
+            MakeImage(tag, canvas->transform(), {0, 0}, size)->gameObject()->AddComponent<PointerEventTrigger>();
         log.Watch(trigger, tag);
         return trigger;
     }
@@ -93,7 +95,8 @@ TEST_F(EventSystemTest, RaysPassThroughWhatDoesNotBlockThem) {
          [&] { group->SetEnabled(false), group->SetBlocksRaycasts(true); }},
         {"not a raycast target", [&] { image->SetRaycastTarget(false); }, [&] { image->SetRaycastTarget(true); }},
         {"image disabled", [&] { image->SetEnabled(false); }, [&] { image->SetEnabled(true); }},
-        {"object inactive", [&] { above->gameObject()->SetActive(false); }, [&] { above->gameObject()->SetActive(true); }},
+        {"object inactive", [&] { above->gameObject()->SetActive(false); },
+         [&] { above->gameObject()->SetActive(true); }},
     };
     for (const auto& c : cases) {
         c.apply();
@@ -199,8 +202,10 @@ TEST_F(EventSystemTest, AButtonUnderADragReceiverLosesItsPressWhenTheDragBegins)
 
 TEST_F(EventSystemTest, ReleaseGoesToThePressedReceiverButClicksOnlyOverIt) {
     Canvas* canvas = MakeCanvas("canvas");
-    auto* left = MakeImage("left", canvas->transform(), {-300, 0}, {200, 200})->gameObject()->AddComponent<PointerEventTrigger>();
-    auto* right = MakeImage("right", canvas->transform(), {300, 0}, {200, 200})->gameObject()->AddComponent<PointerEventTrigger>();
+    auto* left =
+        MakeImage("left", canvas->transform(), {-300, 0}, {200, 200})->gameObject()->AddComponent<PointerEventTrigger>();
+    auto* right =
+        MakeImage("right", canvas->transform(), {300, 0}, {200, 200})->gameObject()->AddComponent<PointerEventTrigger>();
     log.Watch(left, "left");
     log.Watch(right, "right");
     EventSystem::Current().SetDragThreshold(10000);  // keep it a press, not a drag
@@ -229,13 +234,23 @@ TEST_F(EventSystemTest, AChangeBetweenTwoRaysOfOneFrameIsSeenByTheSecond) {
         const char* expected;  // name of the object hit afterwards, or "" for nothing
     };
     const Case cases[] = {
-        {"top no longer a raycast target", [](GameObject* top, GameObject*) { top->GetComponent<Image>()->SetRaycastTarget(false); }, "below"},
+        {"top no longer a raycast target",
+         [](GameObject* top, GameObject*) { top->GetComponent<Image>()->SetRaycastTarget(false); }, "below"},
         {"top deactivated", [](GameObject* top, GameObject*) { top->SetActive(false); }, "below"},
         {"top destroyed at once", [](GameObject* top, GameObject*) { GameObject::DestroyImmediate(top); }, "below"},
         {"top moved to the back", [](GameObject* top, GameObject*) { top->transform()->SetAsFirstSibling(); }, "below"},
-        {"clipping mask moved away", [](GameObject*, GameObject* viewport) { Rt(viewport)->SetAnchoredPosition({400, 0}); }, ""},
-        {"clipping mask disabled", [](GameObject*, GameObject* viewport) { viewport->GetComponent<RectMask2D>()->SetEnabled(false); }, "top"},
-        {"new graphic added on top", [](GameObject*, GameObject* viewport) { MakeImage("added", viewport->transform(), {0, 0}, {100, 100}); }, "added"},
+        {"clipping mask moved away",
+         [](GameObject*, GameObject* viewport) {
+             Rt(viewport)->SetAnchoredPosition({400, 0});
+         },
+         ""},
+        {"clipping mask disabled",
+         [](GameObject*, GameObject* viewport) { viewport->GetComponent<RectMask2D>()->SetEnabled(false); }, "top"},
+        {"new graphic added on top",
+         [](GameObject*, GameObject* viewport) {
+             MakeImage("added", viewport->transform(), {0, 0}, {100, 100});
+         },
+         "added"},
     };
     for (const auto& c : cases) {
         Canvas* canvas = MakeCanvas("canvas");

@@ -206,8 +206,10 @@ TEST_P(LayoutChangeTest, TheNextReadAndPointerRayShowTheChange) {
     ExpectRect(Rt(f.item)->screenRect(), e);
     const glm::vec2 centre = e.center();
     const glm::vec2 inside[] = {centre, {e.xMin() + 0.5f, e.yMin() + 0.5f}, {e.xMax() - 0.5f, e.yMax() - 0.5f}};
-    const glm::vec2 outside[] = {{e.xMin() - 0.5f, centre.y}, {e.xMax() + 0.5f, centre.y},
-                                 {centre.x, e.yMin() - 0.5f}, {centre.x, e.yMax() + 0.5f}};
+    const glm::vec2 outside[] = {{e.xMin() - 0.5f, centre.y},
+                                 {e.xMax() + 0.5f, centre.y},
+                                 {centre.x, e.yMin() - 0.5f},
+                                 {centre.x, e.yMax() + 0.5f}};
     for (const glm::vec2& p : inside)
         EXPECT_EQ(EventSystem::Current().Raycast(p).gameObject.Get(), f.item) << p.x << "," << p.y;
     for (const glm::vec2& p : outside)
@@ -217,24 +219,42 @@ TEST_P(LayoutChangeTest, TheNextReadAndPointerRayShowTheChange) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LayoutChangeTest,
     ::testing::Values(
-        LayoutChangeCase{"grandparentSize", [](LayoutChangeFixture& f) { UiTest::Rt(f.panel)->SetSizeDelta({600, 400}); },
+        LayoutChangeCase{"grandparentSize",
+                         [](LayoutChangeFixture& f) {
+                             UiTest::Rt(f.panel)->SetSizeDelta({600, 400});
+                         },
                          {250, 770, 290, 380}},
-        LayoutChangeCase{"parentAnchors", [](LayoutChangeFixture& f) { f.row->SetAnchors({0.5f, 0}, {1, 1}); },
+        LayoutChangeCase{"parentAnchors",
+                         [](LayoutChangeFixture& f) {
+                             f.row->SetAnchors({0.5f, 0}, {1, 1});
+                         },
                          {550, 770, 90, 380}},
-        LayoutChangeCase{"parentPosition", [](LayoutChangeFixture& f) { f.row->SetAnchoredPosition({30, 0}); },
+        LayoutChangeCase{"parentPosition",
+                         [](LayoutChangeFixture& f) {
+                             f.row->SetAnchoredPosition({30, 0});
+                         },
                          {380, 770, 190, 380}},
-        LayoutChangeCase{"ownSize", [](LayoutChangeFixture& f) { UiTest::Rt(f.item)->SetSizeDelta({20, -80}); },
+        LayoutChangeCase{"ownSize",
+                         [](LayoutChangeFixture& f) {
+                             UiTest::Rt(f.item)->SetSizeDelta({20, -80});
+                         },
                          {340, 810, 210, 300}},
-        LayoutChangeCase{"grandparentPivot", [](LayoutChangeFixture& f) { UiTest::Rt(f.panel)->SetPivot({0, 0}); },
+        LayoutChangeCase{"grandparentPivot",
+                         [](LayoutChangeFixture& f) {
+                             UiTest::Rt(f.panel)->SetPivot({0, 0});
+                         },
                          {550, 970, 190, 380}},
-        LayoutChangeCase{"newParent", [](LayoutChangeFixture& f) { UiTest::Rt(f.item)->SetParent(f.panel->transform(), false); },
+        LayoutChangeCase{"newParent",
+                         [](LayoutChangeFixture& f) { UiTest::Rt(f.item)->SetParent(f.panel->transform(), false); },
                          {340, 760, 200, 400}},
-        LayoutChangeCase{"screenSize", [](LayoutChangeFixture&) { Screen::SetSize(720, 1280); },
-                         {170, 450, 190, 380}},
+        LayoutChangeCase{"screenSize", [](LayoutChangeFixture&) { Screen::SetSize(720, 1280); }, {170, 450, 190, 380}},
         LayoutChangeCase{"canvasScale",
                          [](LayoutChangeFixture& f) { f.canvas->GetComponent<CanvasScaler>()->SetScaleFactor(2); },
                          {160, 580, 380, 760}},
-        LayoutChangeCase{"parentRotation", [](LayoutChangeFixture& f) { f.row->SetLocalEulerAngles({0, 0, 90}); },
+        LayoutChangeCase{"parentRotation",
+                         [](LayoutChangeFixture& f) {
+                             f.row->SetLocalEulerAngles({0, 0, 90});
+                         },
                          {350, 770, 380, 190}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -8,7 +8,7 @@ using namespace uitest;
 namespace {
 
 TextRun MakeRun(std::string text, std::optional<Color> color = std::nullopt, bool bold = false, bool italic = false,
-            float absoluteSize = 0, float relativeSize = 1) {
+                float absoluteSize = 0, float relativeSize = 1) {
     TextRun r;
     r.text = std::move(text);
     r.color = color;

@@ -14,7 +14,7 @@ TEST(TouchPointers, TouchesTakeTheLowestFreeIdAndKeepItUntilTheyEnd) {
     EXPECT_EQ(touches.Pointer(70, true, true), 1);     // the mouse holds 0
     EXPECT_EQ(touches.Pointer(71, true, false), 0);
     EXPECT_EQ(touches.Pointer(72, true, false), 2);
-    EXPECT_EQ(touches.Pointer(70, false, false), 1);   // moves keep the id
+    EXPECT_EQ(touches.Pointer(70, false, false), 1);  // moves keep the id
     EXPECT_TRUE(touches.Holds(0));
 
     touches.End(70);

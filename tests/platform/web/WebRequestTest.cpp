@@ -53,9 +53,7 @@ TEST_F(FakeWebTest, TimeoutsAbortAndDroppedHandlesEndRequests) {
     auto hung = WebRequest::Get("https://slow.test/", 1.0f);
     auto late = WebRequest::Get("https://late.test/", 1.0f);
     auto aborted = WebRequest::Get("https://late.test/", 0, [&] { ++callbacks; });
-    {
-        auto dropped = WebRequest::Get("https://slow.test/");
-    }
+    { auto dropped = WebRequest::Get("https://slow.test/"); }
     EXPECT_EQ(fake->ActiveCount(), 3);
     aborted.Abort();
     EXPECT_EQ(aborted.result(), WebResult::Cancelled);
@@ -96,7 +94,8 @@ TEST(CurlWeb, GetsFromALocalServerWithoutBlockingTheFrame) {
     while (!allDone() && std::chrono::steady_clock::now() - wallStart < std::chrono::seconds(10)) {
         auto before = std::chrono::steady_clock::now();
         engine.Tick(1.0f / 60);
-        longestFrame = std::max(longestFrame, std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+        longestFrame =
+            std::max(longestFrame, std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_TRUE(allDone());

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/Container.h"
 #include "contracts/CGUI.h"
+#include "core/Container.h"
 #include "platform/Async.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -94,9 +94,8 @@ struct LoadingScreenTest : ::testing::Test {
         screen->_progressValue = bar;
         screen->_loadingText = text;
         for (int i = 0; i < kContracts; ++i)
-            screen->_registrationSteps.push_back([this, i]() -> platform::Task<> {
-                co_await platform::WaitUntil([this, i] { return published > i; });
-            });
+            screen->_registrationSteps.push_back(
+                [this, i]() -> platform::Task<> { co_await platform::WaitUntil([this, i] { return published > i; }); });
     }
 
     void Boot() { engine.scenes().LoadScene(0); }
@@ -105,7 +104,8 @@ struct LoadingScreenTest : ::testing::Test {
     bool LoadingSceneLoaded() { return engine.scenes().GetSceneByBuildIndex(0) != nullptr; }
     // Frames until the production scene is in (the register task runs from then on).
     void FramesUntilProduction() {
-        ASSERT_TRUE(engine.RunUntil([&] { return engine.scenes().GetSceneByName("Production") != nullptr; }, 2.0f, kFrame));
+        ASSERT_TRUE(
+            engine.RunUntil([&] { return engine.scenes().GetSceneByName("Production") != nullptr; }, 2.0f, kFrame));
     }
 };
 

@@ -67,10 +67,14 @@ std::vector<std::string> TraceEvents(const Played& run) {
     std::vector<std::string> out;
     for (const auto& e : run.events) {
         const std::string ev = e.at("ev");
-        if (ev == "food") out.push_back(fmt::format("food {}", e.at("hp").get<int>()));
-        else if (ev == "enemy") out.push_back(fmt::format("enemy {} {}", e.at("player").get<int>(), e.at("enemy").get<int>()));
-        else if (ev == "wall") out.push_back(fmt::format("wall {} {}", e.at("x").get<int>(), e.at("z").get<int>()));
-        else if (ev == "finish" || ev == "win" || ev == "die") out.push_back(ev);
+        if (ev == "food")
+            out.push_back(fmt::format("food {}", e.at("hp").get<int>()));
+        else if (ev == "enemy")
+            out.push_back(fmt::format("enemy {} {}", e.at("player").get<int>(), e.at("enemy").get<int>()));
+        else if (ev == "wall")
+            out.push_back(fmt::format("wall {} {}", e.at("x").get<int>(), e.at("z").get<int>()));
+        else if (ev == "finish" || ev == "win" || ev == "die")
+            out.push_back(ev);
     }
     return out;
 }
@@ -90,7 +94,8 @@ void ExpectTheGameAgrees(const kh::LevelData& level, const std::string& file, co
         // The one thing the model leaves open: whether the push meets the far wall before the win.
         const auto finish = std::find(played.rbegin(), played.rend(), "finish");
         const auto from = finish == played.rend() ? played.begin() : finish.base();
-        played.erase(std::remove_if(from, played.end(), [](const std::string& e) { return e.rfind("wall", 0) == 0; }), played.end());
+        played.erase(std::remove_if(from, played.end(), [](const std::string& e) { return e.rfind("wall", 0) == 0; }),
+                     played.end());
     }
     EXPECT_EQ(played, model.events) << text << "\nscript:\n" << hc::levelsolve::RouteScript(level, Shipped().core, route);
     EXPECT_EQ(summary.at("result"), "win") << text;
@@ -110,7 +115,8 @@ class ShippedLevel : public ::testing::TestWithParam<std::string> {};
 TEST_P(ShippedLevel, IsProvenAndItsBestRouteWinsInTheGameAsPredicted) {
     const std::string file = hc::testing::AssetsDir() + "/" + GetParam();
     const auto& levels = Shipped().levels;
-    const auto it = std::find_if(levels.begin(), levels.end(), [&](const kh::LevelData& l) { return l.source == GetParam(); });
+    const auto it =
+        std::find_if(levels.begin(), levels.end(), [&](const kh::LevelData& l) { return l.source == GetParam(); });
     ASSERT_NE(it, levels.end());
     ExpectTheGameAgrees(*it, file, "");
 }
@@ -129,7 +135,7 @@ struct Batch {
     double difficulty;
     int levels;
 };
-constexpr Batch kBatches[] = {{5, 12, 1, 30},   {7, 13, 3, 30},    {9, 15, 5, 30},    {9, 15, 7, 30},
+constexpr Batch kBatches[] = {{5, 12, 1, 30},  {7, 13, 3, 30},   {9, 15, 5, 30},   {9, 15, 7, 30},
                               {11, 17, 9, 30}, {13, 19, 11, 30}, {15, 21, 14, 20}, {19, 25, 17, 6}};
 
 // HC_AGREEMENT_LEVELS=N plays N levels in every batch instead (scripts/level-agreement).

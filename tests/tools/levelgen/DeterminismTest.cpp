@@ -129,7 +129,8 @@ class DeterminismShipped : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DeterminismShipped, BestRouteTracePlaysAsPinned) {
     const auto& levels = Shipped().levels;
-    const auto it = std::find_if(levels.begin(), levels.end(), [&](const kh::LevelData& l) { return l.source == GetParam(); });
+    const auto it =
+        std::find_if(levels.begin(), levels.end(), [&](const kh::LevelData& l) { return l.source == GetParam(); });
     ASSERT_NE(it, levels.end());
     ExpectRoutePinned(GetParam(), *it, hc::testing::AssetsDir() + "/" + GetParam());
 }
@@ -183,7 +184,8 @@ TEST_P(DeterminismGenerated, BestRouteTracePlaysAsPinned) {
     const auto generated = hc::levelgen::Generate(request, Shipped().core);
     ASSERT_EQ(generated.size(), 1u);
     TempFile file(".json", generated.front().text);
-    ExpectRoutePinned(fmt::format("generated/{}x{}-{}", c.width, c.height, request.seed), generated.front().level, file.path());
+    ExpectRoutePinned(fmt::format("generated/{}x{}-{}", c.width, c.height, request.seed), generated.front().level,
+                      file.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DeterminismGenerated, ::testing::Range(0, static_cast<int>(std::size(kGenerated))));

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "gamedata/level/LevelParser.h"
 #include "gamedata/config/ConfigLoader.h"
+#include "gamedata/level/LevelParser.h"
 #include "support/TestPaths.h"
 #include "tools/levelgen/Generator.h"
 
@@ -59,7 +59,8 @@ TEST(Generator, LevelsPassTheChecksAndAreProvenAtTheAskedDifficulty) {
         for (const auto& g : Generate(request, Core())) {
             SCOPED_TRACE(g.text);
             std::vector<kh::DataError> errors;
-            EXPECT_TRUE(kh::TryParseLevelText(g.text, g.name, errors, kh::LevelRules::From(Core()))) << kh::FormatErrors(errors);
+            EXPECT_TRUE(kh::TryParseLevelText(g.text, g.name, errors, kh::LevelRules::From(Core())))
+                << kh::FormatErrors(errors);
             EXPECT_TRUE(g.report.Proven()) << hc::levelsolve::ReportLine(g.report);
             EXPECT_TRUE(g.withinTolerance);
             EXPECT_LE(std::abs(g.report.search.difficulty - c.difficulty), request.tolerance);

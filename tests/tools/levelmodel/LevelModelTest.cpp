@@ -30,7 +30,8 @@ std::string ColumnLevel(const std::string& path, int player, std::vector<int> fo
         for (auto it = values.rbegin(); it != values.rend(); ++it) out += (out.empty() ? "" : ",") + std::to_string(*it);
         return "[" + out + "]";
     };
-    return text + "], \"player\": " + std::to_string(player) + ", \"food\": " + list(food) + ", \"enemies\": " + list(enemies) + "}";
+    return text + "], \"player\": " + std::to_string(player) + ", \"food\": " + list(food) +
+           ", \"enemies\": " + list(enemies) + "}";
 }
 
 std::string Grid(const std::vector<std::string>& rows, int player, const std::string& food, const std::string& enemies) {
@@ -52,37 +53,73 @@ struct Case {
 
 TEST(LevelModel, SwipesGiveTheEncountersInOrder) {
     // A corridor along the bottom with the finish column at its left end.
-    const std::vector<std::string> side = {"######", "#5####", "#4####", "#3####", "#2####", "#1####",
-                                           "#B####", "#=####", "#.P.e#", "######"};
+    const std::vector<std::string> side = {"######", "#5####", "#4####", "#3####", "#2####",
+                                           "#1####", "#B####", "#=####", "#.P.e#", "######"};
     const std::vector<Case> cases = {
-        {"a meal on the way to the finish", ColumnLevel("P.f.=", 10, {20}), {Swipe::Up},
+        {"a meal on the way to the finish",
+         ColumnLevel("P.f.=", 10, {20}),
+         {Swipe::Up},
          {"food at (1, 3) hp 30", "finish at (1, 5) hp 30", "block at (1, 6) hp 0 (met with 30 against 30)",
-          "win at (1, 8) hp 0 x2"}, true},
-        {"two enemies in a row are fought one after the other", ColumnLevel("P.ee..=", 50, {}, {10, 10}), {Swipe::Up},
+          "win at (1, 8) hp 0 x2"},
+         true},
+        {"two enemies in a row are fought one after the other",
+         ColumnLevel("P.ee..=", 50, {}, {10, 10}),
+         {Swipe::Up},
          {"enemy at (1, 3) hp 40 (met with 50 against 10)", "enemy at (1, 4) hp 30 (met with 40 against 10)",
-          "finish at (1, 7) hp 30", "block at (1, 8) hp 0 (met with 30 against 30)", "win at (1, 10) hp 0 x2"}, true},
-        {"food behind an enemy counts in the fight", ColumnLevel("Pef...=", 30, {7}, {12}), {Swipe::Up},
+          "finish at (1, 7) hp 30", "block at (1, 8) hp 0 (met with 30 against 30)", "win at (1, 10) hp 0 x2"},
+         true},
+        {"food behind an enemy counts in the fight",
+         ColumnLevel("Pef...=", 30, {7}, {12}),
+         {Swipe::Up},
          {"enemy at (1, 2) hp 25 (met with 30 against 12)", "food at (1, 3) hp 25", "finish at (1, 7) hp 25",
-          "block at (1, 8) hp 0 (met with 25 against 25)", "win at (1, 10) hp 0 x2"}, true},
-        {"a meal turns a lost fight", ColumnLevel("Pef..=", 12, {20}, {30}), {Swipe::Up},
+          "block at (1, 8) hp 0 (met with 25 against 25)", "win at (1, 10) hp 0 x2"},
+         true},
+        {"a meal turns a lost fight",
+         ColumnLevel("Pef..=", 12, {20}, {30}),
+         {Swipe::Up},
          {"enemy at (1, 2) hp 2 (met with 12 against 30)", "food at (1, 3) hp 2", "finish at (1, 6) hp 2",
-          "block at (1, 7) hp 0 (met with 2 against 2)", "win at (1, 8) hp 0 x1"}, true},
-        {"a lost fight kills where the push ends", ColumnLevel("Pe...=", 10, {}, {20}), {Swipe::Up, Swipe::Up},
-         {"enemy at (1, 2) hp 0 (met with 10 against 20)", "death at (1, 3) hp 0"}, true},
-        {"a draw kills the player", ColumnLevel("P.e..=", 20, {}, {20}), {Swipe::Up},
-         {"enemy at (1, 3) hp 0 (met with 20 against 20)", "death at (1, 4) hp 0"}, true},
-        {"an enemy in front of a wall: the player stops on its tile", Grid(side, 30, "[]", "[10]"), {Swipe::Right},
-         {"enemy at (4, 1) hp 20 (met with 30 against 10)", "wall at (4, 1) hp 20"}, true},
-        {"an enemy in front of a wall, lost: dead on its tile", Grid(side, 5, "[]", "[10]"), {Swipe::Right, Swipe::Left},
-         {"enemy at (4, 1) hp 0 (met with 5 against 10)", "wall at (4, 1) hp 0", "death at (4, 1) hp 0"}, true},
-        {"beaten across the finish line: won at the lowest multiplier", ColumnLevel("P.e=", 10, {}, {20}), {Swipe::Up},
-         {"enemy at (1, 3) hp 0 (met with 10 against 20)", "finish at (1, 4) hp 0", "win at (1, 4) hp 0 x1"}, true},
-        {"beaten just short of the line: frames decide", ColumnLevel("Pe.=", 10, {}, {20}), {Swipe::Up},
-         {"enemy at (1, 2) hp 0 (met with 10 against 20)", "death at (1, 3) hp 0"}, false},
-        {"a finish push that may reach the far wall", ColumnLevel("P=", 99), {Swipe::Up},
-         {"finish at (1, 2) hp 99", "block at (1, 3) hp 0 (met with 99 against 99)", "win at (1, 7) hp 0 x4"}, false},
-        {"a swipe into a wall goes nowhere", ColumnLevel("P.=", 10), {Swipe::Left, Swipe::Down},
-         {"wall at (1, 1) hp 10", "wall at (1, 1) hp 10"}, true},
+          "block at (1, 7) hp 0 (met with 2 against 2)", "win at (1, 8) hp 0 x1"},
+         true},
+        {"a lost fight kills where the push ends",
+         ColumnLevel("Pe...=", 10, {}, {20}),
+         {Swipe::Up, Swipe::Up},
+         {"enemy at (1, 2) hp 0 (met with 10 against 20)", "death at (1, 3) hp 0"},
+         true},
+        {"a draw kills the player",
+         ColumnLevel("P.e..=", 20, {}, {20}),
+         {Swipe::Up},
+         {"enemy at (1, 3) hp 0 (met with 20 against 20)", "death at (1, 4) hp 0"},
+         true},
+        {"an enemy in front of a wall: the player stops on its tile",
+         Grid(side, 30, "[]", "[10]"),
+         {Swipe::Right},
+         {"enemy at (4, 1) hp 20 (met with 30 against 10)", "wall at (4, 1) hp 20"},
+         true},
+        {"an enemy in front of a wall, lost: dead on its tile",
+         Grid(side, 5, "[]", "[10]"),
+         {Swipe::Right, Swipe::Left},
+         {"enemy at (4, 1) hp 0 (met with 5 against 10)", "wall at (4, 1) hp 0", "death at (4, 1) hp 0"},
+         true},
+        {"beaten across the finish line: won at the lowest multiplier",
+         ColumnLevel("P.e=", 10, {}, {20}),
+         {Swipe::Up},
+         {"enemy at (1, 3) hp 0 (met with 10 against 20)", "finish at (1, 4) hp 0", "win at (1, 4) hp 0 x1"},
+         true},
+        {"beaten just short of the line: frames decide",
+         ColumnLevel("Pe.=", 10, {}, {20}),
+         {Swipe::Up},
+         {"enemy at (1, 2) hp 0 (met with 10 against 20)", "death at (1, 3) hp 0"},
+         false},
+        {"a finish push that may reach the far wall",
+         ColumnLevel("P=", 99),
+         {Swipe::Up},
+         {"finish at (1, 2) hp 99", "block at (1, 3) hp 0 (met with 99 against 99)", "win at (1, 7) hp 0 x4"},
+         false},
+        {"a swipe into a wall goes nowhere",
+         ColumnLevel("P.=", 10),
+         {Swipe::Left, Swipe::Down},
+         {"wall at (1, 1) hp 10", "wall at (1, 1) hp 10"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,8 +155,8 @@ TEST(LevelModel, TheEndStateHoldsWhatIsLeftAndNothingChangesAfterIt) {
 
 TEST(LevelModel, StatesReachedTwiceCompareAndHashAlike) {
     // A loop of four corners: right, up, left, down comes back to the start.
-    const std::vector<std::string> rows = {"#####", "#5###", "#4###", "#3###", "#2###", "#1###", "#B###", "#=###",
-                                           "#...#", "#.#.#", "#P..#", "#####"};
+    const std::vector<std::string> rows = {"#####", "#5###", "#4###", "#3###", "#2###", "#1###",
+                                           "#B###", "#=###", "#...#", "#.#.#", "#P..#", "#####"};
     Model model(ParseLevelText(Grid(rows, 10, "[]", "[]"), "l.json"), Shipped());
     const State start = model.Start();
     State s = start;
@@ -132,7 +169,8 @@ TEST(LevelModel, StatesReachedTwiceCompareAndHashAlike) {
 
 TEST(LevelModel, LoadsALevelFileWithTheConfigurationInForce) {
     const std::string assets = std::string(HC_SOURCE_DIR) + "/assets";
-    const Model model = LoadModel(std::string(HC_SOURCE_DIR) + "/tests/fixtures/levels/gameplay/finish.json", assets + "/config");
+    const Model model =
+        LoadModel(std::string(HC_SOURCE_DIR) + "/tests/fixtures/levels/gameplay/finish.json", assets + "/config");
     EXPECT_EQ(model.GetRules().pushTiles, 2.0f);
     EXPECT_EQ(model.Start().hp, 50);
     EXPECT_THROW(LoadModel(std::string(HC_SOURCE_DIR) + "/tests/fixtures/levels/malformed/three_multipliers.json",
@@ -149,7 +187,8 @@ TEST(LevelModel, TellsWhetherTheOutcomeItselfIsExact) {
     } cases[] = {{"P=", true}, {"Pe.=", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
-        const std::string text = std::string(c.level) == "P=" ? ColumnLevel("P=", 99) : ColumnLevel(c.level, 10, {}, {20});
+        const std::string text =
+            std::string(c.level) == "P=" ? ColumnLevel("P=", 99) : ColumnLevel(c.level, 10, {}, {20});
         Model model(ParseLevelText(text, "l.json"), Shipped());
         const Step step = model.Apply(model.Start(), Swipe::Up);
         EXPECT_FALSE(step.exact);

@@ -22,10 +22,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ScenarioHarness.h"
+#include "gamedata/config/ConfigLoader.h"
 #include "gamedata/level/LevelParser.h"
 #include "levelmodel/LevelModel.h"
 #include "levelmodel/RandomLevels.h"
-#include "gamedata/config/ConfigLoader.h"
 
 namespace {
 
@@ -73,7 +73,8 @@ std::optional<std::vector<Swipe>> WinningSwipes(const Model& model) {
             seen.emplace(step.next, Seen{s, swipe});
             if (step.next.outcome == Outcome::Won) {
                 std::vector<Swipe> path;
-                for (State at = step.next; seen.at(at); at = seen.at(at)->from) path.insert(path.begin(), seen.at(at)->swipe);
+                for (State at = step.next; seen.at(at); at = seen.at(at)->from)
+                    path.insert(path.begin(), seen.at(at)->swipe);
                 return path;
             }
             if (step.next.outcome == Outcome::Playing) queue.push_back(step.next);
@@ -127,7 +128,8 @@ Scenario MakeScenario(std::uint32_t seed) {
         auto win = draw.Int(0, 9) < 6 ? WinningSwipes(model) : std::nullopt;
         if (win) {
             swipes = *win;
-            if (draw.Int(0, 3) == 0) swipes.resize(static_cast<std::size_t>(draw.Int(1, static_cast<int>(swipes.size()))));
+            if (draw.Int(0, 3) == 0)
+                swipes.resize(static_cast<std::size_t>(draw.Int(1, static_cast<int>(swipes.size()))));
         } else {
             for (int n = draw.Int(1, 7); n > 0; --n) swipes.push_back(kSwipes[draw.Int(0, 3)]);
         }
@@ -173,7 +175,9 @@ Scenario MakeScenario(std::uint32_t seed) {
         sc.level = text;
         sc.script = script;
         sc.expected = expected;
-        sc.summary = {{"result", s.outcome == Outcome::Won ? "win" : s.outcome == Outcome::Dead ? "fail" : "none"},
+        sc.summary = {{"result", s.outcome == Outcome::Won    ? "win"
+                                 : s.outcome == Outcome::Dead ? "fail"
+                                                              : "none"},
                       {"multiplier", s.multiplier},
                       {"hp", s.hp},
                       {"x", s.player.column},
@@ -209,15 +213,18 @@ TEST_P(ModelVsGame, TheGamePlaysEveryRandomLevelAsTheModelSays) {
         const Scenario sc = MakeScenario(seed);
         drawn += sc.drawn;
         hc::testing::TempFile level(".json", sc.level), script(".txt", sc.script);
-        const auto run = hc::testing::Play({"--level", level.path(), "--script", script.path(), "--dt", fmt::format("{}", sc.dt)});
+        const auto run =
+            hc::testing::Play({"--level", level.path(), "--script", script.path(), "--dt", fmt::format("{}", sc.dt)});
         ++played;
         const json summary = run.EndState();
         const std::vector<json> events = run.GameplayEvents();
         if (run.status == 0 && events == sc.expected && summary == sc.summary) continue;
         ++failed;
         ADD_FAILURE() << "seed " << sc.seed << " at dt " << sc.dt << " (replay: " << Keep(sc) << ")\nlevel:\n"
-                      << sc.level << "\nscript:\n" << sc.script << "model:" << Lines(sc.expected) << "\n    " << sc.summary.dump()
-                      << "\ngame (status " << run.status << "):" << Lines(events) << "\n    " << summary.dump() << "\n" << run.errors;
+                      << sc.level << "\nscript:\n"
+                      << sc.script << "model:" << Lines(sc.expected) << "\n    " << sc.summary.dump() << "\ngame (status "
+                      << run.status << "):" << Lines(events) << "\n    " << summary.dump() << "\n"
+                      << run.errors;
         if (failed >= 3) break;  // enough to go on
     }
     RecordProperty("seeds", played);

@@ -80,32 +80,83 @@ TEST_P(SearchCases, FiguresMatchTheWorkedOutValues) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Graphs, SearchCases,
-    ::testing::Values(
-        // One swipe, one way: T = 1.
-        Case{"one swipe wins", {{0, {{Swipe::Up, Won(3)}}}}, SearchResult::Verdict::Winnable, 3, 3, 1, 1, {Swipe::Up}, 1, 0, 0, 1},
-        // Half the first swipes lose: p = 1/2, m = 1, T = 2.
-        Case{"a trap beside the way", {{0, {{Swipe::Up, Won(3)}, {Swipe::Left, Lost()}}}},
-             SearchResult::Verdict::Winnable, 3, 3, 1, 1, {Swipe::Up}, 2, 1, 1, 2},
-        // x2 at once or x4 by way of A, which may also lead back: p0 = 1/3, m0 = 2, T = 6. The
-        // cheaper win is not the best one.
-        Case{"the best multiplier needs the longer route",
-             {{0, {{Swipe::Up, Won(2)}, {Swipe::Right, Rest(1)}}}, {1, {{Swipe::Up, Won(4)}, {Swipe::Left, Rest(0)}}}},
-             SearchResult::Verdict::Winnable, 4, 2, 2, 1, {Swipe::Right, Swipe::Up}, 2, 0, 0, 6},
-        // B and C send the player back and forth without end: such a state counts as a restart.
-        // p0 = 1/2, m0 = 1, T = 2.
-        Case{"a loop with no end",
-             {{0, {{Swipe::Up, Won(1)}, {Swipe::Down, Rest(1)}}}, {1, {{Swipe::Down, Rest(2)}}}, {2, {{Swipe::Up, Rest(1)}}}},
-             SearchResult::Verdict::Winnable, 1, 1, 1, 1, {Swipe::Up}, 2, 1, 1, 2},
-        Case{"every way loses", {{0, {{Swipe::Up, Lost()}, {Swipe::Left, Rest(1)}}}, {1, {{Swipe::Right, Rest(0)}}}},
-             SearchResult::Verdict::Unwinnable, 0, 0, 0, 0, {}, 2, 2, 0, 0}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Graphs, SearchCases,
+                         ::testing::Values(
+                             // One swipe, one way: T = 1.
+                             Case{"one swipe wins",
+                                  {{0, {{Swipe::Up, Won(3)}}}},
+                                  SearchResult::Verdict::Winnable,
+                                  3,
+                                  3,
+                                  1,
+                                  1,
+                                  {Swipe::Up},
+                                  1,
+                                  0,
+                                  0,
+                                  1},
+                             // Half the first swipes lose: p = 1/2, m = 1, T = 2.
+                             Case{"a trap beside the way",
+                                  {{0, {{Swipe::Up, Won(3)}, {Swipe::Left, Lost()}}}},
+                                  SearchResult::Verdict::Winnable,
+                                  3,
+                                  3,
+                                  1,
+                                  1,
+                                  {Swipe::Up},
+                                  2,
+                                  1,
+                                  1,
+                                  2},
+                             // x2 at once or x4 by way of A, which may also lead back: p0 = 1/3, m0 = 2, T = 6. The
+                             // cheaper win is not the best one.
+                             Case{"the best multiplier needs the longer route",
+                                  {{0, {{Swipe::Up, Won(2)}, {Swipe::Right, Rest(1)}}},
+                                   {1, {{Swipe::Up, Won(4)}, {Swipe::Left, Rest(0)}}}},
+                                  SearchResult::Verdict::Winnable,
+                                  4,
+                                  2,
+                                  2,
+                                  1,
+                                  {Swipe::Right, Swipe::Up},
+                                  2,
+                                  0,
+                                  0,
+                                  6},
+                             // B and C send the player back and forth without end: such a state counts as a restart.
+                             // p0 = 1/2, m0 = 1, T = 2.
+                             Case{"a loop with no end",
+                                  {{0, {{Swipe::Up, Won(1)}, {Swipe::Down, Rest(1)}}},
+                                   {1, {{Swipe::Down, Rest(2)}}},
+                                   {2, {{Swipe::Up, Rest(1)}}}},
+                                  SearchResult::Verdict::Winnable,
+                                  1,
+                                  1,
+                                  1,
+                                  1,
+                                  {Swipe::Up},
+                                  2,
+                                  1,
+                                  1,
+                                  2},
+                             Case{"every way loses",
+                                  {{0, {{Swipe::Up, Lost()}, {Swipe::Left, Rest(1)}}}, {1, {{Swipe::Right, Rest(0)}}}},
+                                  SearchResult::Verdict::Unwinnable,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  {},
+                                  2,
+                                  2,
+                                  0,
+                                  0}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 // States 0..n-1 on a line, the win at the far end: the random swiper needs n^2 swipes (the walk
 // takes (n-1)^2 to get there and wins from the end with every second try). Long lines make one big

@@ -106,7 +106,8 @@ TEST_F(ChildrenTest, GetChildrenWalksBackwardsSoTheActionMayRemoveEachChild) {
         });
     EXPECT_EQ(seen, (std::vector<std::string>{"d", "c", "b", "a"}));
     EXPECT_EQ(parent->transform()->childCount(), 0u);
-    SceneObjectExtensions::GetChildren(nullptr, [](GameObject*) { return true; }, [](GameObject*) { FAIL(); });
+    SceneObjectExtensions::GetChildren(
+        nullptr, [](GameObject*) { return true; }, [](GameObject*) { FAIL(); });
 }
 
 TEST_F(ChildrenTest, RemoveAllChildrenDetachesAtOnceAndTypedWalksSkipOthers) {

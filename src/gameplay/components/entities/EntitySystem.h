@@ -48,7 +48,8 @@ public:
         return out;
     }
     bool Contains(const T* component) const {
-        return std::any_of(_entries.begin(), _entries.end(), [&](const platform::Weak<T>& e) { return e.Get() == component; });
+        return std::any_of(_entries.begin(), _entries.end(),
+                           [&](const platform::Weak<T>& e) { return e.Get() == component; });
     }
 
     platform::Signal<T*> Added;
@@ -61,7 +62,8 @@ public:
         Added.Fire(component);
     }
     void Remove(T* component) {
-        auto it = std::find_if(_entries.begin(), _entries.end(), [&](const platform::Weak<T>& e) { return e.Get() == component; });
+        auto it = std::find_if(_entries.begin(), _entries.end(),
+                               [&](const platform::Weak<T>& e) { return e.Get() == component; });
         if (it == _entries.end()) return;
         _entries.erase(it);
         Removed.Fire(component);
@@ -155,7 +157,8 @@ private:
     }
 
     void Unregister(T* component) {
-        auto it = std::find_if(_entities.begin(), _entities.end(), [&](const Entry& e) { return e.component.Get() == component; });
+        auto it = std::find_if(_entities.begin(), _entities.end(),
+                               [&](const Entry& e) { return e.component.Get() == component; });
         if (it == _entities.end()) return;
         Entry entry = std::move(*it);
         _entities.erase(it);

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
-#include "core/Container.h"
-#include "contracts/CInput.h"
 #include "contracts/CCamera.h"
 #include "contracts/CGame.h"
+#include "contracts/CInput.h"
+#include "core/Container.h"
 #include "platform/Engine.h"
 #include "platform/scene3d/Camera.h"
 
@@ -23,16 +23,11 @@ SDirection SInputHandling::Classify(const glm::vec3& delta) {
 
 glm::vec3 SInputHandling::GroundDirection(SDirection swipe) {
     switch (swipe) {
-        case SDirection::Up:
-            return {0, 0, 1};
-        case SDirection::Left:
-            return {-1, 0, 0};
-        case SDirection::Right:
-            return {1, 0, 0};
-        case SDirection::Down:
-            return {0, 0, -1};
-        case SDirection::None:
-            break;
+        case SDirection::Up: return {0, 0, 1};
+        case SDirection::Left: return {-1, 0, 0};
+        case SDirection::Right: return {1, 0, 0};
+        case SDirection::Down: return {0, 0, -1};
+        case SDirection::None: break;
     }
     return glm::vec3(0.0f);
 }
@@ -77,9 +72,7 @@ void SInputHandling::OnInfoRegistered(PlayerInfo* info) {
     }));
 }
 
-bool SInputHandling::InputBlocked() const {
-    return _game && _game->BlockInput.Value();
-}
+bool SInputHandling::InputBlocked() const { return _game && _game->BlockInput.Value(); }
 
 glm::vec3 SInputHandling::ToViewport(const glm::vec2& screen) const {
     const glm::vec3 point(screen, 0.0f);
@@ -90,9 +83,7 @@ glm::vec3 SInputHandling::ToViewport(const glm::vec2& screen) const {
             screen.y / static_cast<float>(platform::Camera::screenHeight()), 0.0f};
 }
 
-void SInputHandling::DragBegin(const glm::vec2& position) {
-    _prevPos = ToViewport(position);
-}
+void SInputHandling::DragBegin(const glm::vec2& position) { _prevPos = ToViewport(position); }
 
 void SInputHandling::Drag(const glm::vec2& position) {
     _pointerPos = ToViewport(position);

@@ -10,9 +10,9 @@
 // The dead time counts down every frame while the system is enabled. The drag subscriptions live
 // in the player's LifetimeDisposables. Main thread only.
 #include <cstdint>
+#include <memory>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
-#include <memory>
 
 #include "core/BaseSystem.h"
 #include "gameplay/infos/PlayerInfo.h"

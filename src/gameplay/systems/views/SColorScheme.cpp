@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Container.h"
-#include "gameplay/systems/views/ViewSupport.h"
 #include "contracts/CConfig.h"
 #include "contracts/CGame.h"
+#include "core/Container.h"
 #include "gameplay/infos/LevelInfo.h"
+#include "gameplay/systems/views/ViewSupport.h"
 #include "platform/Random.h"
 
 namespace kelvane::hypercasual {

@@ -1,9 +1,9 @@
 #include "gameplay/systems/views/SEnemyView.h"
 
+#include "contracts/CConfig.h"
 #include "core/Container.h"
 #include "gameplay/infos/EnemyInfo.h"
 #include "gameplay/systems/views/ViewSupport.h"
-#include "contracts/CConfig.h"
 
 namespace kelvane::hypercasual {
 

@@ -1,8 +1,8 @@
 #include "gameplay/systems/views/SFinishCamera.h"
 
-#include "core/Container.h"
 #include "contracts/CCamera.h"
 #include "contracts/CGame.h"
+#include "core/Container.h"
 
 namespace kelvane::hypercasual {
 

@@ -1,7 +1,7 @@
 #include "gameplay/systems/views/SLevelState.h"
 
-#include "core/Container.h"
 #include "contracts/CGame.h"
+#include "core/Container.h"
 
 namespace kelvane::hypercasual {
 

@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "contracts/CConfig.h"
+#include "contracts/CGame.h"
 #include "core/Container.h"
 #include "gameplay/infos/FoodInfo.h"
 #include "gameplay/systems/views/ViewSupport.h"
-#include "contracts/CConfig.h"
-#include "contracts/CGame.h"
 
 namespace kelvane::hypercasual {
 

@@ -1,9 +1,9 @@
 #include "gameplay/systems/views/SPlayerSkin.h"
 
+#include "contracts/CConfig.h"
 #include "core/Container.h"
 #include "gameplay/build/CharacterSkin.h"
 #include "gameplay/systems/views/ViewSupport.h"
-#include "contracts/CConfig.h"
 #include "util/KelvaneLog.h"
 
 namespace kelvane::hypercasual {
@@ -34,8 +34,8 @@ void SPlayerSkin::Wear(PlayerViewInfo* view, const CollectionItemPtr& item) {
     if (!worn) return;
     const SkinLook* look = _config->SkinLooks() ? _config->SkinLooks()->Find(worn->Preview) : nullptr;
     if (!look) {
-        kelvane::utils::KelvaneLog::LogWarningFormat("Skin {0} has no look \"{1}\": the character keeps its looks", worn->Id,
-                                                     worn->Preview);
+        kelvane::utils::KelvaneLog::LogWarningFormat("Skin {0} has no look \"{1}\": the character keeps its looks",
+                                                     worn->Id, worn->Preview);
         return;
     }
     if (const SkinFit* current = DressingOf(*body); current && current->lookName == worn->Preview) return;

@@ -7,9 +7,9 @@
 // a look leaves the character as it is and logs a warning.
 #include <memory>
 
+#include "contracts/CCollection.h"
 #include "core/BaseSystem.h"
 #include "gameplay/infos/PlayerViewInfo.h"
-#include "contracts/CCollection.h"
 
 namespace kelvane::hypercasual {
 

@@ -8,17 +8,17 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "contracts/CCamera.h"
+#include "contracts/CConfig.h"
+#include "contracts/CGame.h"
 #include "core/Container.h"
+#include "gamedata/config/Limits.h"
 #include "gameplay/infos/EnemyInfo.h"
 #include "gameplay/infos/FoodInfo.h"
 #include "gameplay/infos/LevelInfo.h"
 #include "gameplay/infos/PlayerInfo.h"
 #include "gameplay/infos/TileInfo.h"
 #include "gameplay/systems/views/ViewSupport.h"
-#include "contracts/CCamera.h"
-#include "contracts/CConfig.h"
-#include "contracts/CGame.h"
-#include "gamedata/config/Limits.h"
 #include "platform/Errors.h"
 #include "platform/GameObject.h"
 #include "platform/scene3d/ParticleSystem.h"
@@ -80,12 +80,11 @@ void Trigger(PlayerViewInfo& view, const char* trigger) {
 // A tween of the fat shape's weight to `end`; it ends with the mesh.
 platform::tween::Tween FatWeightTo(platform::SkinnedMeshRenderer* mesh, float end, float duration) {
     platform::Weak<platform::SkinnedMeshRenderer> weak(mesh);
-    return platform::tween::To<float>(
-               [weak] { return weak ? weak->GetBlendShapeWeight(kFatShape) : 0.0f; },
-               [weak](const float& weight) {
-                   if (weak) weak->SetBlendShapeWeight(kFatShape, weight);
-               },
-               end, duration)
+    return platform::tween::To<float>([weak] { return weak ? weak->GetBlendShapeWeight(kFatShape) : 0.0f; },
+                                      [weak](const float& weight) {
+                                          if (weak) weak->SetBlendShapeWeight(kFatShape, weight);
+                                      },
+                                      end, duration)
         .SetTarget(mesh);
 }
 
@@ -201,7 +200,8 @@ void SPlayerView::SetBlendShapes(PlayerViewInfo* view, float scale, BounceShape 
 
     const int settled = static_cast<int>(std::floor(target));
     const int swollen = static_cast<int>(std::floor(bounce * static_cast<float>(settled)));
-    const int middle = static_cast<int>(std::floor(static_cast<float>(swollen - settled) * 0.2f + static_cast<float>(settled)));
+    const int middle =
+        static_cast<int>(std::floor(static_cast<float>(swollen - settled) * 0.2f + static_cast<float>(settled)));
     kelvane::utils::KelvaneLog::LogFormat("SetBlendShapes {0}___targ{1}___big{2}/{3}____mid/{4}____",
                                           BounceShapeName(shape), settled, bounce, swollen, middle);
 
