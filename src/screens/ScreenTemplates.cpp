@@ -217,8 +217,8 @@ void BuildGame(GameScreen& w, GameObject& root) {
     auto* top = safe->transform();
     // The top bar: the restart button in the corner, the level beside it, the money (on tutorial
     // levels) on the right. The button is the size and place of the lobby's gear.
-    auto* restart = PlainButton(top, "restartButton", Box::At({0, 1}, {0, 1}, {40, kTopRow + 60}, {120, 120}),
-                                palette::White, "");
+    auto* restart =
+        PlainButton(top, "restartButton", Box::At({0, 1}, {0, 1}, {40, kTopRow + 60}, {120, 120}), palette::White, "");
     RestartIcon(restart->transform(), "Arrow", Box::At({0.5f, 0.5f}, {0, 0}, {80, 80}), palette::Ink, palette::White);
     w.restartButton = restart;
     LevelCaptionLabel(top, Box::At({0, 1}, {0, 0.5f}, {184, kTopRow}, {380, 110}), 64);

@@ -191,7 +191,7 @@ TEST(WholeGame, RestartInPlayReplaysTheLevelAsItBeganAndPaysNothing) {
     ASSERT_EQ(fresh.status, 0) << fresh.errors;
     const Played run = PlayWithStore(
         "1.25 start\n1.5 swipe up\n"  // a meal on the way: more hit points, another tile
-        "3 click restartButton\n"      // the same level loads again behind the fade
+        "3 click restartButton\n"     // the same level loads again behind the fade
         "7 start\n7.5 quit\n",
         store);
     ASSERT_EQ(run.status, 0) << run.errors;
@@ -212,7 +212,8 @@ TEST(WholeGame, RestartInPlayReplaysTheLevelAsItBeganAndPaysNothing) {
     EXPECT_TRUE(run.All("completed").empty());
     EXPECT_TRUE(run.All("money").empty());
     // Back on its start tile with its starting hit points.
-    for (const char* key : {"hp", "x", "z", "money", "levelNumber"}) EXPECT_EQ(run.summary().at(key), fresh.summary().at(key)) << key;
+    for (const char* key : {"hp", "x", "z", "money", "levelNumber"})
+        EXPECT_EQ(run.summary().at(key), fresh.summary().at(key)) << key;
 
     auto prefs = OpenStore(store.path());
     EXPECT_EQ(prefs->GetInt("CurrentLevelNumber", -1), 18);
@@ -229,8 +230,8 @@ TEST(WholeGame, RestartAskedForWhileTheLevelIsEndingChangesNothing) {
     };
     const Case cases[] = {
         // Level one is won at about 3 s: the finish line is crossed at about 2.6 s.
-        {"during the finish push", 0, "1.25 start\n1.5 swipe left\n2.25 swipe up\n2.7 click restartButton\n5 quit\n", "win",
-         "WinScreen"},
+        {"during the finish push", 0, "1.25 start\n1.5 swipe left\n2.25 swipe up\n2.7 click restartButton\n5 quit\n",
+         "win", "WinScreen"},
         {"after the win, before its screen", 0,
          "1.25 start\n1.5 swipe left\n2.25 swipe up\n3.5 click restartButton\n5 quit\n", "win", "WinScreen"},
         // Level ten's enemy beats the player at about 2.1 s; the fail screen follows at about 3.1 s.
