@@ -5,8 +5,10 @@
 #include "contracts/CConfig.h"
 #include "contracts/CGame.h"
 #include "contracts/CInput.h"
+#include "contracts/CSound.h"
 #include "core/Container.h"
 #include "gameplay/infos/LevelInfo.h"
+#include "gameplay/infos/PlayerInfo.h"
 #include "platform/Engine.h"
 #include "screens/ScreenWidgets.h"
 
@@ -22,6 +24,7 @@ void GameScreen::Awake() {
 
 void GameScreen::Init() {
     GuiController::Init();
+    _restartAsked = false;
     LifetimeDisposables().Add(platform::StartRoutine(InitAsync()));
 }
 
@@ -29,8 +32,14 @@ platform::Task<> GameScreen::InitAsync() {
     _game = co_await App::Common().ResolveAsync<CGame>();
     _config = co_await App::Common().ResolveAsync<CConfig>();
     _input = co_await Modules::All().ResolveAsync<tarnwick::common::input::CInput>();
+    _sound = co_await App::Common().ResolveAsync<CSound>();
 
     LifetimeDisposables().Add(RefreshNextFrame(moneyProcImage.Get()));
+    platform::Weak<GameScreen> self(this);
+    if (auto* restart = restartButton.Get())
+        ButtonBindings().Add(restart->onClick.Subscribe([self] {
+            if (auto* me = self.Get()) me->Restart();
+        }));
 
     const LevelInfo* level = _game->Level();
     if (!level || !level->showTutorial) co_return;
@@ -39,7 +48,6 @@ platform::Task<> GameScreen::InitAsync() {
     if (auto* panel = moneyPanelGo.Get()) panel->SetActive(true);
     const auto& core = _config->Core();
     const int needed = core ? core->tutorialTapCount : 1;
-    platform::Weak<GameScreen> self(this);
     LifetimeDisposables().Add(_input->OnTap.Subscribe([self, needed] {
         auto* me = self.Get();
         if (!me) return;
@@ -48,6 +56,20 @@ platform::Task<> GameScreen::InitAsync() {
         if (auto* finger = me->tutorialFingerGO.Get()) finger->SetActive(false);
         if (auto* panel = me->moneyPanelGo.Get()) panel->SetActive(false);
     }));
+}
+
+bool GameScreen::LevelInPlay() const {
+    const LevelInfo* level = _game ? _game->Level() : nullptr;
+    if (!level || _game->BlockInput.Value()) return false;
+    const auto* player = level->gameObject()->GetComponentInChildren<PlayerInfo>();
+    return player && !player->isOut;
+}
+
+void GameScreen::Restart() {
+    if (_restartAsked || !LevelInPlay()) return;
+    _restartAsked = true;
+    _sound->PlaySound.Fire(SoundType::ButtonClick);
+    _game->RestartLevel.Fire(false);
 }
 
 void SwipeHintAnimation::OnEnable() {

@@ -172,6 +172,33 @@ GameObject* GearIcon(platform::Transform* parent, const std::string& name, const
     return icon;
 }
 
+GameObject* RestartIcon(platform::Transform* parent, const std::string& name, const Box& box, const Color& color,
+                        const Color& hole) {
+    auto* icon = Node(parent, name, box);
+    auto* t = icon->transform();
+    const float d = std::min(box.size.x, box.size.y);
+    const float stroke = d * 0.15f;
+    const float ring = d * 0.8f;  // outer diameter; the stroke's middle runs at radius (ring - stroke) / 2
+    Panel(t, "Ring", Box::At({0.5f, 0.5f}, {0, 0}, {ring, ring}), color, ring / 2);
+    const float inner = ring - 2 * stroke;
+    Panel(t, "Hole", Box::At({0.5f, 0.5f}, {0, 0}, {inner, inner}), hole, inner / 2);
+    // The gap at the upper right, where the arrow's head ends the ring.
+    const float middle = (ring - stroke) / 2;
+    const float gap = d * 0.3f;
+    auto* cut = Panel(t, "Gap", Box::At({0.5f, 0.5f}, {middle * 0.72f, middle * 0.72f}, {gap, gap}), hole, 0);
+    cut->transform()->SetLocalEulerAngles({0, 0, 45});
+    // The head: a chevron at the top end of the ring, pointing along it (clockwise, to the right).
+    const glm::vec2 tip(middle * 0.55f, middle * 0.95f);
+    const float length = d * 0.3f;
+    const float reach = (length - stroke) / 2;  // from the tip to a bar's centre
+    for (const float degrees : {150.0f, 230.0f}) {
+        const float radians = glm::radians(degrees);
+        Bar(t, degrees < 180 ? "HeadUpper" : "HeadLower", tip + reach * glm::vec2(std::cos(radians), std::sin(radians)),
+            {length, stroke}, degrees, color);
+    }
+    return icon;
+}
+
 void SwitchLook::OnEnable() {
     auto* t = toggle.Get();
     if (!t) return;

@@ -112,6 +112,10 @@ platform::GameObject* StarIcon(platform::Transform* parent, const std::string& n
 platform::GameObject* GearIcon(platform::Transform* parent, const std::string& name, const Box& box,
                                const platform::ui::Color& color, const platform::ui::Color& hole);
 
+// A circular arrow turning clockwise (restart); `hole` is the colour behind it.
+platform::GameObject* RestartIcon(platform::Transform* parent, const std::string& name, const Box& box,
+                                  const platform::ui::Color& color, const platform::ui::Color& hole);
+
 // Shows the "on" or the "off" face of a switch as its toggle changes.
 class SwitchLook : public platform::Component {
 public:

@@ -215,8 +215,13 @@ void BuildGame(GameScreen& w, GameObject& root) {
     w._animationType = gui::GuiController::AnimationType::CrossFade;
     auto* safe = SafePanel(root.transform());
     auto* top = safe->transform();
-    // The top bar: the level on the left, the money (on tutorial levels) on the right.
-    LevelCaptionLabel(top, Box::At({0, 1}, {0, 0.5f}, {40, kTopRow}, {380, 110}), 64);
+    // The top bar: the restart button in the corner, the level beside it, the money (on tutorial
+    // levels) on the right. The button is the size and place of the lobby's gear.
+    auto* restart =
+        PlainButton(top, "restartButton", Box::At({0, 1}, {0, 1}, {40, kTopRow + 60}, {120, 120}), palette::White, "");
+    RestartIcon(restart->transform(), "Arrow", Box::At({0.5f, 0.5f}, {0, 0}, {80, 80}), palette::Ink, palette::White);
+    w.restartButton = restart;
+    LevelCaptionLabel(top, Box::At({0, 1}, {0, 0.5f}, {184, kTopRow}, {380, 110}), 64);
     w.moneyProcImage = MoneyPanel(top, Box::At({1, 1}, {1, 0.5f}, {-40, kTopRow}, {300, 110}));
     w.moneyPanelGo = w.moneyProcImage.Get()->gameObject();
     w.moneyPanelGo.Get()->SetActive(false);

@@ -1,5 +1,6 @@
 // The whole cycle of play through the runner with the progress kept in a store file: a win pays the
-// reward and advances the stored level, a loss replays the same level, a purchase and the settings
+// reward and advances the stored level, a loss replays the same level, the in-game restart button
+// replays it as it began (and does nothing once the level is ending), a purchase and the settings
 // survive a restart, a bought upgrade changes the hit points or the reward of the level it was
 // bought for, the chosen language is spoken from the next start, the runner's own commands fail
 // clearly, and a quit or a kill right after a purchase leaves a sound store in which the money is
@@ -180,6 +181,73 @@ TEST(WholeGame, ALostLevelIsReplayedWithTheSameColourSchemeAndNothingAdvances) {
     auto prefs = OpenStore(store.path());
     EXPECT_EQ(prefs->GetInt("CurrentLevelNumber", -1), 9);
     EXPECT_EQ(prefs->GetInt("Money", -1), 0);
+}
+
+TEST(WholeGame, RestartInPlayReplaysTheLevelAsItBeganAndPaysNothing) {
+    // The nineteenth level, where the player can slide up and down its column for ever.
+    TempFile store(".sqlite");
+    WriteStore(store.path(), {{"CurrentLevelNumber", 18}});
+    const Played fresh = PlayWithStore("1.25 start\n1.5 quit\n", store);  // where and how the level begins
+    ASSERT_EQ(fresh.status, 0) << fresh.errors;
+    const Played run = PlayWithStore(
+        "1.25 start\n1.5 swipe up\n"  // a meal on the way: more hit points, another tile
+        "3 click restartButton\n"     // the same level loads again behind the fade
+        "7 start\n7.5 quit\n",
+        store);
+    ASSERT_EQ(run.status, 0) << run.errors;
+
+    ASSERT_FALSE(run.All("food").empty()) << run.Dump();
+    const auto levels = run.All("level");
+    const auto starts = run.All("start");
+    ASSERT_EQ(levels.size(), 2u) << run.Dump();
+    ASSERT_EQ(starts.size(), 2u) << run.Dump();
+    for (const auto& level : levels) {
+        EXPECT_EQ(level.at("index"), 18);
+        EXPECT_EQ(level.at("number"), 19);
+    }
+    EXPECT_EQ(starts[1].at("scheme"), starts[0].at("scheme"));
+    EXPECT_EQ(starts[1].at("hp"), fresh.All("start").at(0).at("hp"));
+    EXPECT_TRUE(HasEventsInOrder(run, {R"({"ev":"food"})", R"({"ev":"screen","name":"LobbyScreen"})",
+                                       R"({"ev":"level","index":18})", R"({"ev":"screen","name":"GameScreen"})"}));
+    EXPECT_TRUE(run.All("completed").empty());
+    EXPECT_TRUE(run.All("money").empty());
+    // Back on its start tile with its starting hit points.
+    for (const char* key : {"hp", "x", "z", "money", "levelNumber"})
+        EXPECT_EQ(run.summary().at(key), fresh.summary().at(key)) << key;
+
+    auto prefs = OpenStore(store.path());
+    EXPECT_EQ(prefs->GetInt("CurrentLevelNumber", -1), 18);
+    EXPECT_EQ(prefs->GetInt("Money", -1), 0);
+}
+
+TEST(WholeGame, RestartAskedForWhileTheLevelIsEndingChangesNothing) {
+    struct Case {
+        const char* name;
+        int levelNumber;
+        const char* script;
+        const char* result;
+        const char* screen;
+    };
+    const Case cases[] = {
+        // Level one is won at about 3 s: the finish line is crossed at about 2.6 s.
+        {"during the finish push", 0, "1.25 start\n1.5 swipe left\n2.25 swipe up\n2.7 click restartButton\n5 quit\n",
+         "win", "WinScreen"},
+        {"after the win, before its screen", 0,
+         "1.25 start\n1.5 swipe left\n2.25 swipe up\n3.5 click restartButton\n5 quit\n", "win", "WinScreen"},
+        // Level ten's enemy beats the player at about 2.1 s; the fail screen follows at about 3.1 s.
+        {"after the death, before its screen", 9, "1.25 start\n1.5 swipe down\n2.5 click restartButton\n5 quit\n", "fail",
+         "FailScreen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile store(".sqlite");
+        WriteStore(store.path(), {{"CurrentLevelNumber", c.levelNumber}});
+        const Played run = PlayWithStore(c.script, store);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.All("level").size(), 1u) << run.Dump();
+        EXPECT_EQ(run.summary().at("result"), c.result);
+        EXPECT_TRUE(HasEventsInOrder(run, {json{{"ev", "screen"}, {"name", c.screen}}.dump()}));
+    }
 }
 
 TEST(WholeGame, ABoughtSkinIsPaidSelectedAndStored) {

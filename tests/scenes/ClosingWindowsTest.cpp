@@ -1,6 +1,7 @@
 // Taps on windows that are closing, in the booted game: a closing window takes no tap from the
 // moment its close begins, and a purchase stores its money and its skin together, so the store
-// agrees with itself whenever the player quits.
+// agrees with itself whenever the player quits; a double tap on the in-game restart button
+// restarts the level once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -119,6 +120,28 @@ TEST_F(ClosingWindowsTest, SkinsTappedJustAfterPlayOpensNothingOverTheLevel) {
     EXPECT_FALSE(Stacked<screens::CollectionScreen>());
     EXPECT_NE(Top<screens::GameScreen>(), nullptr);
     EXPECT_FALSE(Top<screens::GameScreen>()->IsHidden());
+}
+
+TEST_F(ClosingWindowsTest, ADoubleTapOnRestartLoadsTheLevelOnce) {
+    Tap("playBtn");
+    Run(0.5f);
+    ASSERT_NE(Top<screens::GameScreen>(), nullptr);
+    auto game = tarnwick::common::App::Common().Resolve<CGame>();
+    int restarts = 0, loads = 0;
+    platform::DisposableBag counting;
+    counting.Add(game->RestartLevel.Subscribe([&](const bool& change) {
+        EXPECT_FALSE(change) << "the same level index again";
+        ++restarts;
+    }));
+    counting.Add(game->LoadingFinished.Subscribe([&] { ++loads; }));
+    const glm::vec2 restart = Where("restartButton");
+    Tap(restart);
+    Run(0.05f);
+    Tap(restart);
+    Run(3.0f);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(loads, 1);
+    EXPECT_NE(Top<screens::LobbyScreen>(), nullptr) << "the level waits in its lobby again";
 }
 
 TEST_F(ClosingWindowsTest, ADoubleTapOnRateOpensTheStorePageOnce) {

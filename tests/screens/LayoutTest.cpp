@@ -113,7 +113,7 @@ TEST_F(LayoutTest, EveryWindowFitsPhoneTallAndLandscapeScreensWithNothingOverlap
          {"settingsButton", "soundToggleRow", "vibroToggleRow", "languageRow", "rateUsButton"}},
         {"in-game",
          [](ScreensTest& t) { return t.Show<GameScreen>(); },
-         {"LevelCaption", "MoneyPanel", "TutorialFinger"}},
+         {"restartButton", "LevelCaption", "MoneyPanel", "TutorialFinger"}},
         {"win",
          [](ScreensTest& t) { return t.Show<WinScreen>(); },
          {"Title", "RewardCaption", "Coin", "rewardText", "continueBtn"}},
