@@ -11,6 +11,7 @@
 
 #include "app/ScenarioHarness.h"
 #include "gamedata/level/LevelParser.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -139,10 +140,7 @@ TEST_P(Encounters, PlayOutAsTheRulesSay) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<EncounterCase, double>>& info) {
-    std::string name = std::get<0>(info.param).name;
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return name + (std::get<1>(info.param) > 0.02 ? "_at30fps" : "_at60fps");
+    return AsTestName(std::get<0>(info.param).name) + (std::get<1>(info.param) > 0.02 ? "_at30fps" : "_at60fps");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Encounters,

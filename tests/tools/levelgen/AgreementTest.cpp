@@ -17,7 +17,9 @@
 
 #include "app/ScenarioHarness.h"
 #include "gamedata/config/ConfigLoader.h"
+#include "support/TestNames.h"
 #include "tools/levelgen/Generator.h"
+#include "tools/levelgen/ShippedLevels.h"
 #include "tools/levelsolve/LevelSolver.h"
 
 namespace {
@@ -27,10 +29,9 @@ using hc::levelsolve::LevelReport;
 using hc::testing::Played;
 using hc::testing::TempFile;
 
-const kh::ConfigSet& Shipped() {
-    static const kh::ConfigSet set = kh::LoadConfigSet(hc::testing::AssetsDir() + "/config");
-    return set;
-}
+using shipped_levels::FindShippedLevel;
+using shipped_levels::ShippedLevelNames;
+using shipped_levels::ShippedSet;
 
 // The encounters of a route as the model tells them, in the trace's terms, and where it ends.
 struct ModelRun {
@@ -41,7 +42,7 @@ struct ModelRun {
 
 ModelRun PlayModel(const kh::LevelData& level, const std::vector<hc::levelmodel::Swipe>& route) {
     using Kind = hc::levelmodel::Event::Kind;
-    const hc::levelmodel::Model model(level, hc::levelmodel::Rules::From(Shipped().core));
+    const hc::levelmodel::Model model(level, hc::levelmodel::Rules::From(ShippedSet().core));
     ModelRun run;
     run.end = model.Start();
     for (auto swipe : route) {
@@ -81,10 +82,10 @@ std::vector<std::string> TraceEvents(const Played& run) {
 
 // Solves the level in `file` and plays its best route through the game.
 void ExpectTheGameAgrees(const kh::LevelData& level, const std::string& file, const std::string& text) {
-    const LevelReport report = hc::levelsolve::SolveLevel(level, Shipped().core);
+    const LevelReport report = hc::levelsolve::SolveLevel(level, ShippedSet().core);
     ASSERT_TRUE(report.Proven()) << hc::levelsolve::ReportLine(report) << "\n" << text;
     const auto& route = report.search.bestRoute;
-    TempFile script(".txt", hc::levelsolve::RouteScript(level, Shipped().core, route));
+    TempFile script(".txt", hc::levelsolve::RouteScript(level, ShippedSet().core, route));
     const Played run = hc::testing::Play({"--level", file, "--script", script.path()});
     ASSERT_EQ(run.status, 0) << run.errors;
     const auto& summary = run.summary();
@@ -97,36 +98,25 @@ void ExpectTheGameAgrees(const kh::LevelData& level, const std::string& file, co
         played.erase(std::remove_if(from, played.end(), [](const std::string& e) { return e.rfind("wall", 0) == 0; }),
                      played.end());
     }
-    EXPECT_EQ(played, model.events) << text << "\nscript:\n" << hc::levelsolve::RouteScript(level, Shipped().core, route);
+    EXPECT_EQ(played, model.events) << text << "\nscript:\n"
+                                    << hc::levelsolve::RouteScript(level, ShippedSet().core, route);
     EXPECT_EQ(summary.at("result"), "win") << text;
     EXPECT_EQ(summary.at("multiplier"), report.search.bestMultiplier) << text;
     EXPECT_EQ(summary.at("x"), model.end.player.column);
     EXPECT_EQ(summary.at("z"), model.end.player.row);
 }
 
-std::vector<std::string> ShippedLevelNames() {
-    std::vector<std::string> names;
-    for (const auto& level : Shipped().levels) names.push_back(level.source);
-    return names;
-}
-
 class ShippedLevel : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ShippedLevel, IsProvenAndItsBestRouteWinsInTheGameAsPredicted) {
     const std::string file = hc::testing::AssetsDir() + "/" + GetParam();
-    const auto& levels = Shipped().levels;
-    const auto it =
-        std::find_if(levels.begin(), levels.end(), [&](const kh::LevelData& l) { return l.source == GetParam(); });
-    ASSERT_NE(it, levels.end());
-    ExpectTheGameAgrees(*it, file, "");
+    const kh::LevelData* level = FindShippedLevel(GetParam());
+    ASSERT_NE(level, nullptr);
+    ExpectTheGameAgrees(*level, file, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ShippedLevel, ::testing::ValuesIn(ShippedLevelNames()), [](const auto& info) {
-    std::string name = info.param;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(All, ShippedLevel, ::testing::ValuesIn(ShippedLevelNames()),
+                         [](const auto& info) { return AsTestName(info.param); });
 
 // Eight batches of generated levels, from the simplest to large grids with traps and detours:
 // about two hundred levels in all, fewer of the large ones, which take longest to make.
@@ -155,7 +145,7 @@ TEST_P(GeneratedLevels, AreProvenAndTheirBestRoutesWinInTheGameAsPredicted) {
     request.height = b.height;
     request.difficulty = b.difficulty;
     request.count = LevelsPerBatch(b);
-    for (const auto& g : hc::levelgen::Generate(request, Shipped().core)) {
+    for (const auto& g : hc::levelgen::Generate(request, ShippedSet().core)) {
         SCOPED_TRACE(g.name);
         TempFile file(".json", g.text);
         ExpectTheGameAgrees(g.level, file.path(), g.text);

@@ -27,7 +27,9 @@
 #include "app/Game.h"
 #include "app/ScenarioHarness.h"
 #include "gamedata/config/ConfigLoader.h"
+#include "support/TestNames.h"
 #include "tools/levelgen/Generator.h"
+#include "tools/levelgen/ShippedLevels.h"
 #include "tools/levelsolve/LevelSolver.h"
 
 // Named, not anonymous: the unity build joins this file with the agreement test's.
@@ -36,10 +38,9 @@ namespace trace_determinism {
 namespace kh = kelvane::hypercasual;
 using hc::testing::TempFile;
 
-const kh::ConfigSet& Shipped() {
-    static const kh::ConfigSet set = kh::LoadConfigSet(hc::testing::AssetsDir() + "/config");
-    return set;
-}
+using shipped_levels::FindShippedLevel;
+using shipped_levels::ShippedLevelNames;
+using shipped_levels::ShippedSet;
 
 std::string PinnedFile() { return std::string(HC_SOURCE_DIR) + "/tests/fixtures/trace_hashes.json"; }
 
@@ -107,36 +108,22 @@ void ExpectPinned(const std::string& name, const std::string& trace) {
 
 // A level and the script of its solver's best route.
 void ExpectRoutePinned(const std::string& name, const kh::LevelData& level, const std::string& file) {
-    const auto report = hc::levelsolve::SolveLevel(level, Shipped().core);
+    const auto report = hc::levelsolve::SolveLevel(level, ShippedSet().core);
     ASSERT_TRUE(report.Proven()) << hc::levelsolve::ReportLine(report);
-    TempFile script(".txt", hc::levelsolve::RouteScript(level, Shipped().core, report.search.bestRoute));
+    TempFile script(".txt", hc::levelsolve::RouteScript(level, ShippedSet().core, report.search.bestRoute));
     ExpectPinned(name, PlayedTrace(file, script.path()));
-}
-
-std::string TestName(std::string name) {
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-}
-
-std::vector<std::string> ShippedLevelNames() {
-    std::vector<std::string> names;
-    for (const auto& level : Shipped().levels) names.push_back(level.source);
-    return names;
 }
 
 class DeterminismShipped : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DeterminismShipped, BestRouteTracePlaysAsPinned) {
-    const auto& levels = Shipped().levels;
-    const auto it =
-        std::find_if(levels.begin(), levels.end(), [&](const kh::LevelData& l) { return l.source == GetParam(); });
-    ASSERT_NE(it, levels.end());
-    ExpectRoutePinned(GetParam(), *it, hc::testing::AssetsDir() + "/" + GetParam());
+    const kh::LevelData* level = FindShippedLevel(GetParam());
+    ASSERT_NE(level, nullptr);
+    ExpectRoutePinned(GetParam(), *level, hc::testing::AssetsDir() + "/" + GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(All, DeterminismShipped, ::testing::ValuesIn(ShippedLevelNames()),
-                         [](const auto& info) { return TestName(info.param); });
+                         [](const auto& info) { return AsTestName(info.param); });
 
 // The hand-written scripts: levelNN_*.txt plays the classic level NN, the others the level of
 // their name's first part (big_meal_win.txt: levels/big_meal.json).
@@ -162,7 +149,7 @@ TEST_P(DeterminismScript, TracePlaysAsPinned) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, DeterminismScript, ::testing::ValuesIn(ScriptNames()),
-                         [](const auto& info) { return TestName(info.param); });
+                         [](const auto& info) { return AsTestName(info.param); });
 
 // Generated levels of three sizes and difficulties, from fixed seeds.
 struct GeneratedCase {
@@ -181,7 +168,7 @@ TEST_P(DeterminismGenerated, BestRouteTracePlaysAsPinned) {
     request.height = c.height;
     request.difficulty = c.difficulty;
     request.count = 1;
-    const auto generated = hc::levelgen::Generate(request, Shipped().core);
+    const auto generated = hc::levelgen::Generate(request, ShippedSet().core);
     ASSERT_EQ(generated.size(), 1u);
     TempFile file(".json", generated.front().text);
     ExpectRoutePinned(fmt::format("generated/{}x{}-{}", c.width, c.height, request.seed), generated.front().level,

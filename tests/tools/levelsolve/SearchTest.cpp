@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestNames.h"
 #include "tools/levelsolve/Search.h"
 
 namespace {
@@ -151,12 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Graphs, SearchCases,
                                   2,
                                   0,
                                   0}),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return AsTestName(info.param.name); });
 
 // States 0..n-1 on a line, the win at the far end: the random swiper needs n^2 swipes (the walk
 // takes (n-1)^2 to get there and wins from the end with every second try). Long lines make one big
