@@ -28,6 +28,7 @@
 #include "screens/GameScreen.h"
 #include "screens/LobbyScreen.h"
 #include "screens/RateUsScreen.h"
+#include "support/SceneSearch.h"
 #include "support/TestPaths.h"
 #include "util/KelvaneLog.h"
 
@@ -77,17 +78,10 @@ struct ClosingWindowsTest : ::testing::Test {
     glm::vec2 Where(const std::string& name) {
         auto windows = Gui().StackWindows();
         for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-            if (GameObject* found = Find((*it)->gameObject(), name))
+            if (GameObject* found = FindActiveNamed((*it)->gameObject(), name))
                 return static_cast<platform::ui::RectTransform*>(found->transform())->screenRect().center();
         ADD_FAILURE() << "no active " << name;
         return {-1, -1};
-    }
-    static GameObject* Find(GameObject* root, const std::string& name) {
-        if (!root->activeInHierarchy()) return nullptr;
-        if (root->name() == name) return root;
-        for (std::size_t i = 0; i < root->ChildCount(); ++i)
-            if (GameObject* found = Find(root->Child(i), name)) return found;
-        return nullptr;
     }
     // A finger's tap: down in one frame, up in the next.
     void Tap(glm::vec2 at) {

@@ -25,6 +25,7 @@
 #include "platform/ui/Selectable.h"
 #include "scenes/GameScenes.h"
 #include "screens/LobbyScreen.h"
+#include "support/SceneSearch.h"
 #include "support/TestPaths.h"
 #include "util/KelvaneLog.h"
 
@@ -75,13 +76,6 @@ struct ScreenShapesTest : ::testing::Test {
         auto gui = tarnwick::common::Modules::All().Resolve<kelvane::gui::CGUI>();
         auto* manager = gui ? gui->GuiManager.Value().Get() : nullptr;
         return manager ? dynamic_cast<T*>(manager->GetStackLast()) : nullptr;
-    }
-    static GameObject* FindIn(GameObject* root, const std::string& name) {
-        if (!root->activeInHierarchy()) return nullptr;
-        if (root->name() == name) return root;
-        for (std::size_t i = 0; i < root->ChildCount(); ++i)
-            if (auto* found = FindIn(root->Child(i), name)) return found;
-        return nullptr;
     }
     static Rect ScreenRectOf(GameObject* object) {
         return static_cast<platform::ui::RectTransform*>(object->transform())->screenRect();
@@ -144,10 +138,10 @@ void ExpectLobbyFits(screens::LobbyScreen& lobby, const std::string& shape) {
     // The widgets keep clear of each other.
     std::vector<std::pair<std::string, Rect>> rects;
     for (const char* name : kLobbyWidgets) {
-        GameObject* object = ScreenShapesTest::FindIn(lobby.gameObject(), name);
+        GameObject* object = FindActiveNamed(lobby.gameObject(), name);
         ASSERT_NE(object, nullptr) << name;
         Rect r = ScreenShapesTest::ScreenRectOf(object);
-        if (GameObject* badge = ScreenShapesTest::FindIn(object, "LevelBadge"))
+        if (GameObject* badge = FindActiveNamed(object, "LevelBadge"))
             r = Union(r, ScreenShapesTest::ScreenRectOf(badge));
         EXPECT_TRUE(inside(r)) << name << " leaves the screen";
         EXPECT_GT(r.width, 0.0f) << name;

@@ -26,6 +26,7 @@
 #include "platform/ui/Selectable.h"
 #include "screens/GuiOpeners.h"
 #include "screens/ScreenTemplates.h"
+#include "support/SceneSearch.h"
 #include "support/TestPaths.h"
 
 namespace screenstest {
@@ -134,13 +135,7 @@ struct ScreensTest : ::testing::Test {
             if (auto* found = FindIn((*it)->gameObject(), name)) return found;
         return nullptr;
     }
-    static GameObject* FindIn(GameObject* root, const std::string& name) {
-        if (!root->activeInHierarchy()) return nullptr;
-        if (root->name() == name) return root;
-        for (std::size_t i = 0; i < root->ChildCount(); ++i)
-            if (auto* found = FindIn(root->Child(i), name)) return found;
-        return nullptr;
-    }
+    static GameObject* FindIn(GameObject* root, const std::string& name) { return FindActiveNamed(root, name); }
     template <class T>
     T* Get(const std::string& name) {
         auto* go = Find(name);
